@@ -1,0 +1,132 @@
+#include "platform/heap.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A free block keeps its size and the next free block (by address) in its first bytes.
+struct FreeBlock {
+    std::size_t size;
+    FreeBlock* next;
+};
+
+constexpr std::size_t granule = sizeof(FreeBlock);  // 16 bytes: every block holds a FreeBlock
+
+struct HeapState {
+    unsigned char* arena = nullptr;  // the fixed arena
+    std::size_t size = 0;            // its size in bytes, a multiple of granule
+    FreeBlock* freeList = nullptr;   // free blocks in address order
+};
+
+HeapState heap;
+
+std::size_t roundUp(std::size_t size) {
+    if (size == 0) size = 1;
+    return (size + granule - 1) / granule * granule;
+}
+
+bool inArena(const void* p, std::size_t size) {
+    auto* b = static_cast<const unsigned char*>(p);
+    return heap.arena && b >= heap.arena && size <= heap.size &&
+           static_cast<std::size_t>(b - heap.arena) <= heap.size - size;
+}
+
+std::size_t sizeFromEnvironment() {
+    const char* text = std::getenv("VLTEDIT_HEAP");
+    if (!text || !*text) return defaultHeapSize;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(text, &end, 10);
+    if (*end != '\0' || value < granule || value > (1ull << 30)) return defaultHeapSize;
+    return static_cast<std::size_t>(value);
+}
+
+}  // namespace
+
+void heapReset(std::size_t size) {
+    if (size == 0) size = sizeFromEnvironment();
+    size = size / granule * granule;
+    if (size < granule) size = granule;
+    std::free(heap.arena);
+    heap.arena = static_cast<unsigned char*>(std::aligned_alloc(granule, size));
+    heap.size = heap.arena ? size : 0;
+    heap.freeList = nullptr;
+    if (heap.arena) {
+        heap.freeList = reinterpret_cast<FreeBlock*>(heap.arena);
+        heap.freeList->size = size;
+        heap.freeList->next = nullptr;
+    }
+}
+
+std::size_t heapSize() { return heap.size; }
+
+void* heapAllocate(std::size_t size) {
+    if (!heap.arena) heapReset();
+    if (size > heap.size) return nullptr;
+    std::size_t need = roundUp(size);
+    FreeBlock** link = &heap.freeList;
+    for (FreeBlock* block = heap.freeList; block; link = &block->next, block = block->next) {
+        if (block->size < need) continue;
+        if (block->size == need) {
+            *link = block->next;
+        } else {
+            auto* rest = reinterpret_cast<FreeBlock*>(reinterpret_cast<unsigned char*>(block) + need);
+            rest->size = block->size - need;
+            rest->next = block->next;
+            *link = rest;
+        }
+        return block;
+    }
+    return nullptr;
+}
+
+void heapRelease(void* block, std::size_t size) {
+    if (!block) return;
+    std::size_t have = roundUp(size);
+    if (!inArena(block, have)) return;  // not ours: never corrupt the free list
+    auto* freed = static_cast<FreeBlock*>(block);
+
+    FreeBlock* before = nullptr;
+    FreeBlock* after = heap.freeList;
+    while (after && after < freed) {
+        before = after;
+        after = after->next;
+    }
+    auto endOf = [](FreeBlock* b) { return reinterpret_cast<unsigned char*>(b) + b->size; };
+    auto* start = reinterpret_cast<unsigned char*>(freed);
+    // A block that overlaps a free one was released twice; ignore it rather than corrupt the list.
+    if ((before && endOf(before) > start) || (after && start + have > reinterpret_cast<unsigned char*>(after)))
+        return;
+
+    freed->size = have;
+    freed->next = after;
+    if (after && endOf(freed) == reinterpret_cast<unsigned char*>(after)) {
+        freed->size += after->size;
+        freed->next = after->next;
+    }
+    if (before) {
+        before->next = freed;
+        if (endOf(before) == reinterpret_cast<unsigned char*>(freed)) {
+            before->size += freed->size;
+            before->next = freed->next;
+        }
+    } else {
+        heap.freeList = freed;
+    }
+}
+
+std::size_t largestFreeBlock() {
+    if (!heap.arena) heapReset();
+    std::size_t best = 0;
+    for (FreeBlock* b = heap.freeList; b; b = b->next)
+        if (b->size > best) best = b->size;
+    return best;
+}
+
+std::size_t totalFree() {
+    if (!heap.arena) heapReset();
+    std::size_t sum = 0;
+    for (FreeBlock* b = heap.freeList; b; b = b->next) sum += b->size;
+    return sum;
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building (and, with "test", testing) needs, only those missing.
+set -euo pipefail
+want=(g++ cmake make pkg-config)
+if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux); fi
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq || true
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
