@@ -1,0 +1,71 @@
+// The loaded string library and the library file (.VLT): banner, checksum, group counts,
+// language name, offset table and string records. Strings are held in escape notation,
+// each in a heap block of exactly its length + 1 bytes.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/files.h"
+#include "platform/short_string.h"
+
+constexpr int maxStrings = 768;
+
+// The byte every file operation of the library, reference and colour code leaves behind.
+enum : uint8_t {
+    statusDone = 0,
+    statusNotFound = 1,
+    statusCorrupt = 2,
+    statusReadError = 3,
+    statusWriteError = 4,
+    statusNoMemory = 5,
+    statusNewLibrary = 6,
+};
+uint8_t& statusCode();  // read right after a call; callers may reset it to 0
+
+// Entry k belongs to string k of both the edited and the reference library.
+struct LengthEntry {
+    uint8_t minLength = 0;  // the save pads a shorter raw string with blanks up to this
+    uint8_t maxLength = 0;  // the most characters the edit dialog accepts (escape notation)
+};
+using LengthTable = std::array<LengthEntry, maxStrings>;
+LengthTable& lengthTable();  // all (0, 0) until the archive's table is loaded
+
+struct LibraryModel {
+    uint16_t groupCounts[3] = {0, 0, 0};     // strings in groups 1, 2, 3, carried from file to file
+    uint16_t stringCount = 0;                // their sum; strings 0 .. stringCount - 1 are in use
+    ShortString libraryLanguage;             // language name from the file, at most 12 characters
+    ShortString libraryDisplayName;          // name and extension shown in the status line, upper case
+    uint8_t* libraryStrings[maxStrings] = {};  // heap strings in escape notation, or nullptr
+    uint8_t languageField[13] = {};          // the writer's language field: bytes behind a shorter
+                                             // name keep what a longer one left there
+};
+LibraryModel& library();
+
+// Test support: release every string, zero the model, the length table and the status code.
+void libraryReset();
+
+// Reads the named file into the model, or makes a new empty library (314 empty strings,
+// groups 95/64/155, "UNKNOWN", "UNKNOWN.VLT", status 6) when the name is empty.
+// Status 0, 1, 2, 5 or 6. Nothing changes unless the whole file was read: the strings of
+// the previous library are released only then, so on 1, 2 or 5 the model is as it was.
+// A caller that released the strings itself must have used releaseLibraryStrings.
+uint8_t loadLibrary(const ShortString& fileName);
+
+// Writes the model under the given language name (upper case, cut to 12) to the named
+// file through a temporary file beside it, so the previous file survives every failure.
+// Status 0, 4 (empty name, cannot create or write) or 5 (no memory). The model is unchanged.
+uint8_t saveLibrary(const ShortString& fileName, const ShortString& language);
+
+// The file's 16-bit checksum (CRC polynomial 0x1021, bytes 128 and 129 left out, read in
+// 16384-byte blocks); 0 when the file cannot be opened.
+uint16_t libraryChecksum(const ShortString& fileName);
+
+// String k (counted from 1) of an open library file in raw form, through its offset table.
+// A record that lies outside the file gives an empty string.
+ShortString readLibraryString(FileHandle& file, int k);
+
+// Helpers for the dialogs.
+ShortString libraryString(int index);  // empty when the slot holds nothing
+// Puts a new block in place of the old one; false (old text kept) when the heap has no block.
+bool replaceLibraryString(int index, const ShortString& text);
+void releaseLibraryStrings();  // frees every string and empties the slots

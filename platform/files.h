@@ -1,0 +1,44 @@
+// Files in bytes with error results instead of exceptions, and the safe save that writes
+// a temporary file beside the target and renames it over the target only when complete.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct FileHandle {
+    int fd = -1;
+    bool isOpen() const { return fd >= 0; }
+};
+
+// Opens for reading. When the exact name does not exist, a name in the same directory that
+// differs only in letter case is opened instead (GERMAN.VLT finds german.vlt).
+bool fileOpenRead(FileHandle& file, std::string_view path);
+// The name that fileOpenRead would open: the exact one if it exists, else a case-insensitive
+// match in the same directory, else the path unchanged.
+std::string resolveFileName(std::string_view path);
+bool fileCreate(FileHandle& file, std::string_view path);  // truncates an existing file
+// Reads up to size bytes, fewer only at the end of the file; -1 on error.
+long fileRead(FileHandle& file, void* buffer, std::size_t size);
+// Writes all bytes; false unless every one was written.
+bool fileWrite(FileHandle& file, const void* buffer, std::size_t size);
+bool fileSeek(FileHandle& file, uint64_t position);
+int64_t fileSize(FileHandle& file);  // -1 on error
+void fileClose(FileHandle& file);
+bool fileExists(std::string_view path);
+bool removeFile(std::string_view path);
+
+std::string currentDirectory();  // the working directory, "" if it cannot be had
+
+// Safe save: beginSafeSave creates a temporary file in the target's directory; the caller
+// writes through `file`; commitSafeSave flushes it to disk, gives it the target's
+// permissions and renames it over the target; abandonSafeSave removes it. After either
+// the handle is closed. The target is untouched until the rename.
+struct SafeSave {
+    FileHandle file;
+    std::string targetPath;  // where the file lands (an existing case-insensitive match, symlinks followed)
+    std::string tempPath;
+};
+bool beginSafeSave(SafeSave& save, std::string_view target);
+bool commitSafeSave(SafeSave& save);
+void abandonSafeSave(SafeSave& save);
