@@ -34,6 +34,11 @@ struct PtyCell {
 };
 
 struct PtySession {
+    PtySession() = default;
+    PtySession(const PtySession&) = delete;  // the emulator calls back into this record
+    PtySession& operator=(const PtySession&) = delete;
+    ~PtySession();  // ptyClose
+
     int masterFd = -1;        // our side of the pty
     int slaveFd = -1;         // kept open so that termios can be read after the child ends
     pid_t pid = -1;           // the child
@@ -62,7 +67,7 @@ bool ptyStart(PtySession& s, const std::vector<std::string>& argv,
               const std::vector<std::string>& env = {}, const std::string& cwd = {},
               int columns = 80, int rows = 25);
 // Stops the child (SIGKILL) if it still runs and closes everything; ptyStart of a used
-// session does it first.
+// session and the destructor do it too.
 void ptyClose(PtySession& s);
 
 // An emulator without a program: bytes given to ptyFeed are shown as if a child wrote
