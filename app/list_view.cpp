@@ -1,0 +1,216 @@
+#include "app/list_view.h"
+
+#include "events/capture.h"
+#include "events/events.h"
+#include "library/colours.h"
+#include "library/library.h"
+#include "library/reference.h"
+#include "platform/clock.h"
+#include "screen/screen.h"
+#include "screen/scroll.h"
+
+namespace {
+
+ListState state;
+
+constexpr uint8_t dividerColumn = 39;
+constexpr uint8_t columnWidth = 39;
+constexpr uint8_t charDivider = 179;
+constexpr uint8_t charTrack = 177;
+constexpr uint8_t charThumb = 219;
+constexpr uint8_t charUpArrow = 30;
+constexpr uint8_t charDownArrow = 31;
+constexpr uint8_t trackFirstRow = 2;
+constexpr uint8_t trackLastRow = 22;
+
+uint8_t stringsColour() { return colourScheme().strings; }
+uint8_t scrollbarColour() { return colourScheme().scrollbar; }
+uint8_t selectbarColour() { return colourScheme().selectbar; }
+
+// Counts as int so that the arithmetic near the ends of a short list cannot wrap.
+int count() { return library().stringCount; }
+int lastIndex() { return count() - 1; }
+int lastTop() { return count() > listPageRows ? count() - listPageRows : 0; }
+
+ShortString columnText(const uint8_t* block) {
+    ShortString text = heapStringValue(block);
+    text.cutTo(columnWidth);
+    return text;
+}
+
+uint8_t selectionRow() { return static_cast<uint8_t>(state.selectedIndex - state.topIndex + listFirstRow); }
+
+// The frame every move shares: old bar off, state and rows changed, new bar on, thumb follows.
+void moveSelection(void (*change)()) {
+    hideMouse();
+    paintSelection(stringsColour());
+    change();
+    paintSelection(selectbarColour());
+    drawScrollbar(state.selectedIndex, false);
+    showMouse();
+}
+
+enum class ScrollAction { none, lineUp, lineDown, pageUp, pageDown };
+
+ScrollAction actionForRow(uint8_t row) {
+    if (row == listFirstRow) return ScrollAction::lineUp;
+    if (row == listLastRow) return ScrollAction::lineDown;
+    if (row > listFirstRow && row < state.thumbRow) return ScrollAction::pageUp;
+    if (row > state.thumbRow && row < listLastRow) return ScrollAction::pageDown;
+    return ScrollAction::none;
+}
+
+bool rowStillQualifies(ScrollAction action, uint8_t row) {
+    switch (action) {
+        case ScrollAction::lineUp: return row == listFirstRow;
+        case ScrollAction::lineDown: return row == listLastRow;
+        case ScrollAction::pageUp: return row < state.thumbRow;
+        case ScrollAction::pageDown: return row > state.thumbRow;
+        case ScrollAction::none: break;
+    }
+    return false;
+}
+
+void performStep(ScrollAction action) {
+    switch (action) {
+        case ScrollAction::lineUp: lineUp(); pauseMilliseconds(100); break;
+        case ScrollAction::lineDown: lineDown(); pauseMilliseconds(100); break;
+        case ScrollAction::pageUp: pageUp(); pauseMilliseconds(200); break;
+        case ScrollAction::pageDown: pageDown(); pauseMilliseconds(200); break;
+        case ScrollAction::none: break;
+    }
+}
+
+// A mouse event ends the repetition when the left button is up in it or the pointer has
+// left the place where the step applies.
+bool endsRepetition(const EventRecord& event, ScrollAction action) {
+    return (event.kind & kindMouse) != 0 &&
+           ((event.buttons & 1) == 0 || event.mouseX != scrollbarColumn || !rowStillQualifies(action, event.mouseY));
+}
+
+// The next pending event decides, when it is a mouse event. But a key, or a click that does
+// not end the step, may be queued before the release and hide it from a peek; so every
+// mouse event queued so far is looked at, oldest first, and none is taken. The peek itself
+// takes in what the terminal has sent since.
+bool stepEnds(ScrollAction action) {
+    peekEvent();
+    const EventQueue* queue = mouseQueue();
+    if (queue == nullptr) return false;
+    for (int slot = queue->head; slot != queue->tail; slot = slot == queueSlots ? 1 : slot + 1)
+        if (endsRepetition(queue->slots[slot - 1], action)) return true;
+    return false;
+}
+
+}  // namespace
+
+ListState& listState() { return state; }
+void resetListState() { state = ListState{}; }
+
+void drawListRow(uint16_t index, uint8_t row) {
+    const uint8_t attr = stringsColour();
+    fillRect(0, row, dividerColumn * 2, row, ' ', attr);
+    // Rows past the last string of a short library stay blank, divider included.
+    if (index < count()) {
+        putText(0, row, attr, columnText(reference().referenceStrings[index]));
+        putText(dividerColumn + 1, row, attr, columnText(library().libraryStrings[index]));
+    }
+    putCell(dividerColumn, row, charDivider, attr);
+}
+
+void drawListPage(uint16_t top) {
+    for (uint8_t i = 0; i < listPageRows; ++i) drawListRow(static_cast<uint16_t>(top + i), listFirstRow + i);
+}
+
+void paintSelection(uint8_t attr) {
+    const uint8_t row = selectionRow();
+    paintRect(0, row, scrollbarColumn - 1, row, attr);
+}
+
+void drawScrollbar(uint16_t index, bool full) {
+    const uint8_t attr = scrollbarColour();
+    if (full) {
+        fillRect(scrollbarColumn, listFirstRow, scrollbarColumn, trackLastRow, charTrack, attr);
+        putCell(scrollbarColumn, listFirstRow, charUpArrow, attr);
+        putCell(scrollbarColumn, listLastRow, charDownArrow, attr);
+    }
+    // 2 + index / count * 20, rounded half up, in exact integer arithmetic.
+    const long n = count() > 0 ? count() : 1;
+    const long steps = trackLastRow - trackFirstRow;
+    long t = trackFirstRow + (2L * index * steps + n) / (2L * n);
+    if (t > trackLastRow) t = trackLastRow;
+    if (t == state.thumbRow && !full) return;
+    if (state.thumbRow > 1) putCell(scrollbarColumn, state.thumbRow, charTrack, attr);
+    state.thumbRow = static_cast<uint8_t>(t);
+    putCell(scrollbarColumn, state.thumbRow, charThumb, attr);
+}
+
+void lineUp() {
+    if (state.selectedIndex == 0) return;
+    moveSelection([] {
+        --state.selectedIndex;
+        if (state.selectedIndex < state.topIndex) {
+            --state.topIndex;
+            scrollRegionDown(0, listFirstRow, scrollbarColumn - 1, listLastRow - 1, 1, stringsColour());
+            drawListRow(state.topIndex, listFirstRow);
+        }
+    });
+}
+
+void lineDown() {
+    if (state.selectedIndex >= lastIndex()) return;
+    moveSelection([] {
+        ++state.selectedIndex;
+        if (state.selectedIndex > state.topIndex + listPageRows - 1) {
+            ++state.topIndex;
+            scrollRegionUp(0, listFirstRow + 1, scrollbarColumn - 1, listLastRow, 1, stringsColour());
+            drawListRow(state.selectedIndex, listLastRow);
+        }
+    });
+}
+
+void pageUp() {
+    if (state.selectedIndex > listPageStep) {
+        moveSelection([] {
+            state.selectedIndex -= listPageStep;
+            if (state.selectedIndex < state.topIndex) {
+                state.topIndex = state.selectedIndex;
+                drawListPage(state.topIndex);
+            }
+        });
+    } else if (state.selectedIndex > 0) {
+        moveSelection([] {
+            state.selectedIndex = 0;
+            if (state.topIndex > 0) {
+                state.topIndex = 0;
+                drawListPage(0);
+            }
+        });
+    }
+}
+
+void pageDown() {
+    if (state.selectedIndex < count() - (listPageStep + 1)) {
+        moveSelection([] {
+            state.selectedIndex += listPageStep;
+            if (state.selectedIndex > state.topIndex + listPageRows - 1) {
+                state.topIndex = static_cast<uint16_t>(state.selectedIndex - (listPageRows - 1));
+                drawListPage(state.topIndex);
+            }
+        });
+    } else if (state.selectedIndex < lastIndex()) {
+        moveSelection([] {
+            state.selectedIndex = static_cast<uint16_t>(lastIndex());
+            if (state.topIndex < lastTop()) {
+                state.topIndex = static_cast<uint16_t>(lastTop());
+                drawListPage(state.topIndex);
+            }
+        });
+    }
+}
+
+void scrollbarClick(uint8_t row) {
+    const ScrollAction action = actionForRow(row);
+    if (action == ScrollAction::none) return;
+    performStep(action);
+    while (!stepEnds(action)) performStep(action);
+}
