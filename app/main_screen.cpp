@@ -1,0 +1,136 @@
+#include "app/main_screen.h"
+
+#include <string>
+
+#include "app/boxes.h"
+#include "app/list_view.h"
+#include "app/startup.h"
+#include "dialogs/dialog.h"
+#include "events/capture.h"
+#include "events/events.h"
+#include "library/colours.h"
+#include "library/library.h"
+#include "library/reference.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+
+namespace {
+
+AppState state;
+
+constexpr uint8_t headRow = 0;
+constexpr uint8_t statusRow = 24;
+
+void dispatchKey(uint16_t key) {
+    switch (key) {
+        case 27:   // Esc
+        case 274:  // Alt-E
+        case 301:  // Alt-X
+            exitDialog();
+            break;
+        case 279: showInfoBox(); break;   // Alt-I
+        case 324: popupMenu(); break;     // F10
+        case 328: lineUp(); break;
+        case 336: lineDown(); break;
+        case 329: pageUp(); break;
+        case 337: pageDown(); break;
+        default: break;
+    }
+}
+
+void dispatchLeftPress(const EventRecord& event) {
+    if (event.mouseX == scrollbarColumn) {
+        scrollbarClick(event.mouseY);
+        return;
+    }
+    if (event.mouseY < listFirstRow || event.mouseY > listLastRow) return;
+    ListState& list = listState();
+    const int index = list.topIndex + event.mouseY - listFirstRow;
+    // Rows below the last string of a short library select nothing.
+    if (index >= library().stringCount) return;
+    hideMouse();
+    paintSelection(colourScheme().strings);
+    list.selectedIndex = static_cast<uint16_t>(index);
+    paintSelection(colourScheme().selectbar);
+    drawScrollbar(list.selectedIndex, false);
+}
+
+}  // namespace
+
+AppState& appState() { return state; }
+void resetAppState() { state = AppState{}; }
+
+void putCentered(uint8_t y, uint8_t attr, const ShortString& text) {
+    const int x = (81 - text.length()) / 2;
+    putText(static_cast<uint8_t>(x > 0 ? x : 0), y, attr, text);
+}
+
+void drawEditorDialogFrame(const ShortString& title) {
+    drawFrame(winX(0), winY(0), winRight(0), winBottom(0), 1, colourScheme().menues);
+    putCentered(winY(0), colourScheme().menuhighlight, title);
+}
+
+void drawStatusLine() {
+    const uint8_t attr = colourScheme().statusline;
+    fillRect(0, statusRow, 79, statusRow, ' ', attr);
+    putCell(39, statusRow, 179, attr);
+    putText(1, statusRow, attr, ShortString(reference().referenceLanguage.str() + " (Original)"));
+    const LibraryModel& lib = library();
+    putText(42, statusRow, attr,
+            ShortString(lib.libraryLanguage.str() + " (" + lib.libraryDisplayName.str() + ")"));
+    if (state.libraryModified) putCell(41, statusRow, '*', attr);
+}
+
+void buildMainScreen() {
+    DialogColours& toolkit = dialogColours();
+    toolkit.dialogHotKeyColour = colourScheme().menuhighlight;
+    toolkit.dialogFocusColour = colourScheme().menuhighlight;
+    toolkit.dialogTextColour = colourScheme().menues;
+    toolkit.dialogFrameColour = colourScheme().menues;
+    toolkit.dialogFillColour = colourScheme().menues;
+
+    state.startCursorX = static_cast<uint8_t>(cursorX());
+    state.startCursorY = static_cast<uint8_t>(cursorY());
+    setCursorPos(80, 25);
+    openWindow(0, 0, 79, 24);
+
+    fillRect(0, 0, 79, 24, ' ', colourScheme().strings);
+    fillRect(0, headRow, 79, headRow, ' ', colourScheme().headLine);
+    putCentered(headRow, colourScheme().headLine, titleLine());
+    state.libraryModified = false;
+    drawStatusLine();
+
+    drawListPage(0);
+    drawScrollbar(0, true);
+    showMouse();
+    ListState& list = listState();
+    list.topIndex = 0;
+    list.selectedIndex = 0;
+    paintSelection(colourScheme().selectbar);
+    state.quitRequested = false;
+}
+
+void mainLoopStep() {
+    showMouse();
+    state.currentEvent = waitEvent(kindCommand);
+    // The three tests look at the event taken here, even when a dialog has since waited
+    // into currentEvent.
+    const EventRecord event = state.currentEvent;
+    if (event.kind == kindKey) dispatchKey(event.keyCode);
+    if ((event.kind & kindMouse) != 0 && (event.buttons & 1) != 0) dispatchLeftPress(event);
+    if (event.kind == kindRightDown) popupMenu();
+}
+
+void takeDownMainScreen() {
+    hideMouse();
+    closeWindow(true);
+    setCursorPos(state.startCursorX, state.startCursorY);
+    moveCursor(state.startCursorX, state.startCursorY);
+}
+
+void runMainScreen() {
+    buildMainScreen();
+    do mainLoopStep();
+    while (!state.quitRequested);
+    takeDownMainScreen();
+}
