@@ -45,7 +45,7 @@ uint8_t hardwareCursorY();
 // text device, the text cursor where the visible cursor is. Runs once, first of all.
 void startScreen();
 
-// Tests: a fresh screen of blanks (character 0, attribute 0) without any terminal, the
+// Tests: a fresh screen of blanks in attribute 07h without any terminal, the
 // window stack emptied (its blocks are not given back: call heapReset beside it).
 void resetScreen(bool colour = true);
 
@@ -81,6 +81,12 @@ void paintRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr);
 uint32_t rectBytes(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
 void saveRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t* buffer);
 void restoreRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, const uint8_t* buffer);
+
+// For the window stack, scrolling and the text device, which move cells as blocks: count
+// cells from byte offset `from` to byte offset `to` (overlap allowed), clipped to the buffer;
+// and one cell stored at the text cursor cell, which then advances by one cell.
+void moveCells(int32_t to, int32_t from, int count);
+void putAtTextCursor(uint8_t ch, uint8_t attr);
 
 // Reading cells back (tests, the presenter's view).
 uint8_t cellChar(uint8_t x, uint8_t y);
