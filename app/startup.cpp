@@ -1,14 +1,297 @@
 #include "app/startup.h"
 
+#include <cstring>
+#include <string_view>
+
+#include "archive/archive.h"
+#include "library/colours.h"
+#include "library/library.h"
+#include "library/reference.h"
 #include "platform/heap.h"
+#include "platform/own_path.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 
-int runEditor(int, char**) {
+namespace {
+
+struct StartupState {
+    ShortString libraryFileName;    // the current library file, empty for a new library
+    void* memoryReserve = nullptr;  // the 4096-byte block, or nullptr while given back
+};
+
+StartupState state;
+
+constexpr std::size_t reserveSize = 4096;
+constexpr std::size_t maxFileNameLength = 128;
+constexpr char bell = 7;
+
+// ---- command line ----------------------------------------------------------------------
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool haveName = false;
+    ShortString name;  // the first argument that is not an option, as given
+};
+
+// Options start with "-" (a lone "--" makes every later argument a file name). A leading
+// "/" is an absolute path here, not a switch.
+CommandLine readCommandLine(int argc, char** argv) {
+    CommandLine line;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i] ? argv[i] : "";
+        if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") optionsEnd = true;
+            else if (arg == "--help") line.help = true;
+            else if (arg == "--version") line.version = true;
+            continue;
+        }
+        if (!line.haveName) {
+            line.haveName = true;
+            line.name.assign(arg);
+        }
+    }
+    return line;
+}
+
+void writeUsage() {
+    consoleWriteLine("Usage: vltedit [options] [library-file]");
+    consoleWriteLine("Edits the texts of a VL string library (.VLT); without a file, a new library.");
+    consoleWriteLine("A name without \".\" gets \".VLT\"; the file-name part is taken in upper case,");
+    consoleWriteLine("and a file that differs only in letter case is found as well.");
+    consoleWriteLine("  --help     show this help and exit");
+    consoleWriteLine("  --version  show the version and exit");
+}
+
+// ---- console lines ---------------------------------------------------------------------
+
+void writeWithBell(std::string_view text) {
+    consoleWrite(text);
+    consoleWrite(std::string_view(&bell, 1));
+}
+
+void writeColourResult(uint8_t status) {
+    switch (status) {
+        case statusDone: consoleWriteLine("done!"); break;
+        case statusNotFound: writeWithBell("file not found!"); consoleWriteLine(); break;
+        case statusReadError: writeWithBell("error reading file!"); consoleWriteLine(); break;
+        case statusCorrupt: writeWithBell("file corrupted!"); consoleWriteLine(); break;
+        default: break;
+    }
+    consoleWriteLine();
+}
+
+void writeNoMemoryToRun() {
+    writeWithBell("  Not enough memory to run VLT-Edit!");
+    consoleWriteLine();
+    consoleWriteLine();
+}
+
+// ---- shutdown --------------------------------------------------------------------------
+
+void releaseEverything() {
+    releaseReferenceStrings();
+    releaseLibraryStrings();
+    releaseMemoryReserve();
+}
+
+// Step 8: the named library, or a new empty one when it cannot be had. False when not
+// even the empty library fits into memory.
+bool loadStartLibrary() {
+    ShortString& name = state.libraryFileName;
+    uint8_t status = loadLibrary(name);
+    if (status == statusNoMemory || status == statusNotFound || status == statusCorrupt) {
+        consoleWriteLine();
+        if (status == statusNoMemory) {
+            consoleWrite(" Not enough free memory to load file ");
+            consoleWriteShort(name);
+            consoleWrite(" !");
+        } else if (status == statusNotFound) {
+            consoleWrite("  File ");
+            consoleWriteShort(name);
+            writeWithBell(" not found!");
+        } else {
+            consoleWrite("  ");
+            consoleWriteShort(name);
+            writeWithBell(" is not a valid VLT-file!");
+        }
+        consoleWriteLine();
+        consoleWriteLine();
+        name.clear();
+        status = loadLibrary(name);
+        if (status == statusNoMemory) return false;
+    }
+    if (status == statusNewLibrary)
+        library().libraryDisplayName = "UNKNOWN.VLT";
+    else
+        library().libraryDisplayName = displayNameOf(name);
+    return true;
+}
+
+}  // namespace
+
+// ---- text helpers ------------------------------------------------------------------------
+
+ShortString& libraryFileName() { return state.libraryFileName; }
+
+ShortString buildDate() {
+    // __DATE__ reads "Mmm dd yyyy".
+    constexpr std::string_view date = __DATE__;
+    constexpr std::string_view months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    std::size_t month = months.find(date.substr(0, 3)) / 3 + 1;
+    ShortString text(date.substr(7, 4));
+    text.append('-');
+    text.append(static_cast<uint8_t>('0' + month / 10));
+    text.append(static_cast<uint8_t>('0' + month % 10));
+    text.append('-');
+    text.append(static_cast<uint8_t>(date[4] == ' ' ? '0' : date[4]));
+    text.append(static_cast<uint8_t>(date[5]));
+    return text;
+}
+
+ShortString authorCredit() { return ShortString("by the VLT-Edit project"); }
+
+ShortString titleLine() {
+    ShortString line(titleText);
+    line.append(" (");
+    line.append(buildDate());
+    line.append(") ");
+    line.append(authorCredit());
+    return line;
+}
+
+ShortString upcaseText(const ShortString& text) {
+    ShortString out = text;
+    for (std::size_t i = 0; i < out.length(); ++i)
+        if (out.chars()[i] >= 'a' && out.chars()[i] <= 'z') out.chars()[i] = static_cast<uint8_t>(out.chars()[i] - 32);
+    return out;
+}
+
+PathParts splitPath(const ShortString& path) {
+    std::string_view text = path.view();
+    std::size_t cut = text.find_last_of("/\\:");
+    std::size_t nameStart = cut == std::string_view::npos ? 0 : cut + 1;
+    std::string_view leaf = text.substr(nameStart);
+    std::size_t dot = leaf.find('.');
+    PathParts parts;
+    parts.directory.assign(text.substr(0, nameStart));
+    parts.name.assign(leaf.substr(0, dot));
+    if (dot != std::string_view::npos) parts.extension.assign(leaf.substr(dot));
+    return parts;
+}
+
+ShortString libraryPathFromName(const ShortString& name) {
+    ShortString given = name;
+    given.cutTo(maxFileNameLength);
+    PathParts parts = splitPath(given);
+    ShortString path = parts.directory;
+    path.append(upcaseText(parts.name));
+    path.append(upcaseText(parts.extension));
+    if (!path.empty() && parts.extension.empty()) path.append(".VLT");
+    path.cutTo(maxFileNameLength);
+    return path;
+}
+
+ShortString displayNameOf(const ShortString& path) {
+    PathParts parts = splitPath(path);
+    ShortString name = upcaseText(parts.name + parts.extension);
+    name.cutTo(12);
+    return name;
+}
+
+// ---- memory reserve ----------------------------------------------------------------------
+
+void releaseMemoryReserve() {
+    if (!state.memoryReserve) return;
+    heapRelease(state.memoryReserve, reserveSize);
+    state.memoryReserve = nullptr;
+}
+
+void retakeMemoryReserve() {
+    if (!state.memoryReserve) state.memoryReserve = heapAllocate(reserveSize);
+}
+
+bool memoryReserveHeld() { return state.memoryReserve != nullptr; }
+
+void startupReset() {
+    releaseMemoryReserve();
+    state = StartupState{};
+}
+
+// ---- the run -------------------------------------------------------------------------------
+
+int runEditor(int argc, char** argv) {
     heapReset();
+    CommandLine line = readCommandLine(argc, argv);
+    if (line.help) {
+        writeUsage();
+        return 0;
+    }
+    if (line.version) {
+        consoleWriteShort(titleLine());
+        consoleWriteLine();
+        return 0;
+    }
+
+    // The lower layers, bottom up: the archive in the program's own file first.
+    setOwnPath(argc > 0 ? argv[0] : nullptr);
+    openArchive(ownPath());
     startScreen();
+
+    // 1. The heap yields no block when it is full; every caller tests for it.
+    // 2. The title.
     consoleWriteLine();
-    consoleWriteLine("VL-Text-Library-Editor VLT-Edit v1.01");
+    consoleWriteShort(titleLine());
     consoleWriteLine();
+    consoleWriteLine();
+
+    // 3. The reserve that lets the message boxes appear when memory has run out.
+    retakeMemoryReserve();
+    if (!memoryReserveHeld()) {
+        writeNoMemoryToRun();
+        return 0;
+    }
+
+    // 4. Colours; the defaults stay when the file cannot be read.
+    consoleWrite("Loading colorfile...");
+    writeColourResult(loadColourFile());
+
+    // 5. Length limits from the archive.
+    if (loadLengthTable() == statusCorrupt) {
+        consoleWriteLine();
+        writeWithBell("  Internal text-overlay destroyed! Please use a intact version!");
+        consoleWriteLine();
+        consoleWriteLine();
+        releaseEverything();
+        return 0;
+    }
+    consoleWriteLine();
+
+    // 6. VL's own texts from the archive.
+    if (loadReferenceLibrary() == statusNoMemory) {
+        consoleWriteLine();
+        writeWithBell("  Not enough free memory to load original VL-strings!");
+        consoleWriteLine();
+        consoleWriteLine();
+        releaseEverything();
+        return 0;
+    }
+    consoleWriteLine();
+
+    // 7. The library named on the command line.
+    state.libraryFileName = line.haveName ? libraryPathFromName(line.name) : ShortString();
+
+    // 8. Load it, or make a new empty library.
+    if (!loadStartLibrary()) {
+        writeNoMemoryToRun();
+        releaseEverything();
+        return 0;
+    }
+
+    // 9. The main screen and its loop run here until the user confirms the exit.
+
+    // Shutdown.
+    releaseEverything();
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
-void setOwnPath(const char* argv0);  // once at start; tests may call it again
+void setOwnPath(const char* argv0);  // once at start
+void useOwnPath(const std::string& path);  // tests: as if the program lived at path
 const std::string& ownPath();        // "" before setOwnPath
 std::string ownDirectory();          // ownPath up to and including its last "/", or ""

@@ -35,6 +35,7 @@ struct ShortString {
     void append(std::string_view text) {
         for (char c : text) append(static_cast<uint8_t>(c));
     }
+    void append(const char* text) { append(std::string_view(text)); }
     void append(const ShortString& other) { append(other.view()); }
     void cutTo(std::size_t n) {
         if (data[0] > n) data[0] = static_cast<uint8_t>(n);

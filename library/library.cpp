@@ -1,0 +1,313 @@
+#include "library/library.h"
+
+#include <cstring>
+
+#include "library/escapes.h"
+#include "platform/heap.h"
+
+namespace {
+
+struct LibraryState {
+    LibraryModel model;   // the loaded library
+    LengthTable lengths;  // limits per string, filled from the archive
+    uint8_t status = 0;   // the status code of the last file operation
+};
+
+LibraryState state;
+
+constexpr std::size_t bannerSize = 128;
+constexpr std::size_t checksumOffset = 128;
+constexpr std::size_t headerSize = 149;  // banner, checksum, three counts, language field
+constexpr std::size_t checksumBlock = 16384;
+constexpr uint16_t referenceGroups[3] = {95, 64, 155};
+
+// The banner every library file starts with; readers skip it.
+struct Banner {
+    uint8_t bytes[bannerSize];
+    constexpr Banner() : bytes{} {
+        constexpr const char title[] = "Vortex Linkage  Text Libary";
+        constexpr const char notice[] = "Written with the VLT-Edit tool";
+        std::size_t at = 0;
+        for (std::size_t i = 0; i + 1 < sizeof title; ++i) bytes[at++] = static_cast<uint8_t>(title[i]);
+        bytes[at++] = 13;
+        bytes[at++] = 10;
+        for (std::size_t i = 0; i + 1 < sizeof notice; ++i) bytes[at++] = static_cast<uint8_t>(notice[i]);
+        for (uint8_t c : {13, 10, 13, 10, 26}) bytes[at++] = c;
+        while (at < bannerSize) bytes[at++] = ' ';
+    }
+};
+constexpr Banner banner;
+
+uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+void put16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// ---- checksum --------------------------------------------------------------------------
+
+void feedByte(uint16_t& r, uint8_t byte) {
+    for (int bit = 7; bit >= 0; --bit) {
+        bool top = r & 0x8000;
+        r = static_cast<uint16_t>((r << 1) | ((byte >> bit) & 1));
+        if (top) r ^= 0x1021;
+    }
+}
+
+enum class Checksum { ok, noMemory, readError };
+
+// Over an open file from its start. A block read that returns nothing still feeds the
+// buffer's first byte, which holds the previous block's first byte: files written and
+// read here agree on it, so VL's files of a length that is a multiple of 16384 load.
+Checksum checksumOf(FileHandle& file, uint16_t& result) {
+    auto* buffer = static_cast<uint8_t*>(heapAllocate(checksumBlock));
+    if (!buffer) return Checksum::noMemory;
+    std::memset(buffer, 0, checksumBlock);
+    Checksum outcome = Checksum::ok;
+    uint16_t r = 0;
+    if (!fileSeek(file, 0)) {
+        outcome = Checksum::readError;
+    } else {
+        bool first = true;
+        while (true) {
+            long n = fileRead(file, buffer, checksumBlock);
+            if (n < 0) {
+                outcome = Checksum::readError;
+                break;
+            }
+            if (n == 0) {
+                feedByte(r, buffer[0]);
+                break;
+            }
+            for (long i = 0; i < n; ++i)
+                if (!(first && (i == checksumOffset || i == checksumOffset + 1))) feedByte(r, buffer[i]);
+            first = false;
+            if (static_cast<std::size_t>(n) < checksumBlock) break;
+        }
+    }
+    heapRelease(buffer, checksumBlock);
+    result = r;
+    return outcome;
+}
+
+// ---- records ---------------------------------------------------------------------------
+
+bool readAt(FileHandle& file, uint64_t position, void* buffer, std::size_t size) {
+    return fileSeek(file, position) && fileRead(file, buffer, size) == static_cast<long>(size);
+}
+
+// Record k (from 1) through the offset table; false when the offset or the record lies
+// outside the file.
+bool readRecord(FileHandle& file, int64_t size, int k, ShortString& raw) {
+    raw.clear();
+    uint8_t entry[2];
+    uint64_t at = headerSize + 2u * static_cast<uint64_t>(k - 1);
+    if (k < 1 || static_cast<int64_t>(at + 2) > size || !readAt(file, at, entry, 2)) return false;
+    uint64_t offset = get16(entry);
+    uint8_t length = 0;
+    if (static_cast<int64_t>(offset + 1) > size || !readAt(file, offset, &length, 1)) return false;
+    if (static_cast<int64_t>(offset + 1 + length) > size) return false;
+    if (fileRead(file, raw.chars(), length) != length) return false;
+    raw.data[0] = length;
+    return true;
+}
+
+void releaseTable(uint8_t** table) {
+    for (int i = 0; i < maxStrings; ++i) freeHeapString(table[i]);
+}
+
+// The strings of a load go in only once all of them are in hand.
+void installStrings(uint8_t** fresh) {
+    releaseTable(state.model.libraryStrings);
+    std::memcpy(state.model.libraryStrings, fresh, sizeof state.model.libraryStrings);
+}
+
+uint8_t finish(uint8_t status) {
+    state.status = status;
+    return status;
+}
+
+uint8_t makeEmptyLibrary() {
+    uint8_t* fresh[maxStrings] = {};
+    int count = referenceGroups[0] + referenceGroups[1] + referenceGroups[2];
+    for (int i = 0; i < count; ++i) {
+        fresh[i] = newHeapString(ShortString());
+        if (!fresh[i]) {
+            releaseTable(fresh);
+            return finish(statusNoMemory);
+        }
+    }
+    installStrings(fresh);
+    LibraryModel& m = state.model;
+    std::memcpy(m.groupCounts, referenceGroups, sizeof m.groupCounts);
+    m.stringCount = static_cast<uint16_t>(count);
+    m.libraryLanguage = "UNKNOWN";
+    m.libraryDisplayName = "UNKNOWN.VLT";
+    return finish(statusNewLibrary);
+}
+
+uint8_t loadFrom(FileHandle& file) {
+    int64_t size = fileSize(file);
+    uint8_t header[headerSize];
+    // Too short for the checksum field: nothing to compare.
+    if (size < static_cast<int64_t>(checksumOffset + 2) || !readAt(file, checksumOffset, header, 2))
+        return statusCorrupt;
+    uint16_t stored = get16(header);
+    uint16_t computed = 0;
+    switch (checksumOf(file, computed)) {
+        case Checksum::noMemory: return statusNoMemory;
+        case Checksum::readError: return statusCorrupt;
+        case Checksum::ok: break;
+    }
+    if (stored != computed) return statusCorrupt;
+
+    // The checksum matched; now the layout must fit the file as well.
+    if (size < static_cast<int64_t>(headerSize) || !readAt(file, 0, header, headerSize)) return statusCorrupt;
+    uint16_t counts[3] = {get16(header + 130), get16(header + 132), get16(header + 134)};
+    uint32_t total = uint32_t{counts[0]} + counts[1] + counts[2];
+    if (total == 0 || total > maxStrings) return statusCorrupt;
+    if (static_cast<int64_t>(headerSize + 2 * total) > size) return statusCorrupt;
+
+    uint8_t* fresh[maxStrings] = {};
+    for (uint32_t k = 1; k <= total; ++k) {
+        ShortString raw;
+        if (!readRecord(file, size, static_cast<int>(k), raw)) {
+            releaseTable(fresh);
+            return statusCorrupt;
+        }
+        fresh[k - 1] = newHeapString(encodeEscapes(raw));
+        if (!fresh[k - 1]) {
+            releaseTable(fresh);
+            return statusNoMemory;
+        }
+    }
+
+    installStrings(fresh);
+    LibraryModel& m = state.model;
+    std::memcpy(m.groupCounts, counts, sizeof counts);
+    m.stringCount = static_cast<uint16_t>(total);
+    uint8_t nameLength = header[136] > 12 ? 12 : header[136];
+    m.libraryLanguage.assign(std::string_view(reinterpret_cast<const char*>(header + 137), nameLength));
+    return statusDone;
+}
+
+// ---- save --------------------------------------------------------------------------------
+
+bool writeLibrary(FileHandle& file, uint8_t** copies, const ShortString& language) {
+    LibraryModel& m = state.model;
+    uint8_t header[headerSize];
+    std::memcpy(header, banner.bytes, bannerSize);
+    put16(header + 128, 0);  // the checksum goes in once the file is complete
+    for (int g = 0; g < 3; ++g) put16(header + 130 + 2 * g, m.groupCounts[g]);
+    uint8_t nameLength = language.length() > 12 ? 12 : language.length();
+    m.languageField[0] = nameLength;
+    std::memcpy(m.languageField + 1, language.chars(), nameLength);
+    std::memcpy(header + 136, m.languageField, sizeof m.languageField);
+    if (!fileWrite(file, header, headerSize)) return false;
+
+    uint8_t table[2 * maxStrings];
+    uint32_t offset = headerSize + 2u * m.stringCount;
+    for (int i = 0; i < m.stringCount; ++i) {
+        put16(table + 2 * i, offset);
+        offset += copies[i][0] + 1u;
+    }
+    if (!fileWrite(file, table, 2u * m.stringCount)) return false;
+    for (int i = 0; i < m.stringCount; ++i)
+        if (!fileWrite(file, copies[i], copies[i][0] + 1u)) return false;
+    return true;
+}
+
+uint8_t saveTo(const ShortString& fileName, const ShortString& language, uint8_t** copies) {
+    LibraryModel& m = state.model;
+    // Raw copies first: a lack of memory must not cost the file on disk anything.
+    uint32_t lastOffset = headerSize + 2u * m.stringCount;
+    for (int i = 0; i < m.stringCount; ++i) {
+        ShortString raw = decodeEscapes(libraryString(i));
+        while (raw.length() < state.lengths[i].minLength) raw.append(' ');
+        copies[i] = newHeapString(raw);
+        if (!copies[i]) return statusNoMemory;
+        if (i + 1 < m.stringCount) lastOffset += raw.length() + 1u;
+    }
+    // Offsets are 16 bits: a record starting beyond them could never be found again.
+    if (lastOffset > 0xFFFF) return statusWriteError;
+
+    SafeSave save;
+    if (!beginSafeSave(save, fileName.view())) return statusWriteError;
+    if (!writeLibrary(save.file, copies, language)) {
+        abandonSafeSave(save);
+        return statusWriteError;
+    }
+    uint16_t sum = 0;
+    switch (checksumOf(save.file, sum)) {
+        case Checksum::noMemory: abandonSafeSave(save); return statusNoMemory;
+        case Checksum::readError: abandonSafeSave(save); return statusWriteError;
+        case Checksum::ok: break;
+    }
+    uint8_t field[2];
+    put16(field, sum);
+    if (!fileSeek(save.file, checksumOffset) || !fileWrite(save.file, field, 2)) {
+        abandonSafeSave(save);
+        return statusWriteError;
+    }
+    return commitSafeSave(save) ? statusDone : statusWriteError;
+}
+
+}  // namespace
+
+uint8_t& statusCode() { return state.status; }
+LengthTable& lengthTable() { return state.lengths; }
+LibraryModel& library() { return state.model; }
+
+void libraryReset() {
+    releaseTable(state.model.libraryStrings);
+    state = LibraryState{};
+}
+
+uint16_t libraryChecksum(const ShortString& fileName) {
+    FileHandle file;
+    if (!fileOpenRead(file, fileName.view())) return 0;
+    uint16_t sum = 0;
+    checksumOf(file, sum);
+    fileClose(file);
+    return sum;
+}
+
+ShortString readLibraryString(FileHandle& file, int k) {
+    ShortString raw;
+    readRecord(file, fileSize(file), k, raw);
+    state.status = statusDone;
+    return raw;
+}
+
+uint8_t loadLibrary(const ShortString& fileName) {
+    if (fileName.empty()) return makeEmptyLibrary();
+    FileHandle file;
+    if (!fileOpenRead(file, fileName.view())) return finish(statusNotFound);
+    uint8_t status = loadFrom(file);
+    fileClose(file);
+    return finish(status);
+}
+
+uint8_t saveLibrary(const ShortString& fileName, const ShortString& language) {
+    if (fileName.empty()) return finish(statusWriteError);
+    uint8_t* copies[maxStrings] = {};
+    uint8_t status = saveTo(fileName, language, copies);
+    releaseTable(copies);
+    return finish(status);
+}
+
+ShortString libraryString(int index) {
+    if (index < 0 || index >= maxStrings) return {};
+    return heapStringValue(state.model.libraryStrings[index]);
+}
+
+bool replaceLibraryString(int index, const ShortString& text) {
+    if (index < 0 || index >= maxStrings) return false;
+    uint8_t* block = newHeapString(text);
+    if (!block) return false;
+    freeHeapString(state.model.libraryStrings[index]);
+    state.model.libraryStrings[index] = block;
+    return true;
+}
+
+void releaseLibraryStrings() { releaseTable(state.model.libraryStrings); }

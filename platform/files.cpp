@@ -1,0 +1,229 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// ---- paths ---------------------------------------------------------------------------
+
+std::string directoryOf(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string_view leafOf(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A name in the directory that differs from the leaf only in letter case. When several
+// match, the first in directory order wins; an exact match never gets here.
+std::string caseInsensitiveMatch(std::string_view path) {
+    std::string dir = directoryOf(path);
+    std::string_view leaf = leafOf(path);
+    if (leaf.empty()) return {};
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (struct dirent* entry = ::readdir(d)) {
+        if (sameIgnoringCase(entry->d_name, leaf)) {
+            found = dir + entry->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+// ---- raw descriptor work -------------------------------------------------------------
+
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do fd = ::open(path, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool fsyncDirectory(const std::string& dir) {
+    int fd = openRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+mode_t creationMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+std::string resolveFileName(std::string_view path) {
+    std::string exact(path);
+    if (exact.empty() || exists(exact)) return exact;
+    std::string other = caseInsensitiveMatch(path);
+    return other.empty() ? exact : other;
+}
+
+bool fileOpenRead(FileHandle& file, std::string_view path) {
+    fileClose(file);
+    if (path.empty()) return false;
+    std::string name = resolveFileName(path);
+    int fd = openRetrying(name.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    file.fd = fd;
+    return true;
+}
+
+bool fileCreate(FileHandle& file, std::string_view path) {
+    fileClose(file);
+    if (path.empty()) return false;
+    int fd = openRetrying(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return false;
+    file.fd = fd;
+    return true;
+}
+
+long fileRead(FileHandle& file, void* buffer, std::size_t size) {
+    if (!file.isOpen()) return -1;
+    auto* p = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(file.fd, p + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+bool fileWrite(FileHandle& file, const void* buffer, std::size_t size) {
+    if (!file.isOpen()) return false;
+    auto* p = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(file.fd, p + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool fileSeek(FileHandle& file, uint64_t position) {
+    if (!file.isOpen() || position > static_cast<uint64_t>(INT64_MAX)) return false;
+    return ::lseek(file.fd, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+}
+
+int64_t fileSize(FileHandle& file) {
+    struct stat st;
+    if (!file.isOpen() || ::fstat(file.fd, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+void fileClose(FileHandle& file) {
+    if (file.isOpen()) ::close(file.fd);
+    file.fd = -1;
+}
+
+bool fileExists(std::string_view path) { return !path.empty() && exists(std::string(path)); }
+
+bool removeFile(std::string_view path) { return ::unlink(std::string(path).c_str()) == 0; }
+
+std::string currentDirectory() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+// ---- safe save -----------------------------------------------------------------------
+
+bool beginSafeSave(SafeSave& save, std::string_view target) {
+    save = SafeSave{};
+    if (target.empty() || target.back() == '/') return false;
+    std::string path = resolveFileName(target);
+
+    // Saving through a symbolic link replaces the file it points to, not the link.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (real) {
+            path = real;
+            std::free(real);
+        }
+    }
+    // A read-only target stays read-only: the rename would otherwise replace it regardless.
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
+    }
+
+    std::string temp = directoryOf(path) + "." + std::string(leafOf(path)) + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    save.file.fd = fd;
+    save.targetPath = path;
+    save.tempPath = temp;
+    return true;
+}
+
+bool commitSafeSave(SafeSave& save) {
+    if (!save.file.isOpen()) return false;
+    struct stat st;
+    bool ok = true;
+    if (::stat(save.targetPath.c_str(), &st) == 0) {
+        ok = ::fchmod(save.file.fd, st.st_mode & 07777) == 0;
+        // Keeping the owner works only for root; for anyone else the file is theirs anyway.
+        if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+            (void)::fchown(save.file.fd, st.st_uid, st.st_gid);
+    } else {
+        ok = ::fchmod(save.file.fd, creationMode()) == 0;
+    }
+    ok = ok && ::fsync(save.file.fd) == 0;
+    ok = (::close(save.file.fd) == 0) && ok;
+    save.file.fd = -1;
+    ok = ok && ::rename(save.tempPath.c_str(), save.targetPath.c_str()) == 0;
+    if (!ok) {
+        ::unlink(save.tempPath.c_str());
+        return false;
+    }
+    fsyncDirectory(directoryOf(save.targetPath));
+    return true;
+}
+
+void abandonSafeSave(SafeSave& save) {
+    fileClose(save.file);
+    if (!save.tempPath.empty()) ::unlink(save.tempPath.c_str());
+    save.tempPath.clear();
+}

@@ -1,0 +1,92 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/library/test_files.h"
+
+TEST(Files, ReadWriteSeekSize) {
+    ScratchDir dir;
+    std::string path = dir.file("data.bin");
+    FileHandle file;
+    ASSERT_TRUE(fileCreate(file, path));
+    EXPECT_TRUE(fileWrite(file, "hello world", 11));
+    fileClose(file);
+    EXPECT_FALSE(file.isOpen());
+
+    ASSERT_TRUE(fileOpenRead(file, path));
+    EXPECT_EQ(fileSize(file), 11);
+    char buffer[32] = {};
+    EXPECT_TRUE(fileSeek(file, 6));
+    EXPECT_EQ(fileRead(file, buffer, sizeof buffer), 5);  // fewer only at the end
+    EXPECT_EQ(std::string(buffer), "world");
+    EXPECT_EQ(fileRead(file, buffer, sizeof buffer), 0);
+    EXPECT_FALSE(fileWrite(file, "x", 1));  // opened for reading
+    fileClose(file);
+
+    EXPECT_EQ(fileRead(file, buffer, 1), -1);
+    EXPECT_EQ(fileSize(file), -1);
+    EXPECT_FALSE(fileSeek(file, 0));
+    EXPECT_FALSE(fileOpenRead(file, dir.file("missing")));
+    EXPECT_FALSE(fileOpenRead(file, ""));
+    EXPECT_FALSE(fileOpenRead(file, dir.path));  // a directory is no file
+    EXPECT_FALSE(fileCreate(file, dir.file("no/such/dir")));
+}
+
+TEST(Files, NameDifferingInCaseIsFound) {
+    ScratchDir dir;
+    writeBytes(dir.file("german.vlt"), Bytes{1, 2, 3});
+    writeBytes(dir.file("Exact.VLT"), Bytes{4});
+    writeBytes(dir.file("EXACT.VLT"), Bytes{5});
+    EXPECT_EQ(resolveFileName(dir.file("GERMAN.VLT")), dir.file("german.vlt"));
+    EXPECT_EQ(resolveFileName(dir.file("German.Vlt")), dir.file("german.vlt"));
+    EXPECT_EQ(resolveFileName(dir.file("EXACT.VLT")), dir.file("EXACT.VLT"));  // exact wins
+    EXPECT_EQ(resolveFileName(dir.file("FRENCH.VLT")), dir.file("FRENCH.VLT"));
+    // Only the file-name part is matched loosely; the directory must be exact.
+    std::string upperDir = dir.path;
+    for (char& c : upperDir) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upperDir != dir.path) {
+        EXPECT_EQ(resolveFileName(upperDir + "/german.vlt"), upperDir + "/german.vlt");
+    }
+    FileHandle file;
+    ASSERT_TRUE(fileOpenRead(file, dir.file("GERMAN.VLT")));
+    EXPECT_EQ(fileSize(file), 3);
+    fileClose(file);
+
+    // Relative names are looked up in the working directory.
+    std::string here = currentDirectory();
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    EXPECT_EQ(currentDirectory(), std::filesystem::canonical(dir.path).string());
+    EXPECT_EQ(resolveFileName("GERMAN.VLT"), "german.vlt");
+    ASSERT_EQ(chdir(here.c_str()), 0);
+}
+
+TEST(Files, SafeSaveReplacesOnlyWhenCommitted) {
+    ScratchDir dir;
+    std::string target = dir.file("T.VLT");
+    writeBytes(target, Bytes{'o', 'l', 'd'});
+    chmod(target.c_str(), 0604);
+
+    SafeSave save;
+    ASSERT_TRUE(beginSafeSave(save, target));
+    EXPECT_TRUE(fileWrite(save.file, "new", 3));
+    EXPECT_EQ(readBytes(target), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(dir.names().size(), 2u);  // the temporary file sits beside the target
+    abandonSafeSave(save);
+    EXPECT_EQ(readBytes(target), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"T.VLT"});
+
+    ASSERT_TRUE(beginSafeSave(save, target));
+    EXPECT_TRUE(fileWrite(save.file, "new", 3));
+    EXPECT_TRUE(commitSafeSave(save));
+    EXPECT_EQ(readBytes(target), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(fileMode(target), 0604u);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"T.VLT"});
+
+    EXPECT_FALSE(beginSafeSave(save, ""));
+    EXPECT_FALSE(beginSafeSave(save, dir.path));
+    EXPECT_FALSE(beginSafeSave(save, dir.file("missing/T.VLT")));
+    EXPECT_FALSE(commitSafeSave(save));
+}

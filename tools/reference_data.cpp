@@ -1,0 +1,226 @@
+#include "tools/reference_data.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "archive/archive.h"
+#include "library/escapes.h"
+#include "platform/heap.h"
+
+namespace {
+
+bool fail(std::string& error, const std::string& path, int line, const std::string& what) {
+    error = path + ":" + std::to_string(line) + ": " + what;
+    return false;
+}
+
+bool readLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(error, path, 0, "cannot be read");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return true;
+}
+
+bool isNote(const std::string& line) { return line.empty() || line[0] == '#'; }
+
+// A decimal number at `at`; moves `at` past it.
+bool readNumber(const std::string& text, std::size_t& at, int& value) {
+    std::size_t start = at;
+    value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 100000) value = value * 10 + (text[at++] - '0');
+    return at > start;
+}
+
+bool expect(const std::string& text, std::size_t& at, const char* what) {
+    std::size_t n = std::strlen(what);
+    if (text.compare(at, n, what) != 0) return false;
+    at += n;
+    return true;
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint32_t get32(const uint8_t* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+}  // namespace
+
+bool readReferenceTexts(const std::string& path, std::vector<ShortString>& texts, std::string& error) {
+    std::vector<std::string> lines;
+    if (!readLines(path, lines, error)) return false;
+    texts.clear();
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        int lineNumber = static_cast<int>(n + 1);
+        if (isNote(line)) continue;
+        std::size_t at = 0;
+        int index = 0;
+        if (!readNumber(line, at, index) || !expect(line, at, ": "))
+            return fail(error, path, lineNumber, "expected \"index: \"");
+        if (index != static_cast<int>(texts.size()))
+            return fail(error, path, lineNumber, "index " + std::to_string(index) + " out of order");
+        ShortString text;
+        if (expect(line, at, "hex")) {
+            ShortString raw;
+            std::istringstream bytes(line.substr(at));
+            std::string byte;
+            while (bytes >> byte) {
+                if (byte.size() != 2 || !std::isxdigit(static_cast<unsigned char>(byte[0])) ||
+                    !std::isxdigit(static_cast<unsigned char>(byte[1])) || raw.length() == 255)
+                    return fail(error, path, lineNumber, "bad byte \"" + byte + "\"");
+                raw.append(static_cast<uint8_t>(std::stoi(byte, nullptr, 16)));
+            }
+            text = encodeEscapes(raw);
+        } else {
+            if (line.size() < at + 2 || line[at] != '"' || line.back() != '"')
+                return fail(error, path, lineNumber, "text must stand between double quotes");
+            std::string inner = line.substr(at + 1, line.size() - at - 2);
+            if (inner.size() > 255) return fail(error, path, lineNumber, "longer than 255 characters");
+            text.assign(inner);
+            // Only the notation's own spelling is accepted, so that the line shows the string.
+            if (!(encodeEscapes(decodeEscapes(text)) == text))
+                return fail(error, path, lineNumber, "not in escape notation (write \"$\" as \"$$\")");
+        }
+        texts.push_back(text);
+    }
+    if (texts.size() != referenceStringCount)
+        return fail(error, path, static_cast<int>(lines.size()),
+                    std::to_string(texts.size()) + " strings instead of " + std::to_string(referenceStringCount));
+    return true;
+}
+
+bool readLengthTable(const std::string& path, std::vector<LengthEntry>& lengths, std::string& error) {
+    std::vector<std::string> lines;
+    if (!readLines(path, lines, error)) return false;
+    lengths.assign(referenceStringCount, LengthEntry{});
+    std::vector<bool> seen(referenceStringCount, false);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        int lineNumber = static_cast<int>(n + 1);
+        if (isNote(line)) continue;
+        std::size_t at = 0;
+        int first = 0, last = 0, minimum = 0, maximum = 0;
+        if (!readNumber(line, at, first)) return fail(error, path, lineNumber, "expected an index");
+        last = first;
+        if (expect(line, at, " to ")) {
+            if (!readNumber(line, at, last)) return fail(error, path, lineNumber, "expected the last index");
+        } else if (expect(line, at, ", ")) {
+            if (!readNumber(line, at, last) || last != first + 1)
+                return fail(error, path, lineNumber, "\"a, b\" names two neighbours");
+        }
+        if (!expect(line, at, ": (") || !readNumber(line, at, minimum) || !expect(line, at, ", ") ||
+            !readNumber(line, at, maximum) || !expect(line, at, ")") || at != line.size())
+            return fail(error, path, lineNumber, "expected \": (minLength, maxLength)\"");
+        if (first > last || last >= referenceStringCount || minimum > 255 || maximum > 255 || minimum > maximum)
+            return fail(error, path, lineNumber, "run or lengths out of range");
+        for (int k = first; k <= last; ++k) {
+            if (seen[k]) return fail(error, path, lineNumber, "index " + std::to_string(k) + " given twice");
+            seen[k] = true;
+            lengths[k] = LengthEntry{static_cast<uint8_t>(minimum), static_cast<uint8_t>(maximum)};
+        }
+    }
+    for (int k = 0; k < referenceStringCount; ++k)
+        if (!seen[k]) return fail(error, path, static_cast<int>(lines.size()), "index " + std::to_string(k) + " missing");
+    return true;
+}
+
+bool buildReferenceItem(const std::vector<ShortString>& texts, const std::string& workPath,
+                        std::vector<uint8_t>& item, std::string& error) {
+    if (texts.size() != referenceStringCount) {
+        error = "need " + std::to_string(referenceStringCount) + " texts";
+        return false;
+    }
+    heapReset();
+    libraryReset();
+    LibraryModel& model = library();
+    std::memcpy(model.groupCounts, referenceGroupSizes, sizeof model.groupCounts);
+    model.stringCount = referenceStringCount;
+    // No length table is in force: the texts go in as they stand, unpadded.
+    for (int k = 0; k < referenceStringCount; ++k) {
+        if (!replaceLibraryString(k, texts[k])) {
+            error = "out of memory";
+            return false;
+        }
+    }
+    uint8_t status = saveLibrary(ShortString(workPath), ShortString("ORIGINAL"));
+    libraryReset();
+    if (status != statusDone) {
+        error = "saving " + workPath + " gave status " + std::to_string(status);
+        return false;
+    }
+    std::ifstream in(workPath, std::ios::binary);
+    item.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.close();
+    std::remove(workPath.c_str());
+    return true;
+}
+
+std::vector<uint8_t> buildLengthItem(const std::vector<LengthEntry>& lengths) {
+    std::vector<uint8_t> item(referenceGroupSizes, referenceGroupSizes + 3);
+    for (const LengthEntry& entry : lengths) {
+        item.push_back(entry.minLength);
+        item.push_back(entry.maxLength);
+    }
+    return item;
+}
+
+std::vector<uint8_t> buildArchive(const std::vector<std::vector<uint8_t>>& items, uint32_t directoryPosition) {
+    std::vector<uint8_t> out;
+    out.push_back(static_cast<uint8_t>(items.size() - 1));
+    uint32_t start = 0;
+    for (const auto& item : items) {
+        put32(out, start);
+        put32(out, static_cast<uint32_t>(item.size()));
+        start += static_cast<uint32_t>(item.size());
+    }
+    for (const auto& item : items) out.insert(out.end(), item.begin(), item.end());
+    put32(out, directoryPosition);
+    out.insert(out.end(), archiveSignature.begin(), archiveSignature.end());
+    return out;
+}
+
+bool appendArchive(const std::string& executable, const std::vector<std::vector<uint8_t>>& items,
+                   std::string& error) {
+    std::vector<uint8_t> image;
+    {
+        std::ifstream in(executable, std::ios::binary);
+        if (!in) {
+            error = executable + " cannot be read";
+            return false;
+        }
+        image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // An archive appended earlier comes off first, so that running twice changes nothing.
+    std::size_t size = image.size();
+    if (size >= 12 && std::memcmp(image.data() + size - 8, archiveSignature.data(), 8) == 0) {
+        uint32_t directory = get32(image.data() + size - 12);
+        if (directory < size - 12) size = directory;
+    }
+    std::vector<uint8_t> archiveBytes = buildArchive(items, static_cast<uint32_t>(size));
+
+    // Written in place, so the file keeps its mode and owner.
+    int fd = ::open(executable.c_str(), O_WRONLY);
+    bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+              ::lseek(fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
+    for (std::size_t done = 0; ok && done < archiveBytes.size();) {
+        ssize_t n = ::write(fd, archiveBytes.data() + done, archiveBytes.size() - done);
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) error = executable + " cannot be written";
+    return ok;
+}
