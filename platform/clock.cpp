@@ -1,0 +1,39 @@
+#include "platform/clock.h"
+
+#include <time.h>
+
+#include "platform/term_input.h"
+#include "platform/terminal.h"
+
+namespace {
+
+std::int64_t rawMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+struct ClockState {
+    std::int64_t origin = rawMilliseconds();  // the moment the clock was first read
+};
+
+ClockState& clockState() {
+    static ClockState state;
+    return state;
+}
+
+}  // namespace
+
+std::int64_t monotonicMilliseconds() { return rawMilliseconds() - clockState().origin; }
+
+std::int32_t tickCount() { return static_cast<std::int32_t>(monotonicMilliseconds()); }
+
+void pauseMilliseconds(int ms) {
+    std::int64_t end = monotonicMilliseconds() + (ms > 0 ? ms : 0);
+    terminalFlush();
+    for (;;) {
+        std::int64_t left = end - monotonicMilliseconds();
+        if (left <= 0) return;
+        readTerminalInput(static_cast<int>(left));
+    }
+}

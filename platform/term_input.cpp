@@ -1,0 +1,1080 @@
+#include "platform/term_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/terminal.h"
+
+// ==== Key tables ========================================================================
+
+namespace {
+
+// Modifier bits as xterm's modifier parameter carries them (the parameter is 1 + these).
+constexpr unsigned modShift = 1;
+constexpr unsigned modAlt = 2;
+constexpr unsigned modCtrl = 4;
+
+constexpr std::uint8_t scanAlt = 0x38;
+constexpr std::uint8_t scanLeftShift = 0x2A;
+constexpr std::uint8_t scanRightShift = 0x36;
+constexpr std::uint8_t scanCtrl = 0x1D;
+constexpr std::uint8_t breakBit = 0x80;
+
+// Keys without a character of their own. Each has its PC scan code and the key code for
+// the plain key and with Shift, Ctrl and Alt; when several modifiers are held the PC
+// keyboard gives Alt precedence over Ctrl and Ctrl over Shift.
+enum NamedKey : std::uint8_t {
+    nkNone, nkUp, nkDown, nkRight, nkLeft, nkHome, nkEnd, nkPgUp, nkPgDn, nkInsert, nkDelete,
+    nkF1, nkF2, nkF3, nkF4, nkF5, nkF6, nkF7, nkF8, nkF9, nkF10, nkF11, nkF12,
+    nkTab, nkEnter, nkBackspace, nkEsc, nkBegin, nkCount
+};
+
+struct KeyVariants {
+    std::uint8_t scan;
+    std::uint16_t plain, shift, ctrl, alt;
+};
+
+constexpr KeyVariants namedKeys[nkCount] = {
+    {0x00, 0, 0, 0, 0},            // none
+    {0x48, 328, 328, 397, 408},    // Up
+    {0x50, 336, 336, 401, 416},    // Down
+    {0x4D, 333, 333, 372, 413},    // Right
+    {0x4B, 331, 331, 371, 411},    // Left
+    {0x47, 327, 327, 375, 407},    // Home
+    {0x4F, 335, 335, 373, 415},    // End
+    {0x49, 329, 329, 388, 409},    // PgUp
+    {0x51, 337, 337, 374, 417},    // PgDn
+    {0x52, 338, 338, 402, 418},    // Insert
+    {0x53, 339, 339, 403, 419},    // Delete
+    {0x3B, 315, 340, 350, 360},    // F1
+    {0x3C, 316, 341, 351, 361},    // F2
+    {0x3D, 317, 342, 352, 362},    // F3
+    {0x3E, 318, 343, 353, 363},    // F4
+    {0x3F, 319, 344, 354, 364},    // F5
+    {0x40, 320, 345, 355, 365},    // F6
+    {0x41, 321, 346, 356, 366},    // F7
+    {0x42, 322, 347, 357, 367},    // F8
+    {0x43, 323, 348, 358, 368},    // F9
+    {0x44, 324, 349, 359, 369},    // F10
+    {0x57, 389, 391, 393, 395},    // F11
+    {0x58, 390, 392, 394, 396},    // F12
+    {0x0F, 9, 271, 404, 421},      // Tab
+    {0x1C, 13, 13, 10, 284},       // Enter
+    {0x0E, 8, 8, 127, 270},        // Backspace
+    {0x01, 27, 27, 27, 257},       // Esc
+    {0x4C, 0, 0, 0, 0},            // the keypad's middle key: no keystroke
+};
+
+// The scan code of the key that types each ASCII character on the PC's US layout.
+struct AsciiScans {
+    std::uint8_t scan[128] = {};
+    constexpr AsciiScans() {
+        const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+        const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+        const std::uint8_t first[] = {0x02, 0x10, 0x1E, 0x2B};
+        for (int r = 0; r < 4; ++r)
+            for (int i = 0; rows[r][i] != 0; ++i) {
+                scan[static_cast<std::uint8_t>(rows[r][i])] = static_cast<std::uint8_t>(first[r] + i);
+                scan[static_cast<std::uint8_t>(shifted[r][i])] = static_cast<std::uint8_t>(first[r] + i);
+            }
+        scan[' '] = 0x39;
+    }
+};
+constexpr AsciiScans asciiScans;
+
+// Alt with a printable ASCII character: 256 + the Alt scan code of its key. The digit row
+// has Alt codes of its own (Alt-1 is 376, Alt-0 385, Alt-minus 386, Alt-equals 387);
+// Alt-Space stays the blank.
+constexpr std::uint16_t altCodeOf(std::uint8_t ch) {
+    if (ch == ' ') return ' ';
+    std::uint8_t s = ch < 128 ? asciiScans.scan[ch] : 0;
+    if (s == 0) return 0;
+    if (s >= 0x02 && s <= 0x0D) return static_cast<std::uint16_t>(256 + s + 0x76);
+    return static_cast<std::uint16_t>(256 + s);
+}
+
+// Ctrl with a printable ASCII character (from the kitty protocol, where Ctrl is reported
+// apart from the key). 0 where the PC keyboard gives no keystroke.
+constexpr std::uint16_t ctrlCodeOf(std::uint8_t ch) {
+    if (ch >= 'a' && ch <= 'z') return static_cast<std::uint16_t>(ch - 'a' + 1);
+    if (ch >= 'A' && ch <= 'Z') return static_cast<std::uint16_t>(ch - 'A' + 1);
+    switch (ch) {
+        case '@': case '2': return 259;
+        case '[': return 27;
+        case '\\': return 28;
+        case ']': return 29;
+        case '^': case '6': return 30;
+        case '_': case '-': return 31;
+        case ' ': return ' ';
+        default: return 0;
+    }
+}
+
+// The key that types a control character, for Alt with Ctrl and a letter or sign.
+constexpr std::uint8_t keyOfControl(std::uint8_t c) {
+    if (c >= 1 && c <= 26) return static_cast<std::uint8_t>('a' + c - 1);
+    switch (c) {
+        case 0: return '2';
+        case 28: return '\\';
+        case 29: return ']';
+        case 30: return '6';
+        case 31: return '-';
+        default: return 0;
+    }
+}
+
+// CSI n ~ (xterm, VT220, the Linux console, rxvt, tmux).
+NamedKey tildeKey(std::uint32_t n) {
+    switch (n) {
+        case 1: case 7: return nkHome;
+        case 2: return nkInsert;
+        case 3: return nkDelete;
+        case 4: case 8: return nkEnd;
+        case 5: return nkPgUp;
+        case 6: return nkPgDn;
+        case 11: return nkF1;
+        case 12: return nkF2;
+        case 13: return nkF3;
+        case 14: return nkF4;
+        case 15: return nkF5;
+        case 17: return nkF6;
+        case 18: return nkF7;
+        case 19: return nkF8;
+        case 20: return nkF9;
+        case 21: return nkF10;
+        case 23: return nkF11;
+        case 24: return nkF12;
+        default: return nkNone;
+    }
+}
+
+// F13 to F20 (CSI 25 ~ to CSI 34 ~) are what the Linux console and rxvt send for
+// Shift-F3 to Shift-F10.
+NamedKey shiftedTildeKey(std::uint32_t n) {
+    switch (n) {
+        case 25: return nkF3;
+        case 26: return nkF4;
+        case 28: return nkF5;
+        case 29: return nkF6;
+        case 31: return nkF7;
+        case 32: return nkF8;
+        case 33: return nkF9;
+        case 34: return nkF10;
+        default: return nkNone;
+    }
+}
+
+// CSI and SS3 with a letter as final byte.
+NamedKey letterKey(std::uint8_t f) {
+    switch (f) {
+        case 'A': return nkUp;
+        case 'B': return nkDown;
+        case 'C': return nkRight;
+        case 'D': return nkLeft;
+        case 'H': return nkHome;
+        case 'F': return nkEnd;
+        case 'P': return nkF1;
+        case 'Q': return nkF2;
+        case 'R': return nkF3;
+        case 'S': return nkF4;
+        case 'E': return nkBegin;
+        default: return nkNone;
+    }
+}
+
+// SS3 forms of the keypad in application mode: the character each key types.
+std::uint8_t keypadChar(std::uint8_t f) {
+    if (f >= 'p' && f <= 'y') return static_cast<std::uint8_t>('0' + (f - 'p'));
+    switch (f) {
+        case 'j': return '*';
+        case 'k': return '+';
+        case 'l': return ',';
+        case 'm': return '-';
+        case 'n': return '.';
+        case 'o': return '/';
+        case 'X': return '=';
+        default: return 0;
+    }
+}
+
+// The kitty protocol's own numbers for keys outside Unicode.
+constexpr std::uint32_t kittyFirstPrivate = 57344;
+constexpr std::uint32_t kittyLastPrivate = 63743;
+
+NamedKey kittyNamedKey(std::uint32_t code) {
+    switch (code) {
+        case 27: return nkEsc;
+        case 13: return nkEnter;
+        case 9: return nkTab;
+        case 8: case 127: return nkBackspace;
+        case 57414: return nkEnter;  // keypad Enter
+        case 57417: return nkLeft;
+        case 57418: return nkRight;
+        case 57419: return nkUp;
+        case 57420: return nkDown;
+        case 57421: return nkPgUp;
+        case 57422: return nkPgDn;
+        case 57423: return nkHome;
+        case 57424: return nkEnd;
+        case 57425: return nkInsert;
+        case 57426: return nkDelete;
+        case 57427: return nkBegin;
+        default: return nkNone;
+    }
+}
+
+std::uint8_t kittyKeypadChar(std::uint32_t code) {
+    if (code >= 57399 && code <= 57408) return static_cast<std::uint8_t>('0' + (code - 57399));
+    switch (code) {
+        case 57409: return '.';
+        case 57410: return '/';
+        case 57411: return '*';
+        case 57412: return '-';
+        case 57413: return '+';
+        case 57415: return '=';
+        case 57416: return ',';
+        default: return 0;
+    }
+}
+
+struct ModifierKey {
+    std::uint32_t code;
+    std::uint8_t scan;
+    std::uint8_t flag;
+};
+constexpr ModifierKey modifierKeys[] = {
+    {57441, scanLeftShift, 0x02}, {57447, scanRightShift, 0x01},
+    {57442, scanCtrl, 0x04},      {57448, scanCtrl, 0x04},
+    {57443, scanAlt, 0x08},       {57449, scanAlt, 0x08},
+};
+
+// ==== The decoder =======================================================================
+
+enum DecoderState : std::uint8_t {
+    stGround,     // between sequences
+    stEscape,     // ESC has just been read
+    stEscEscape,  // ESC ESC has just been read
+    stCsi,        // ESC [ (or ESC ESC [) and perhaps parameters have been read
+    stCsiIgnore,  // inside a sequence too long or malformed to mean anything: skip to its end
+    stSs3,        // ESC O (or ESC ESC O) and perhaps a modifier digit have been read
+    stLinuxF,     // ESC [ [ has been read: the Linux console's F1 to F5 follow
+    stX10,        // ESC [ M has been read: three bytes of an old-style mouse report follow
+    stUtf8,       // inside a UTF-8 character
+    stPaste       // between the start and the end of a bracketed paste
+};
+
+constexpr std::uint8_t pasteEnd[] = {0x1B, '[', '2', '0', '1', '~'};
+constexpr std::uint8_t pasteEndLength = sizeof(pasteEnd);
+constexpr std::uint8_t maxSequence = 64;
+constexpr std::uint32_t maxNumber = 9999999;
+
+struct Out {
+    InputItem* items;
+    std::size_t capacity;
+    std::size_t count;
+};
+
+void put(Out& o, const InputItem& item) {
+    if (o.count < o.capacity) o.items[o.count++] = item;
+}
+
+void putTransition(Out& o, std::uint8_t scan, std::uint8_t flags) {
+    InputItem it;
+    it.kind = itemKey;
+    it.scan = scan;
+    it.shiftFlags = flags;
+    put(o, it);
+}
+
+void putKeystroke(Out& o, std::uint16_t code, std::uint8_t scan,
+                  std::uint8_t flags) {
+    InputItem it;
+    it.kind = itemKey;
+    it.keystroke = true;
+    if (code < 256) {
+        it.charCode = static_cast<std::uint8_t>(code);
+        it.keyScan = scan;
+    } else {
+        it.keyScan = static_cast<std::uint8_t>(code - 256);
+    }
+    it.scan = scan != 0 ? scan : it.keyScan;
+    it.shiftFlags = flags;
+    put(o, it);
+}
+
+// Terminals do not report the Alt key itself: an Alt combination comes as one sequence.
+// So that the program sees what a PC keyboard shows (Alt going down before the key), an
+// Alt press is made up in front of it and Alt counts as released right after it. Where
+// Alt is really held (reported by the kitty protocol) nothing is made up.
+void putWithAlt(Out& o, InputDecoder& d, std::uint16_t code, std::uint8_t scan) {
+    bool madeUp = (d.flags & 0x08) == 0;
+    std::uint8_t held = static_cast<std::uint8_t>(d.flags | 0x08);
+    if (madeUp) putTransition(o, scanAlt, held);
+    if (code != 0) putKeystroke(o, code, scan, held);
+    else if (scan != 0) putTransition(o, scan, held);  // a key that gives nothing with Alt
+    if (madeUp) putTransition(o, scanAlt | breakBit, d.flags);
+}
+
+void putNamedKey(Out& o, InputDecoder& d, NamedKey key, unsigned mods) {
+    if (key == nkNone) return;
+    const KeyVariants& k = namedKeys[key];
+    if (mods & modAlt) {
+        putWithAlt(o, d, k.alt, k.scan);
+        return;
+    }
+    std::uint16_t code = (mods & modCtrl) ? k.ctrl : (mods & modShift) ? k.shift : k.plain;
+    if (code == 0) {
+        putTransition(o, k.scan, d.flags);  // no keystroke: a raw key
+        return;
+    }
+    putKeystroke(o, code, k.scan, d.flags);
+}
+
+void putSuspend(Out& o) {
+    InputItem it;
+    it.kind = itemSuspend;
+    put(o, it);
+}
+
+// A character typed (not pasted): cp is a Unicode code point, mods what was held with it
+// besides Shift (Shift is already in the character).
+void putChar(Out& o, InputDecoder& d, std::uint32_t cp, unsigned mods) {
+    if (cp < 0x20 || cp == 0x7F) {
+        std::uint8_t c = static_cast<std::uint8_t>(cp);
+        switch (c) {
+            case 8: case 0x7F: putNamedKey(o, d, nkBackspace, mods); return;
+            case 9: putNamedKey(o, d, nkTab, mods); return;
+            case 13: putNamedKey(o, d, nkEnter, mods); return;
+            case 27: putNamedKey(o, d, nkEsc, mods); return;
+            case 10: putNamedKey(o, d, nkEnter, mods | modCtrl); return;
+            default: break;
+        }
+        std::uint8_t key = keyOfControl(c);
+        if (mods & modAlt) {
+            putWithAlt(o, d, altCodeOf(key), asciiScans.scan[key]);
+            return;
+        }
+        if (c == 26) {
+            putSuspend(o);
+            return;
+        }
+        putKeystroke(o, c == 0 ? 259 : c, asciiScans.scan[key], d.flags);
+        return;
+    }
+    if (cp < 0x80) {
+        std::uint8_t c = static_cast<std::uint8_t>(cp);
+        std::uint8_t scan = asciiScans.scan[c];
+        if (mods & modAlt) {
+            putWithAlt(o, d, altCodeOf(c), scan);
+        } else if (mods & modCtrl) {
+            std::uint16_t code = ctrlCodeOf(c);
+            if (code == 26) putSuspend(o);
+            else if (code != 0) putKeystroke(o, code, scan, d.flags);
+            else putTransition(o, scan, d.flags);
+        } else {
+            putKeystroke(o, c, scan, d.flags);
+        }
+        return;
+    }
+    if (mods & modAlt) {  // Alt with a letter the PC keyboard has no Alt code for
+        putWithAlt(o, d, 0, 0);
+        return;
+    }
+    if (mods & modCtrl) return;
+    int code = cp <= 0x10FFFF ? unicodeToCp437(static_cast<char32_t>(cp)) : -1;
+    // Typed glyphs of the control codes would act as keys (the note glyph as Enter):
+    // control codes are entered in the escape notation instead.
+    if (code < 32 || code == 127) return;
+    putKeystroke(o, static_cast<std::uint16_t>(code), 0, d.flags);
+}
+
+// Pasted text arrives as typed characters; line ends and other control codes are dropped,
+// so that a paste can never act as Enter, Esc or Tab.
+void putPasted(Out& o, InputDecoder& d, std::uint32_t cp) {
+    if (cp < 0x20 || cp == 0x7F) return;
+    putChar(o, d, cp, 0);
+}
+
+void putMouse(Out& o, std::uint8_t conditions, std::uint8_t buttons, std::uint32_t x, std::uint32_t y) {
+    InputItem it;
+    it.kind = itemMouse;
+    it.conditions = conditions;
+    it.buttons = buttons;
+    it.x = static_cast<std::uint16_t>(x > 65535 ? 65535 : x);
+    it.y = static_cast<std::uint16_t>(y > 65535 ? 65535 : y);
+    put(o, it);
+}
+
+std::uint32_t field(const InputDecoder& d, int i, int sub = 0) {
+    if (i >= d.fieldCount || i >= maxFields || sub >= d.subCount[i]) return 0;
+    return d.fields[i][sub];
+}
+
+unsigned modsOf(std::uint32_t parameter) {
+    return parameter > 1 ? (parameter - 1) & (modShift | modAlt | modCtrl) : 0;
+}
+
+void startSequence(InputDecoder& d, std::uint8_t state, bool alt) {
+    d.state = state;
+    d.alt = alt;
+    d.privateMark = 0;
+    d.intermediate = 0;
+    d.fieldCount = 0;
+    std::memset(d.subCount, 0, sizeof d.subCount);
+    std::memset(d.fields, 0, sizeof d.fields);
+    d.sequenceLength = 0;
+}
+
+// A parameter byte: a digit, ";" (next field) or ":" (next sub-parameter).
+void parameterByte(InputDecoder& d, std::uint8_t b) {
+    if (d.fieldCount == 0) {
+        d.fieldCount = 1;
+        d.subCount[0] = 1;
+    }
+    int f = d.fieldCount - 1;
+    if (b == ';') {
+        if (d.fieldCount < maxFields) {
+            d.fieldCount++;
+            d.subCount[d.fieldCount - 1] = 1;
+        } else {
+            d.subCount[f] = maxSubfields + 1;  // fields beyond the last are not kept
+        }
+        return;
+    }
+    if (b == ':') {
+        if (d.subCount[f] <= maxSubfields) d.subCount[f]++;
+        return;
+    }
+    int s = d.subCount[f] - 1;
+    if (s >= maxSubfields) return;
+    std::uint32_t v = d.fields[f][s] * 10 + static_cast<std::uint32_t>(b - '0');
+    d.fields[f][s] = v > maxNumber ? maxNumber : v;
+}
+
+// Keeps the shift flags in step with the modifiers a kitty key report carries, in case
+// a modifier's release was never reported (the window lost the focus meanwhile).
+void syncFlags(Out& o, InputDecoder& d, unsigned mods) {
+    std::uint8_t f = d.flags;
+    if (!(mods & modShift)) f &= static_cast<std::uint8_t>(~0x03);
+    if (!(mods & modCtrl)) f &= static_cast<std::uint8_t>(~0x04);
+    if (!(mods & modAlt)) f &= static_cast<std::uint8_t>(~0x08);
+    if (f != d.flags) {
+        d.flags = f;
+        putTransition(o, 0, f);
+    }
+}
+
+void putReply(Out& o, const InputDecoder& d, std::uint8_t final) {
+    InputItem it;
+    it.kind = itemReply;
+    it.replyPrivate = d.privateMark;
+    it.replyFinal = final;
+    it.replyValue = field(d, 0);
+    put(o, it);
+}
+
+
+// ---- Mouse reports ----------------------------------------------------------------------
+constexpr std::uint8_t condMove = 1, condLeftDown = 2, condLeftUp = 4, condRightDown = 8,
+                       condRightUp = 16;
+constexpr std::uint8_t buttonLeft = 1, buttonRight = 2, buttonMiddle = 4;
+
+// button: 0 left, 1 middle, 2 right, 3 none; motion: reported while a button is held.
+// A press or release also says where the pointer now is, so it carries the move bit;
+// the capture drops the move when the cell has not changed.
+void mouseReport(Out& o, InputDecoder& d, std::uint32_t code, bool release, std::uint32_t x,
+                 std::uint32_t y, bool x10) {
+    if (code & 64) {  // the wheel: a notch scrolls three lines
+        if (release || (code & 128)) return;
+        NamedKey k = (code & 3) == 0 ? nkUp : (code & 3) == 1 ? nkDown : nkNone;
+        for (int i = 0; i < 3; ++i) putNamedKey(o, d, k, 0);
+        return;
+    }
+    if (code & 128) return;  // buttons 8 to 11
+    std::uint8_t button = code & 3;
+    std::uint8_t conditions = condMove;
+    if (code & 32) {
+        if (d.buttons == 0)  // the press was never seen: believe the report
+            d.buttons = button == 0 ? buttonLeft : button == 1 ? buttonMiddle : button == 2 ? buttonRight : 0;
+    } else if (x10 && button == 3) {  // the old form names no button on release
+        if (d.buttons & buttonLeft) conditions |= condLeftUp;
+        if (d.buttons & buttonRight) conditions |= condRightUp;
+        d.buttons = 0;
+    } else if (!release) {
+        if (button == 0) {
+            d.buttons |= buttonLeft;
+            conditions |= condLeftDown;
+        } else if (button == 1) {
+            d.buttons |= buttonMiddle;
+        } else if (button == 2) {
+            d.buttons |= buttonRight;
+            conditions |= condRightDown;
+        }
+    } else {
+        if (button == 0) {
+            d.buttons &= static_cast<std::uint8_t>(~buttonLeft);
+            conditions |= condLeftUp;
+        } else if (button == 1) {
+            d.buttons &= static_cast<std::uint8_t>(~buttonMiddle);
+        } else if (button == 2) {
+            d.buttons &= static_cast<std::uint8_t>(~buttonRight);
+            conditions |= condRightUp;
+        }
+    }
+    putMouse(o, conditions, d.buttons, x, y);
+}
+
+// ---- Sequence dispatch ------------------------------------------------------------------
+
+// A key reported with a kitty event type (1 press, 2 repeat, 3 release; 0 = not given).
+void namedKeyEvent(Out& o, InputDecoder& d, NamedKey key, unsigned mods, std::uint32_t event) {
+    if (event == 3 || key == nkNone) return;
+    syncFlags(o, d, mods);
+    putNamedKey(o, d, key, mods);
+}
+
+void kittyModifier(Out& o, InputDecoder& d, const ModifierKey& m, std::uint32_t event) {
+    if (event == 3) {
+        d.flags &= static_cast<std::uint8_t>(~m.flag);
+        putTransition(o, m.scan | breakBit, d.flags);
+        return;
+    }
+    // A press sets the flag; a repeat leaves the flags as they are and so, as on the PC,
+    // is a raw key.
+    d.flags |= m.flag;
+    putTransition(o, m.scan, d.flags);
+}
+
+// CSI code[:shifted] ; mods[:event] ; text u (the kitty protocol), and the same key in
+// xterm's modifyOtherKeys form CSI 27 ; mods ; code ~.
+void unicodeKey(Out& o, InputDecoder& d, std::uint32_t code, std::uint32_t shifted, unsigned mods,
+                std::uint32_t event, const std::uint32_t* text, int textCount) {
+    for (const ModifierKey& m : modifierKeys)
+        if (m.code == code) {
+            kittyModifier(o, d, m, event);
+            return;
+        }
+    NamedKey named = kittyNamedKey(code);
+    if (named != nkNone) {
+        namedKeyEvent(o, d, named, mods, event);
+        return;
+    }
+    if (event == 3) return;
+    std::uint8_t keypad = kittyKeypadChar(code);
+    if (keypad != 0) code = keypad;
+    else if (code >= kittyFirstPrivate && code <= kittyLastPrivate) return;  // locks, media, F13..
+    syncFlags(o, d, mods);
+    if (textCount > 0 && !(mods & (modAlt | modCtrl))) {
+        for (int i = 0; i < textCount; ++i)
+            if (text[i] >= 0x20 && text[i] != 0x7F) putChar(o, d, text[i], 0);
+        return;
+    }
+    std::uint32_t ch = code;
+    if (mods & modShift) {
+        if (shifted != 0) ch = shifted;
+        else if (ch >= 'a' && ch <= 'z') ch -= 32;
+    }
+    putChar(o, d, ch, mods & (modAlt | modCtrl));
+}
+
+bool nothingCollected(const InputDecoder& d) {
+    return d.fieldCount == 0 && d.privateMark == 0 && d.intermediate == 0;
+}
+
+// Final byte f of a CSI sequence. Returns the state to go on in.
+std::uint8_t dispatchCsi(Out& o, InputDecoder& d, std::uint8_t f) {
+    bool escFirst = d.alt;  // ESC ESC [: an Esc, unless what follows is a key
+    if (d.privateMark == '<') {
+        if (f == 'M' || f == 'm') {
+            if (escFirst) putNamedKey(o, d, nkEsc, 0);
+            mouseReport(o, d, field(d, 0), f == 'm', field(d, 1) > 0 ? field(d, 1) - 1 : 0,
+                        field(d, 2) > 0 ? field(d, 2) - 1 : 0, false);
+        } else if (escFirst) {
+            putNamedKey(o, d, nkEsc, 0);
+        }
+        return stGround;
+    }
+    if (d.privateMark != 0 || d.intermediate != 0) {
+        if (escFirst) putNamedKey(o, d, nkEsc, 0);
+        if (d.privateMark == '?' && d.intermediate == 0 && (f == 'u' || f == 'c')) putReply(o, d, f);
+        if (d.privateMark == '?' && d.intermediate == '$' && f == 'y') putReply(o, d, f);
+        return stGround;
+    }
+    std::uint32_t p0 = field(d, 0);
+    unsigned mods = modsOf(field(d, 1)) | (d.alt ? modAlt : 0);
+    std::uint32_t event = field(d, 1, 1);
+    switch (f) {
+        case '~': case '^': case '@': {
+            if (f == '^') mods |= modCtrl;
+            if (f == '@') mods |= modCtrl | modShift;
+            if (f == '~' && p0 == 200) {
+                if (escFirst) putNamedKey(o, d, nkEsc, 0);
+                d.pasteMatch = 0;
+                return stPaste;
+            }
+            if (f == '~' && p0 == 27 && d.fieldCount >= 3) {
+                unicodeKey(o, d, field(d, 2), 0, modsOf(field(d, 1)) | (d.alt ? modAlt : 0), 0,
+                           nullptr, 0);
+                return stGround;
+            }
+            NamedKey k = tildeKey(p0);
+            if (k == nkNone) {
+                k = shiftedTildeKey(p0);
+                if (k != nkNone) mods |= modShift;
+            }
+            if (k == nkNone) {
+                if (escFirst) putNamedKey(o, d, nkEsc, 0);
+                return stGround;
+            }
+            namedKeyEvent(o, d, k, mods, event);
+            return stGround;
+        }
+        case 'Z':
+            namedKeyEvent(o, d, nkTab, mods | modShift, event);
+            return stGround;
+        case 'a': case 'b': case 'c': case 'd': {  // rxvt: Shift with an arrow
+            static constexpr NamedKey arrows[] = {nkUp, nkDown, nkRight, nkLeft};
+            namedKeyEvent(o, d, arrows[f - 'a'], mods | modShift, 0);
+            return stGround;
+        }
+        case 'u': {
+            std::uint32_t text[maxSubfields];
+            int textCount = 0;
+            for (int i = 0; i < maxSubfields; ++i)
+                if (field(d, 2, i) != 0) text[textCount++] = field(d, 2, i);
+            unicodeKey(o, d, p0, field(d, 0, 1), mods, event, text, textCount);
+            return stGround;
+        }
+        default: break;
+    }
+    NamedKey k = letterKey(f);
+    // CSI row ; column R is also the cursor position report; the F3 key has 1 or nothing.
+    if (k != nkNone && p0 <= 1) {
+        namedKeyEvent(o, d, k, mods, event);
+        return stGround;
+    }
+    if (escFirst) putNamedKey(o, d, nkEsc, 0);
+    if (f == 'R') putReply(o, d, f);
+    return stGround;
+}
+
+void dispatchSs3(Out& o, InputDecoder& d, std::uint8_t f) {
+    unsigned mods = modsOf(d.fieldCount >= 2 ? field(d, 1) : field(d, 0)) | (d.alt ? modAlt : 0);
+    NamedKey k = letterKey(f);
+    if (k == nkNone) {
+        if (f == 'M') k = nkEnter;
+        else if (f == 'I') k = nkTab;
+    }
+    if (k != nkNone) {
+        putNamedKey(o, d, k, mods);
+        return;
+    }
+    if (f >= 'a' && f <= 'd') {  // rxvt: Ctrl with an arrow
+        static constexpr NamedKey arrows[] = {nkUp, nkDown, nkRight, nkLeft};
+        putNamedKey(o, d, arrows[f - 'a'], mods | modCtrl);
+        return;
+    }
+    std::uint8_t c = keypadChar(f);
+    if (c != 0) {
+        putChar(o, d, c, mods & (modAlt | modCtrl));
+        return;
+    }
+    if (d.alt) putNamedKey(o, d, nkEsc, 0);
+}
+
+void startUtf8(InputDecoder& d, std::uint8_t b, std::uint8_t returnTo, bool alt) {
+    d.returnState = returnTo;
+    d.alt = alt;
+    if (b >= 0xC2 && b <= 0xDF) {
+        d.utf8Need = 1;
+        d.utf8Value = b & 0x1F;
+        d.utf8Min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        d.utf8Need = 2;
+        d.utf8Value = b & 0x0F;
+        d.utf8Min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        d.utf8Need = 3;
+        d.utf8Value = b & 0x07;
+        d.utf8Min = 0x10000;
+    } else {  // not a lead byte: dropped
+        d.state = returnTo;
+        d.alt = false;
+        return;
+    }
+    d.state = stUtf8;
+}
+
+// Ends a pending sequence that will not be completed (its deadline passed, or another
+// sequence began): a lone Esc is the Esc key, ESC [ and ESC O alone are Alt with "[" or
+// "O", anything else unfinished is dropped.
+void resolve(Out& o, InputDecoder& d) {
+    switch (d.state) {
+        case stEscape:
+            putNamedKey(o, d, nkEsc, 0);
+            break;
+        case stEscEscape:
+            putNamedKey(o, d, nkEsc, modAlt);
+            break;
+        case stCsi:
+        case stSs3:
+            if (nothingCollected(d)) {
+                if (d.alt) putNamedKey(o, d, nkEsc, 0);
+                putChar(o, d, d.state == stCsi ? '[' : 'O', modAlt);
+            }
+            break;
+        case stPaste:
+            for (int i = 1; i < d.pasteMatch; ++i) putPasted(o, d, pasteEnd[i]);
+            break;
+        default:
+            break;
+    }
+    d.state = stGround;
+    d.alt = false;
+    d.pasteMatch = 0;
+    d.utf8Need = 0;
+    d.x10Count = 0;
+}
+
+void decodeByte(Out& o, InputDecoder& d, std::uint8_t b) {
+    for (;;) {  // a byte that ends a sequence it does not belong to is looked at again
+        switch (d.state) {
+            case stGround:
+                if (b == 0x1B) d.state = stEscape;
+                else if (b < 0x80) putChar(o, d, b, 0);
+                else startUtf8(d, b, stGround, false);
+                return;
+            case stEscape:
+                if (b == '[') startSequence(d, stCsi, false);
+                else if (b == 'O') startSequence(d, stSs3, false);
+                else if (b == 0x1B) d.state = stEscEscape;
+                else if (b < 0x80) {
+                    d.state = stGround;
+                    putChar(o, d, b, modAlt);
+                } else {
+                    startUtf8(d, b, stGround, true);
+                }
+                return;
+            case stEscEscape:
+                if (b == '[') {
+                    startSequence(d, stCsi, true);
+                    return;
+                }
+                if (b == 'O') {
+                    startSequence(d, stSs3, true);
+                    return;
+                }
+                d.state = stGround;
+                putNamedKey(o, d, nkEsc, modAlt);
+                continue;
+            case stCsi:
+                if (d.sequenceLength < 255) d.sequenceLength++;
+                if (b >= 0x40 && b <= 0x7E) {
+                    if (b == '[' && nothingCollected(d)) {
+                        d.state = stLinuxF;
+                    } else if (b == 'M' && nothingCollected(d)) {
+                        d.state = stX10;
+                        d.x10Count = 0;
+                    } else {
+                        d.state = dispatchCsi(o, d, b);
+                        d.alt = false;
+                    }
+                    return;
+                }
+                if ((b >= '0' && b <= '9') || b == ';' || b == ':') {
+                    parameterByte(d, b);
+                } else if (b >= 0x3C && b <= 0x3F) {
+                    if (d.sequenceLength == 1) d.privateMark = b;
+                    else d.state = stCsiIgnore;
+                } else if (b >= 0x20 && b <= 0x2F) {
+                    d.intermediate = b;
+                } else if (b == 0x1B) {
+                    resolve(o, d);
+                    d.state = stEscape;
+                    return;
+                } else {
+                    resolve(o, d);
+                    continue;
+                }
+                if (d.sequenceLength > maxSequence) d.state = stCsiIgnore;
+                return;
+            case stCsiIgnore:
+                if (b >= 0x40 && b <= 0x7E) {
+                    d.state = stGround;
+                    d.alt = false;
+                    return;
+                }
+                if (b >= 0x20 && b < 0x40) return;
+                d.state = stGround;
+                d.alt = false;
+                continue;
+            case stSs3:
+                if (d.sequenceLength < 255) d.sequenceLength++;
+                if ((b >= '0' && b <= '9') || b == ';') {
+                    parameterByte(d, b);
+                    if (d.sequenceLength > 8) d.state = stCsiIgnore;
+                    return;
+                }
+                if (b >= 0x40 && b <= 0x7E) {
+                    dispatchSs3(o, d, b);
+                    d.state = stGround;
+                    d.alt = false;
+                    return;
+                }
+                resolve(o, d);
+                if (b == 0x1B) {
+                    d.state = stEscape;
+                    return;
+                }
+                continue;
+            case stLinuxF:
+                d.state = stGround;
+                if (b >= 'A' && b <= 'E') {
+                    putNamedKey(o, d, static_cast<NamedKey>(nkF1 + (b - 'A')), d.alt ? modAlt : 0);
+                    d.alt = false;
+                    return;
+                }
+                d.alt = false;
+                continue;
+            case stX10:
+                d.x10[d.x10Count++] = b;
+                if (d.x10Count == 3) {
+                    d.state = stGround;
+                    if (d.alt) putNamedKey(o, d, nkEsc, 0);
+                    d.alt = false;
+                    if (d.x10[0] >= 32) {
+                        std::uint32_t x = d.x10[1] > 32 ? d.x10[1] - 33u : 0;
+                        std::uint32_t y = d.x10[2] > 32 ? d.x10[2] - 33u : 0;
+                        std::uint32_t code = d.x10[0] - 32u;
+                        mouseReport(o, d, code, false, x, y, true);
+                    }
+                }
+                return;
+            case stUtf8:
+                if ((b & 0xC0) == 0x80) {
+                    d.utf8Value = (d.utf8Value << 6) | (b & 0x3F);
+                    if (--d.utf8Need == 0) {
+                        std::uint32_t cp = d.utf8Value;
+                        bool alt = d.alt;
+                        d.state = d.returnState;
+                        d.alt = false;
+                        bool valid = cp >= d.utf8Min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+                        if (valid) {
+                            if (d.state == stPaste) putPasted(o, d, cp);
+                            else putChar(o, d, cp, alt ? modAlt : 0);
+                        }
+                    }
+                    return;
+                }
+                d.state = d.returnState;  // a broken character is dropped
+                d.alt = false;
+                d.utf8Need = 0;
+                continue;
+            case stPaste:
+                if (b == pasteEnd[d.pasteMatch]) {
+                    if (++d.pasteMatch == pasteEndLength) {
+                        d.pasteMatch = 0;
+                        d.state = stGround;
+                    }
+                    return;
+                }
+                if (d.pasteMatch > 0) {  // it was not the end after all: that was text
+                    for (int i = 1; i < d.pasteMatch; ++i) putPasted(o, d, pasteEnd[i]);
+                    d.pasteMatch = 0;
+                    continue;
+                }
+                if (b < 0x80) putPasted(o, d, b);
+                else startUtf8(d, b, stPaste, false);
+                return;
+            default:
+                d.state = stGround;
+                return;
+        }
+    }
+}
+
+}  // namespace
+
+void decoderReset(InputDecoder& decoder) { decoder = InputDecoder{}; }
+
+bool decoderGround(const InputDecoder& decoder) { return decoder.state == stGround; }
+
+std::int64_t decoderDeadline(const InputDecoder& d) {
+    if (d.state == stGround) return -1;
+    bool pasting = d.state == stPaste || (d.state == stUtf8 && d.returnState == stPaste);
+    return d.lastByte + (pasting ? pasteTimeout : escTimeout);
+}
+
+std::size_t decodeTimeout(InputDecoder& decoder, std::int64_t now, InputItem* out,
+                          std::size_t capacity) {
+    Out o{out, capacity, 0};
+    std::int64_t deadline = decoderDeadline(decoder);
+    if (deadline >= 0 && now >= deadline) resolve(o, decoder);
+    return o.count;
+}
+
+std::size_t decodeInput(InputDecoder& decoder, const std::uint8_t* bytes, std::size_t length,
+                        std::int64_t now, InputItem* out, std::size_t capacity) {
+    Out o{out, capacity, 0};
+    std::int64_t deadline = decoderDeadline(decoder);
+    if (deadline >= 0 && now >= deadline) resolve(o, decoder);
+    if (length > 0) decoder.lastByte = now;
+    for (std::size_t i = 0; i < length; ++i) decodeByte(o, decoder, bytes[i]);
+    return o.count;
+}
+
+// ==== The reader ========================================================================
+
+namespace {
+
+constexpr int fifoSize = 2048;
+constexpr std::size_t readChunk = 256;
+constexpr std::uint8_t queueKeyboard = 1, queueMouse = 2;
+
+struct TermInputState {
+    InputDecoder decoder;              // bytes to items
+    InputItem fifo[fifoSize];          // decoded items not yet taken, oldest at head
+    int head = 0;                      // index of the oldest item
+    int count = 0;                     // items held
+    std::int32_t lastStamp = 0;        // time stamp of the last item
+    std::uint8_t lastQueue = 0;        // which queue that item goes to (0: none yet)
+    bool inputEnded = false;           // the terminal's input ended (hang-up); never polled again
+    bool kitty = false;                // the kitty keyboard protocol is on
+};
+
+TermInputState& input() {
+    static TermInputState state;
+    return state;
+}
+
+// Stamps items in arrival order: never earlier than the item before, and one tick later
+// when the item goes to the other queue than the one before at the same tick, so that
+// merging the two queues by time keeps the order in which the terminal sent them.
+void stamp(TermInputState& s, InputItem& item, std::int32_t now) {
+    std::uint8_t queue = item.kind == itemMouse ? queueMouse : queueKeyboard;
+    std::int32_t t = now;
+    if (s.lastQueue != 0 && t <= s.lastStamp) {
+        t = s.lastStamp;
+        if (queue != s.lastQueue && t < 0x7FFFFFFE) ++t;
+    }
+    item.time = t;
+    s.lastStamp = t;
+    s.lastQueue = queue;
+}
+
+// Appends decoded items; Ctrl-Z is acted on here, after the keys typed before it.
+void append(TermInputState& s, InputItem* items, std::size_t n, std::int32_t now) {
+    bool suspend = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (items[i].kind == itemSuspend) {
+            suspend = true;
+            continue;
+        }
+        if (s.count == fifoSize) break;  // cannot happen: reads are sized to the room left
+        stamp(s, items[i], now);
+        s.fifo[(s.head + s.count) % fifoSize] = items[i];
+        ++s.count;
+    }
+    if (suspend) terminalSuspend();
+}
+
+std::size_t room(const TermInputState& s) { return static_cast<std::size_t>(fifoSize - s.count); }
+
+void decodeInto(TermInputState& s, const std::uint8_t* bytes, std::size_t length, std::int64_t now) {
+    InputItem items[decodeCapacity(readChunk)];
+    while (length > 0) {
+        std::size_t n = length < readChunk ? length : readChunk;
+        std::size_t made = decodeInput(s.decoder, bytes, n, now, items, decodeCapacity(n));
+        append(s, items, made, static_cast<std::int32_t>(now));
+        bytes += n;
+        length -= n;
+    }
+}
+
+void resolveDue(TermInputState& s, std::int64_t now) {
+    InputItem items[decodeCapacity(0)];
+    std::size_t made = decodeTimeout(s.decoder, now, items, decodeCapacity(0));
+    append(s, items, made, static_cast<std::int32_t>(now));
+}
+
+}  // namespace
+
+bool readTerminalInput(int timeoutMs) {
+    TermInputState& s = input();
+    std::int64_t now = monotonicMilliseconds();
+    resolveDue(s, now);
+    int fd = !s.inputEnded && terminalAvailable() ? terminalInputFd() : -1;
+    // Read only as much as the FIFO can take decoded; the rest waits in the terminal.
+    std::size_t chunk = readChunk;
+    while (chunk > 0 && decodeCapacity(chunk) > room(s)) chunk /= 2;
+    if (chunk == 0) {  // full: the items must be taken before more is read
+        if (timeoutMs < 0) return true;
+        fd = -1;
+    }
+    int wait = timeoutMs;
+    std::int64_t deadline = decoderDeadline(s.decoder);
+    if (deadline >= 0) {
+        std::int64_t left = deadline > now ? deadline - now : 0;
+        if (wait < 0 || left < wait) wait = static_cast<int>(left);
+    }
+    if (wait != 0) terminalFlush();
+    pollfd p{fd, POLLIN, 0};
+    int ready = poll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, wait);
+    terminalHandleSignals();
+    if (ready > 0 && fd >= 0 && p.revents != 0) {
+        std::uint8_t buffer[readChunk];
+        ssize_t got = (p.revents & POLLNVAL) ? 0 : read(fd, buffer, chunk);
+        if (got > 0) {
+            decodeInto(s, buffer, static_cast<std::size_t>(got), monotonicMilliseconds());
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            // The terminal is gone; its hang-up signal ends the program. Until then, and
+            // should the signal never come, waits sleep instead of spinning on the end.
+            s.inputEnded = true;
+        }
+    }
+    resolveDue(s, monotonicMilliseconds());
+    return s.count > 0;
+}
+
+void feedTerminalInput(const std::uint8_t* bytes, std::size_t length, std::int64_t now) {
+    TermInputState& s = input();
+    resolveDue(s, now);
+    decodeInto(s, bytes, length, now);
+}
+
+bool peekInputItem(InputItem& item) {
+    TermInputState& s = input();
+    if (s.count == 0) return false;
+    item = s.fifo[s.head];
+    return true;
+}
+
+bool takeInputItem(InputItem& item) {
+    TermInputState& s = input();
+    if (s.count == 0) return false;
+    item = s.fifo[s.head];
+    s.head = (s.head + 1) % fifoSize;
+    --s.count;
+    return true;
+}
+
+int pendingInputItems() { return input().count; }
+
+void termInputReset() {
+    TermInputState& s = input();
+    decoderReset(s.decoder);
+    s.head = 0;
+    s.count = 0;
+    s.lastStamp = 0;
+    s.lastQueue = 0;
+    s.inputEnded = false;
+    s.kitty = false;
+}
+
+void setKittyKeyboard(bool on) { input().kitty = on; }
+bool kittyKeyboard() { return input().kitty; }
