@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "archive/archive.h"
+#include "events/capture.h"
 #include "library/colours.h"
 #include "library/library.h"
 #include "library/reference.h"
@@ -238,6 +239,10 @@ int runEditor(int argc, char** argv) {
     setOwnPath(argc > 0 ? argv[0] : nullptr);
     openArchive(ownPath());
     startScreen();
+    if (!startEvents(screenColumns(), screenRows())) {
+        writeNoMemoryToRun();
+        return 0;
+    }
 
     // 1. The heap yields no block when it is full; every caller tests for it.
     // 2. The title.
