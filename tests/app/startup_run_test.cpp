@@ -1,0 +1,178 @@
+// The built editor started with a pipe as its standard output: the console lines exactly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/startup.h"
+#include "archive/archive.h"
+#include "library/library.h"
+#include "library/reference.h"
+#include "platform/heap.h"
+#include "tests/app/run_program.h"
+#include "tests/library/test_files.h"
+
+namespace {
+
+const std::string bell = "\a";
+
+std::string head() { return "\n" + titleLine().str() + "\n\n"; }
+const std::string colourMissing = "Loading colorfile...file not found!" + bell + "\n\n";
+const std::string colourDone = "Loading colorfile...done!\n\n";
+const std::string archiveLoaded = "Loading length of strings...done!\n\nLoading original VL-strings...done!\n\n";
+const std::string archiveDamaged = "Loading length of strings...\n  Internal text-overlay destroyed! Please use a intact version!" +
+                                   bell + "\n\n";
+const std::string normalStart = colourMissing + archiveLoaded;
+
+// A copy of the editor in bin/ of a scratch directory, run from work/ beside it.
+class StartupRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.file("bin"));
+        std::filesystem::create_directories(dir.file("work"));
+        program = dir.file("bin/vltedit");
+        std::filesystem::copy_file(VLT_BINARY, program);
+        work = dir.file("work");
+    }
+    void TearDown() override {
+        libraryReset();
+        heapReset(defaultHeapSize);
+    }
+
+    ProgramRun run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+        return runProgram(program, args, work, env);
+    }
+
+    // A small valid library file.
+    void writeLibrary(const std::string& path) {
+        heapReset(defaultHeapSize);
+        libraryReset();
+        ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
+        ASSERT_TRUE(replaceLibraryString(0, ShortString("Ungueltige Funktionsnummer")));
+        ASSERT_EQ(saveLibrary(ShortString(path), ShortString("GERMAN")), statusDone);
+        libraryReset();
+    }
+
+    ScratchDir dir;
+    std::string program, work;
+};
+
+}  // namespace
+
+TEST_F(StartupRun, ConsoleLinesForEachKindOfStart) {
+    writeLibrary(dir.file("work/GOOD.VLT"));
+    writeLibrary(dir.file("work/german.vlt"));
+    writeBytes(dir.file("work/bad.vlt"), Bytes(300, 'x'));
+    std::filesystem::create_directories(dir.file("work/Sub.d"));
+    writeLibrary(dir.file("work/Sub.d/INNER.VLT"));
+    std::string notFound = "  File ";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string after;  // what follows the normal start
+    } cases[] = {
+        {"no argument", {}, ""},
+        {"good file", {"good"}, ""},
+        {"good file with extension", {"GOOD.VLT"}, ""},
+        {"file found whatever its case", {"german.vlt"}, ""},
+        {"file found through its upper-case name", {"german"}, ""},
+        {"directory keeps its case", {"Sub.d/inner"}, ""},
+        {"absolute path", {work + "/good"}, ""},
+        {"missing file", {"nope"}, "\n  File NOPE.VLT not found!" + bell + "\n\n"},
+        {"name with a dot gets no extension", {"a.b"}, "\n  File A.B not found!" + bell + "\n\n"},
+        {"dot in the directory only", {"Sub.d/missing"}, "\n  File Sub.d/MISSING.VLT not found!" + bell + "\n\n"},
+        {"missing absolute path", {work + "/Sub.d/gone"}, "\n  File " + work + "/Sub.d/GONE.VLT not found!" + bell + "\n\n"},
+        {"corrupt file", {"bad.vlt"}, "\n  BAD.VLT is not a valid VLT-file!" + bell + "\n\n"},
+        {"options are not file names", {"-x", "--colour"}, ""},
+        {"first file name counts", {"-x", "good", "nope"}, ""},
+        {"after -- a dash starts a name", {"--", "-dash"}, "\n  File -DASH.VLT not found!" + bell + "\n\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = run(c.args);
+        EXPECT_EQ(r.out, head() + normalStart + c.after) << c.what;
+        EXPECT_EQ(r.exitCode, 0) << c.what;
+    }
+}
+
+TEST_F(StartupRun, HelpAndVersion) {
+    ProgramRun version = run({"--version"});
+    EXPECT_EQ(version.out, titleLine().str() + "\n");
+    EXPECT_EQ(version.exitCode, 0);
+    ProgramRun help = run({"--help", "good"});
+    EXPECT_EQ(help.out.rfind("Usage: vltedit", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    EXPECT_EQ(help.exitCode, 0);
+}
+
+TEST_F(StartupRun, ColourFileBesideTheExecutable) {
+    writeBytes(dir.file("bin/ZADIZAR.COL"), Bytes{0x07, 0x07, 0x07, 0x07, 0x70, 0x07, 0x70, 0x8F});
+    writeBytes(dir.file("work/ZADIZAR.COL"), Bytes(9, 0));  // the working directory's does not count
+    ProgramRun r = run({});
+    EXPECT_EQ(r.out, head() + colourDone + archiveLoaded);
+    EXPECT_EQ(r.exitCode, 0);
+
+    writeBytes(dir.file("bin/ZADIZAR.COL"), Bytes(9, 0x07));
+    r = run({});
+    EXPECT_EQ(r.out, head() + "Loading colorfile...file corrupted!" + bell + "\n\n" + archiveLoaded);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(StartupRun, DamagedArchiveEndsTheStart) {
+    Bytes image = readBytes(program);
+    Bytes badTrailer = image;
+    badTrailer[badTrailer.size() - 3] ^= 0x20;
+    Bytes cutShort(image.begin(), image.end() - 100);
+    Bytes wrongDirectory = image;
+    wrongDirectory[wrongDirectory.size() - 12] ^= 0x01;
+    for (const Bytes& damaged : {badTrailer, cutShort, wrongDirectory}) {
+        writeBytes(program, damaged);
+        ProgramRun r = run({"good"});
+        EXPECT_EQ(r.out, head() + colourMissing + archiveDamaged);
+        EXPECT_EQ(r.exitCode, 0);
+    }
+}
+
+TEST_F(StartupRun, LackOfMemory) {
+    writeLibrary(dir.file("work/GOOD.VLT"));
+    // What the reserve and the reference strings take.
+    heapReset(defaultHeapSize);
+    referenceReset();
+    openArchive(program);
+    std::size_t before = totalFree();
+    ASSERT_EQ(loadReferenceLibrary(), statusDone);
+    std::size_t reference = before - totalFree() + 4096;
+    referenceReset();
+    archiveReset();
+
+    ProgramRun r = run({"good"}, {"VLTEDIT_HEAP=16"});
+    EXPECT_EQ(r.out, head() + "  Not enough memory to run VLT-Edit!" + bell + "\n\n");
+    EXPECT_EQ(r.exitCode, 0);
+
+    r = run({"good"}, {"VLTEDIT_HEAP=" + std::to_string(4096 + 2000)});
+    EXPECT_EQ(r.out, head() + colourMissing + "Loading length of strings...done!\n\nLoading original VL-strings...\n"
+                                              "  Not enough free memory to load original VL-strings!" + bell + "\n\n");
+    EXPECT_EQ(r.exitCode, 0);
+
+    // Room for the empty library's 314 blocks but not for the checksum buffer.
+    r = run({"good"}, {"VLTEDIT_HEAP=" + std::to_string(reference + 11000)});
+    EXPECT_EQ(r.out, head() + normalStart + "\n Not enough free memory to load file GOOD.VLT !\n\n");
+    EXPECT_EQ(r.exitCode, 0);
+
+    // Not even room for the empty library.
+    r = run({"good"}, {"VLTEDIT_HEAP=" + std::to_string(reference + 1000)});
+    EXPECT_EQ(r.out, head() + normalStart + "\n Not enough free memory to load file GOOD.VLT !\n\n" +
+                         "  Not enough memory to run VLT-Edit!" + bell + "\n\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(StartupRun, InstalledEditorCarriesTheArchive) {
+    std::string build = std::filesystem::path(VLT_BINARY).parent_path().string();
+    std::string prefix = dir.file("prefix");
+    std::string command = "cmake --install '" + build + "' --prefix '" + prefix + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string installed = prefix + "/bin/vltedit";
+    ASSERT_TRUE(std::filesystem::exists(installed));
+    ProgramRun r = runProgram(installed, {}, work);
+    EXPECT_EQ(r.out, head() + normalStart);
+    EXPECT_EQ(r.exitCode, 0);
+}
