@@ -6,6 +6,7 @@
 
 #include "app/startup.h"
 #include "archive/archive.h"
+#include "events/capture.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
@@ -134,35 +135,42 @@ TEST_F(StartupRun, DamagedArchiveEndsTheStart) {
 
 TEST_F(StartupRun, LackOfMemory) {
     writeLibrary(dir.file("work/GOOD.VLT"));
-    // What the reserve and the reference strings take.
+    // What the input layer, the reserve and the reference strings take.
     heapReset(defaultHeapSize);
+    std::size_t before = totalFree();
+    ASSERT_TRUE(startEvents(80, 25));
+    std::size_t input = before - totalFree();
+    stopEvents();
     referenceReset();
     openArchive(program);
-    std::size_t before = totalFree();
+    before = totalFree();
     ASSERT_EQ(loadReferenceLibrary(), statusDone);
-    std::size_t reference = before - totalFree() + 4096;
+    std::size_t reference = input + 4096 + before - totalFree();
     referenceReset();
     archiveReset();
-
-    ProgramRun r = run({"good"}, {"VLTEDIT_HEAP=16"});
-    EXPECT_EQ(r.out, head() + "  Not enough memory to run VLT-Edit!" + bell + "\n\n");
-    EXPECT_EQ(r.exitCode, 0);
-
-    r = run({"good"}, {"VLTEDIT_HEAP=" + std::to_string(4096 + 2000)});
-    EXPECT_EQ(r.out, head() + colourMissing + "Loading length of strings...done!\n\nLoading original VL-strings...\n"
-                                              "  Not enough free memory to load original VL-strings!" + bell + "\n\n");
-    EXPECT_EQ(r.exitCode, 0);
-
-    // Room for the empty library's 314 blocks but not for the checksum buffer.
-    r = run({"good"}, {"VLTEDIT_HEAP=" + std::to_string(reference + 11000)});
-    EXPECT_EQ(r.out, head() + normalStart + "\n Not enough free memory to load file GOOD.VLT !\n\n");
-    EXPECT_EQ(r.exitCode, 0);
-
-    // Not even room for the empty library.
-    r = run({"good"}, {"VLTEDIT_HEAP=" + std::to_string(reference + 1000)});
-    EXPECT_EQ(r.out, head() + normalStart + "\n Not enough free memory to load file GOOD.VLT !\n\n" +
-                         "  Not enough memory to run VLT-Edit!" + bell + "\n\n");
-    EXPECT_EQ(r.exitCode, 0);
+    auto heap = [](std::size_t size) { return std::vector<std::string>{"VLTEDIT_HEAP=" + std::to_string(size)}; };
+    const std::string noMemoryToRun = "  Not enough memory to run VLT-Edit!" + bell + "\n\n";
+    const std::string noMemoryForFile = "\n Not enough free memory to load file GOOD.VLT !\n\n";
+    struct Case {
+        const char* what;
+        std::size_t heapSize;
+        std::string out;
+    } cases[] = {
+        {"no room for the input layer", 16, noMemoryToRun},
+        {"no room for the reserve", input + 2000, head() + noMemoryToRun},
+        {"no room for the reference strings", input + 4096 + 2000,
+         head() + colourMissing + "Loading length of strings...done!\n\nLoading original VL-strings...\n" +
+             "  Not enough free memory to load original VL-strings!" + bell + "\n\n"},
+        // Room for the empty library's 314 blocks but not for the checksum buffer.
+        {"no room to load the file", reference + 11000, head() + normalStart + noMemoryForFile},
+        {"not even room for an empty library", reference + 1000,
+         head() + normalStart + noMemoryForFile + noMemoryToRun},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = run({"good"}, heap(c.heapSize));
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(r.exitCode, 0) << c.what;
+    }
 }
 
 TEST_F(StartupRun, InstalledEditorCarriesTheArchive) {
