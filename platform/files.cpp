@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -187,6 +188,9 @@ bool beginSafeSave(SafeSave& save, std::string_view target) {
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
     }
+
+    // A write past the file-size limit must fail like a full disk, not end the program.
+    ::signal(SIGXFSZ, SIG_IGN);
 
     std::string temp = directoryOf(path) + "." + std::string(leafOf(path)) + ".XXXXXX";
     int fd = ::mkstemp(temp.data());

@@ -1,0 +1,123 @@
+#include "app/edit_dialog.h"
+
+#include <algorithm>
+
+#include "app/boxes.h"
+#include "app/list_view.h"
+#include "app/main_screen.h"
+#include "dialogs/buttons.h"
+#include "dialogs/dialog.h"
+#include "dialogs/input_line.h"
+#include "events/capture.h"
+#include "events/events.h"
+#include "library/colours.h"
+#include "library/library.h"
+#include "library/reference.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint8_t boxLeft = 5, boxTop = 6, boxRight = 75, boxBottom = 15;
+constexpr uint8_t widestField = 54;
+
+// The field holds the whole text; only its first 54 cells are visible at once. A field
+// needs at least one cell, so an empty reference text gets one blank cell.
+uint8_t fieldLength(int length) { return static_cast<uint8_t>(std::clamp(length, 1, 255)); }
+uint8_t fieldWidth(uint8_t length) { return std::min(length, widestField); }
+
+void appendNumber(ShortString& text, unsigned value) {
+    char digits[4] = {' ', ' ', ' ', 0};
+    for (int i = 2; i >= 0 && (value > 0 || i == 2); --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    text.append(std::string_view(digits));
+}
+
+// The old block goes back to the heap before the new one is taken, so a text no longer
+// than the old one always finds room. When the new one does not, the old text goes back
+// into the room it has just left, which cannot fail.
+bool storeText(uint16_t index, const ShortString& text) {
+    uint8_t*& slot = library().libraryStrings[index];
+    const ShortString old = heapStringValue(slot);
+    freeHeapString(slot);
+    slot = newHeapString(text);
+    if (slot) return true;
+    slot = newHeapString(old);
+    return false;
+}
+
+void redrawEditedRow() {
+    const ListState& list = listState();
+    drawStatusLine();
+    drawListRow(list.selectedIndex, static_cast<uint8_t>(list.selectedIndex - list.topIndex + listFirstRow));
+    paintSelection(colourScheme().selectbar);
+    drawScrollbar(list.selectedIndex, false);
+}
+
+}  // namespace
+
+ShortString lengthLineText(uint8_t minLength, uint8_t maxLength) {
+    ShortString text("Length: ");
+    appendNumber(text, minLength);
+    text.append(std::string_view(" to "));
+    appendNumber(text, maxLength);
+    text.append(std::string_view(" characters!"));
+    return text;
+}
+
+void editDialog(uint16_t index) {
+    if (index >= maxStrings) return;
+    const LengthEntry limits = lengthTable()[index];
+    // A limit of 0 leaves no room for any text; the table pairs it with a minimum of 0.
+    if (limits.maxLength == 0) {
+        showMessageBox("Empty string", "This is an empty string. You cannot edit it.");
+        return;
+    }
+
+    Button buttons[2] = {
+        newButton(3, 8, keyEnter, 0, "#OK"),
+        newButton(59, 8, keyEsc, 1, "#Abort"),
+    };
+    ButtonControl buttonGroup = newButtonControl(1, 2, buttons);
+    Dialog dialog = newDialog(boxLeft, boxTop, boxRight, boxBottom);
+
+    const ShortString referenceText = referenceString(index);
+    const uint8_t referenceLength = fieldLength(referenceText.length());
+    InputLine referenceField = newInputLine(2, 4, referenceLength, fieldWidth(referenceLength), "Old #string:",
+                                            referenceText);
+    InputLine libraryField = newInputLine(2, 6, limits.maxLength, fieldWidth(limits.maxLength), "#New string:",
+                                          libraryString(index));
+    addControl(dialog, referenceField);
+    addControl(dialog, libraryField);
+    addControl(dialog, buttonGroup);
+    bool changed = false;
+
+    hideMouse();
+    drawDialog(dialog);
+    if (dialogShown(dialog)) {
+        drawEditorDialogFrame(" Edit ");
+        putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
+    }
+    showMouse();
+
+    if (runDialog(dialog, 2) == 0) {
+        if (!storeText(index, libraryField.getText())) {
+            showErrorBox("Not enough free memory to store that string!");
+            hideMouse();
+            closeDialog(dialog);
+            disposeDialog(dialog);
+            showMouse();
+            return;
+        }
+        // OK counts as a change even when the text is the same: the translator confirmed it.
+        changed = true;
+        appState().libraryModified = true;
+    }
+
+    hideMouse();
+    closeDialog(dialog);
+    disposeDialog(dialog);
+    if (changed) redrawEditedRow();
+    showMouse();
+}

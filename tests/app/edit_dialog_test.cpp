@@ -1,0 +1,194 @@
+// The string edit dialog driven by queued keys and clicks, read back from the cell buffer.
+#include "app/edit_dialog.h"
+
+#include "app/boxes.h"
+#include "dialog_session.h"
+#include "dialogs/input_line.h"
+
+namespace dialog_test {
+namespace {
+
+constexpr int boxTop = 6;
+constexpr int lengthRow = boxTop + 2;
+constexpr int referenceRow = boxTop + 4;
+constexpr int libraryRow = boxTop + 6;
+constexpr int fieldColumn = 19;  // "New string:" from column 7, "[" in 18
+
+using EditDialogTest = DialogSession;
+
+TEST(LengthLine, NumbersAreRightAlignedInThreeCharacters) {
+    struct Case {
+        uint8_t minLength, maxLength;
+        const char* text;
+    } cases[] = {
+        {3, 40, "Length:   3 to  40 characters!"},
+        {0, 5, "Length:   0 to   5 characters!"},
+        {26, 180, "Length:  26 to 180 characters!"},
+        {255, 255, "Length: 255 to 255 characters!"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lengthLineText(c.minLength, c.maxLength).str(), c.text);
+}
+
+TEST_F(EditDialogTest, EntryWithoutRoomShowsTheEmptyStringBoxInstead) {
+    lengthTable()[4] = LengthEntry{0, 0};
+    const std::string before = screenBytes();
+    pushKey(keyEnter);  // OK of the message box
+    editDialog(4);
+    ASSERT_EQ(shots().size(), 1u);
+    const Shot& box = shots()[0];
+    EXPECT_EQ(box.text(7, 33, 46), " Empty string ");
+    EXPECT_TRUE(box.rowHas(9, "This is an empty string. You cannot edit it."));
+    EXPECT_FALSE(box.rowHas(boxTop, " Edit "));
+    EXPECT_EQ(screenBytes(), before);
+    EXPECT_FALSE(appState().libraryModified);
+}
+
+TEST_F(EditDialogTest, LayoutShowsLimitsBothTextsAndTheButtons) {
+    lengthTable()[0] = LengthEntry{3, 40};
+    setLibraryText(0, "Alt");
+    pushKey(keyEsc);
+    editDialog(0);
+    ASSERT_EQ(shots().size(), 1u);
+    const Shot& s = shots()[0];
+    EXPECT_EQ(s.text(boxTop, 37, 42), " Edit ");
+    EXPECT_EQ(s.attr(37, boxTop), colourScheme().menuhighlight);
+    EXPECT_EQ(s.text(lengthRow, 7, 36), "Length:   3 to  40 characters!");
+    EXPECT_EQ(s.attr(7, lengthRow), colourScheme().menuhighlight);
+    EXPECT_EQ(s.text(referenceRow, 7, 18), "Old string:[");
+    EXPECT_EQ(s.text(referenceRow, fieldColumn, fieldColumn + 11), "Reference 0]");  // width = its length
+    EXPECT_EQ(s.text(libraryRow, 7, 18), "New string:[");
+    EXPECT_EQ(s.text(libraryRow, fieldColumn, fieldColumn + 2), "Alt");
+    EXPECT_EQ(s.ch(fieldColumn + 40, libraryRow), ']');
+    EXPECT_TRUE(s.rowHas(boxTop + 8, "< OK >"));
+    EXPECT_TRUE(s.rowHas(boxTop + 8, "< Abort >"));
+    // The focus starts in the library field.
+    EXPECT_EQ(s.attr(fieldColumn, libraryRow), dialogColours().dialogFocusColour);
+    EXPECT_EQ(s.attr(fieldColumn, referenceRow), dialogColours().dialogTextColour);
+}
+
+TEST_F(EditDialogTest, LibraryFieldWidthFollowsTheLimitUpTo54) {
+    struct Case {
+        uint8_t maxLength;
+        int width;
+    } cases[] = {{5, 5}, {20, 20}, {54, 54}, {80, 54}, {180, 54}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxLength);
+        shots().clear();
+        lengthTable()[1] = LengthEntry{0, c.maxLength};
+        pushKey(keyEsc);
+        editDialog(1);
+        ASSERT_EQ(shots().size(), 1u);
+        EXPECT_EQ(shots()[0].ch(fieldColumn - 1, libraryRow), '[');
+        EXPECT_EQ(shots()[0].ch(fieldColumn + c.width, libraryRow), ']');
+    }
+}
+
+TEST_F(EditDialogTest, LongTextScrollsTheFieldAndIsStoredWhole) {
+    lengthTable()[2] = LengthEntry{0, 80};
+    std::string typed;
+    for (int i = 0; i < 60; ++i) typed += static_cast<char>('A' + i % 26);
+    pushText(typed);
+    pushKey(keyEnter);
+    editDialog(2);
+    EXPECT_EQ(libraryString(2).str(), typed);
+    // When Enter was pressed the field showed characters 8 to 61 (the last cell empty).
+    const Shot& atEnter = shots().back();
+    EXPECT_EQ(atEnter.keyCode, keyEnter);
+    EXPECT_EQ(atEnter.text(libraryRow, fieldColumn, fieldColumn + 52), typed.substr(7, 53));
+    EXPECT_EQ(atEnter.ch(fieldColumn + 54, libraryRow), ']');
+}
+
+TEST_F(EditDialogTest, OkStoresTheTextMarksModifiedAndRedrawsTheRow) {
+    lengthTable()[0] = LengthEntry{0, 50};
+    pushKey(keyCtrlHome);
+    pushText("Hallo $G\x84");  // an umlaut as code page 437 has it
+    pushKey(keyEnter);
+    editDialog(0);
+    EXPECT_EQ(libraryString(0).str(), "Hallo $G\x84");
+    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_EQ(screenText(1, 40, 49), "Hallo $G\x84 ");
+    EXPECT_EQ(cellAttr(40, 1), colourScheme().selectbar);
+    EXPECT_EQ(cellChar(41, 24), '*');
+    EXPECT_EQ(screenText(boxTop, 37, 42).find("Edit"), std::string::npos);  // closed
+}
+
+TEST_F(EditDialogTest, OkWithoutAChangeStillMarksTheLibraryModified) {
+    setLibraryText(0, "Gleich");
+    EXPECT_EQ(cellChar(41, 24), ' ');
+    pushKey(keyEnter);
+    editDialog(0);
+    EXPECT_EQ(libraryString(0).str(), "Gleich");
+    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_EQ(cellChar(41, 24), '*');
+}
+
+TEST_F(EditDialogTest, AbortByEscOrMouseChangesNothing) {
+    setLibraryText(0, "Bleibt");
+    const std::string before = screenBytes();
+    pushText("Weg");
+    pushKey(keyEsc);
+    editDialog(0);
+    pushText("Auch weg");
+    pushClick(66, boxTop + 8);  // on "< Abort >"
+    editDialog(0);
+    EXPECT_EQ(libraryString(0).str(), "Bleibt");
+    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_EQ(screenBytes(), before);
+}
+
+TEST_F(EditDialogTest, TypingIntoTheReferenceFieldIsNeverUsed) {
+    setLibraryText(0, "Neu");
+    pushKey(keyShiftTab);  // from the library field back to the reference field
+    pushText("xyz");
+    pushKey(keyEnter);
+    editDialog(0);
+    EXPECT_EQ(libraryString(0).str(), "Neu");
+    EXPECT_EQ(referenceString(0).str(), "Reference 0");
+}
+
+TEST_F(EditDialogTest, EmptyReferenceTextStillGivesAUsableDialog) {
+    freeHeapString(reference().referenceStrings[3]);
+    reference().referenceStrings[3] = newHeapString(ShortString(""));
+    pushKey(keyShiftTab);
+    pushText("abc");  // the one-cell field takes one character and no more
+    pushKey(keyTab);
+    pushText("Text");
+    pushKey(keyEnter);
+    editDialog(3);
+    EXPECT_EQ(libraryString(3).str(), "Text");
+}
+
+TEST_F(EditDialogTest, WithoutMemoryTheOldTextStaysAndTheErrorBoxShows) {
+    lengthTable()[0] = LengthEntry{0, 80};
+    setLibraryText(0, "Kurz");
+    const std::string before = screenBytes();
+    retakeMemoryReserve();  // the error box makes its room from the reserve
+    for (int i = 0; i < 4; ++i) pushKey(keyRight);
+    pushText(" und jetzt ein viel laengerer Text");
+    pushKey(keyEnter);  // OK: the heap is full by now
+    pushKey(keyEnter);  // OK of the error box
+    onEventTaken() = fillHeapOnEnter;
+    editDialog(0);
+    EXPECT_EQ(libraryString(0).str(), "Kurz");
+    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_EQ(cellChar(41, 24), ' ');
+    const Shot* box = shotWith(9, "Not enough free memory to store that string!");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->rowHas(7, " Error "));
+    EXPECT_TRUE(box->rowHas(boxTop, " Edit "));  // the dialog lies beneath the box
+    EXPECT_EQ(screenBytes(), before);  // nothing redrawn
+}
+
+TEST_F(EditDialogTest, AShorterTextIsStoredEvenWhenTheHeapIsFull) {
+    setLibraryText(0, "Ein langer alter Text");
+    pushKey(keyCtrlHome);
+    pushText("Kurz");
+    pushKey(keyEnter);
+    onEventTaken() = fillHeapOnEnter;
+    editDialog(0);
+    EXPECT_EQ(libraryString(0).str(), "Kurz");
+    EXPECT_TRUE(appState().libraryModified);
+}
+
+}  // namespace
+}  // namespace dialog_test

@@ -1,0 +1,347 @@
+// The Save and Load dialogs driven by queued keys, against the files they leave on disk
+// and the screen they leave behind.
+#include "app/file_dialogs.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include "app/boxes.h"
+#include "dialog_session.h"
+
+namespace dialog_test {
+namespace {
+
+using FileDialogsTest = DialogSession;
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+// The library's half of the status line, from column 42.
+std::string statusRight() {
+    std::string s = screenText(24, 42, 79);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST_F(FileDialogsTest, NamesBecomePathsWithTheFileNameUpperCased) {
+    struct Case {
+        const char* typed;
+        const char* saved;
+        std::string loaded;
+    } cases[] = {
+        {"test", "TEST.VLT", workDir.string() + "/TEST.VLT"},
+        {"a.b", "A.B", workDir.string() + "/A.B"},
+        {"Sub/test", "Sub/TEST.VLT", "Sub/TEST.VLT"},
+        {"sub.d/x", "sub.d/X.VLT", "sub.d/X.VLT"},
+        {"/Abs/Dir/german.vlt", "/Abs/Dir/GERMAN.VLT", "/Abs/Dir/GERMAN.VLT"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(saveFileName(c.typed).str(), c.saved);
+        EXPECT_EQ(loadFilePath(c.typed).str(), c.loaded);
+    }
+}
+
+TEST_F(FileDialogsTest, CurrentDirectoryIsCutTo24CharactersWithItsSlash) {
+    EXPECT_EQ(currentDirectoryText().str(), (workDir.string() + "/").substr(0, 24));
+    std::filesystem::create_directory(workDir / "Gro\xC3\x9F");  // UTF-8 on disk, one cell on screen
+    std::filesystem::current_path(workDir / "Gro\xC3\x9F");
+    EXPECT_EQ(currentDirectoryText().str(), (workDir.string() + "/Gro\xE1/").substr(0, 24));
+    std::filesystem::current_path("/");
+    EXPECT_EQ(currentDirectoryText().str(), "/");
+}
+
+TEST_F(FileDialogsTest, SaveWritesTheTypedNameInTheCurrentDirectory) {
+    setLibraryText(0, "Eins");
+    appState().libraryModified = true;
+    pushText("test");
+    pushKey(keyTab);
+    pushKey(keyCtrlHome);
+    pushText("deutsch");
+    pushKey(keyEnter);
+    saveDialog();
+    ASSERT_TRUE(std::filesystem::exists(workDir / "TEST.VLT"));
+    EXPECT_EQ(libraryFileName().str(), "TEST.VLT");
+    EXPECT_EQ(library().libraryLanguage.str(), "DEUTSCH");
+    EXPECT_EQ(library().libraryDisplayName.str(), "TEST.VLT");
+    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_EQ(statusRight(), "DEUTSCH (TEST.VLT)");
+    // What the dialog showed: the directory line, the fields, the title.
+    const Shot& s = shots().front();
+    EXPECT_EQ(s.text(4, 37, 42), " Save ");
+    EXPECT_EQ(s.text(6, 22, 34), "Current Dir: ");
+    EXPECT_EQ(s.text(6, 35, 35 + 23), (workDir.string() + "/").substr(0, 24));
+    EXPECT_EQ(s.text(7, 22, 32), "Filename: [");
+    EXPECT_EQ(s.text(9, 22, 34), "Speechname: [");
+    EXPECT_EQ(s.text(9, 35, 41), "UNKNOWN");
+    EXPECT_TRUE(s.rowHas(11, "< OK >"));
+    EXPECT_TRUE(s.rowHas(11, "< Abort >"));
+    // The file loads again with the new language.
+    ASSERT_EQ(loadLibrary("TEST.VLT"), statusDone);
+    EXPECT_EQ(library().libraryLanguage.str(), "DEUTSCH");
+    EXPECT_EQ(libraryString(0).str(), "Eins");
+}
+
+TEST_F(FileDialogsTest, NameWithADotGetsNoExtension) {
+    pushText("a.b");
+    pushKey(keyEnter);
+    saveDialog();
+    EXPECT_TRUE(std::filesystem::exists(workDir / "A.B"));
+    EXPECT_EQ(statusRight(), "UNKNOWN (A.B)");
+}
+
+TEST_F(FileDialogsTest, SaveFieldStartsWithTheLibraryPath) {
+    libraryFileName() = "Sub/GERMAN.VLT";
+    std::filesystem::create_directory(workDir / "Sub");
+    pushKey(keyEnter);
+    saveDialog();
+    EXPECT_TRUE(std::filesystem::exists(workDir / "Sub" / "GERMAN.VLT"));
+    EXPECT_EQ(shots().front().text(7, 33, 46), "Sub/GERMAN.VLT");
+}
+
+TEST_F(FileDialogsTest, EmptyNameReportsAWriteErrorAndTheDialogStays) {
+    appState().libraryModified = true;
+    pushKey(keyEnter);  // OK with nothing typed
+    pushKey(keyEnter);  // OK of the error box
+    pushKey(keyEsc);    // the Save dialog is still there
+    saveDialog();
+    ASSERT_EQ(shots().size(), 3u);
+    EXPECT_EQ(shots()[1].text(9, 11, 69).find("Error writing file  !"), 19u);
+    EXPECT_TRUE(shots()[1].rowHas(7, " Error "));
+    EXPECT_TRUE(shots()[2].rowHas(4, " Save "));
+    EXPECT_FALSE(shots()[2].rowHas(7, " Error "));
+    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_EQ(statusCode(), statusDone);
+    EXPECT_TRUE(std::filesystem::is_empty(workDir));
+}
+
+// A file-size limit stands for a full disk: the write fails part-way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(FileDialogsTest, AFailedWriteKeepsThePreviousFileAndTheDialog) {
+    ASSERT_EQ(saveLibrary("OLD.VLT", "ALT"), statusDone);
+    const std::string previous = fileBytes(workDir / "OLD.VLT");
+    for (int i = 0; i < 314; ++i) setLibraryText(i, "Ein Text, der die Datei gross genug macht");
+    appState().libraryModified = true;
+    drawStatusLine();
+    libraryFileName() = "OLD.VLT";
+    pushKey(keyEnter);  // OK: the write fails
+    pushKey(keyEnter);  // OK of the error box
+    pushKey(keyEsc);
+    {
+        FileSizeLimit limit(previous.size() + 100);
+        saveDialog();
+    }
+    const Shot* box = shotWith(9, "Error writing file OLD.VLT !");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(fileBytes(workDir / "OLD.VLT"), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workDir), {}), 1);  // no temporary left
+    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_EQ(cellChar(41, 24), '*');
+}
+
+TEST_F(FileDialogsTest, LoadWithAnEmptyNameChangesNothing) {
+    setLibraryText(5, "Bearbeitet");
+    appState().libraryModified = true;
+    drawStatusLine();
+    const std::string before = screenBytes();
+    pushKey(keyEnter);
+    loadDialog();
+    EXPECT_EQ(shots().size(), 1u);
+    EXPECT_EQ(libraryString(5).str(), "Bearbeitet");
+    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_EQ(screenBytes(), before);
+}
+
+TEST_F(FileDialogsTest, LoadBoxIsTallerWithTheWarningWhenModified) {
+    struct Case {
+        bool modified;
+        int bottom;
+        int buttonRow;
+    } cases[] = {{false, 10, 9}, {true, 12, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modified);
+        shots().clear();
+        appState().libraryModified = c.modified;
+        pushKey(keyEsc);
+        loadDialog();
+        ASSERT_EQ(shots().size(), 1u);
+        const Shot& s = shots()[0];
+        EXPECT_EQ(s.text(4, 37, 42), " Load ");
+        EXPECT_EQ(s.ch(20, c.bottom), 0xC0);  // bottom-left corner of the frame
+        EXPECT_EQ(s.ch(60, c.bottom), 0xD9);
+        EXPECT_EQ(s.text(c.buttonRow, 23, 28), "< OK >");
+        EXPECT_EQ(s.text(c.buttonRow, 49, 57), "< Abort >");
+        EXPECT_EQ(s.rowHas(c.buttonRow, "< Save first >"), c.modified);
+        EXPECT_EQ(s.rowHas(9, "WARNING: File has been modified!"), c.modified);
+        if (c.modified) {
+            EXPECT_EQ(s.text(9, 24, 55), "WARNING: File has been modified!");
+            EXPECT_EQ(s.attr(24, 9), colourScheme().menuhighlight);
+        }
+    }
+}
+
+TEST_F(FileDialogsTest, SuccessfulLoadShowsTheNewLibraryFromTheTop) {
+    for (int i = 0; i < 314; ++i) setLibraryText(i, ("Englisch " + std::to_string(i)).c_str());
+    ASSERT_EQ(saveLibrary("OTHER.VLT", "ENGLISH"), statusDone);
+    std::filesystem::rename(workDir / "OTHER.VLT", workDir / "other.vlt");  // found whatever its case
+    for (int i = 0; i < 314; ++i) setLibraryText(i, "vorher");
+    appState().libraryModified = true;
+    drawListPage(0);
+    for (int i = 0; i < 30; ++i) lineDown();
+    ASSERT_EQ(listState().selectedIndex, 30);
+    pushText("other");
+    pushKey(keyEnter);
+    loadDialog();
+    EXPECT_EQ(libraryString(0).str(), "Englisch 0");
+    EXPECT_EQ(libraryString(313).str(), "Englisch 313");
+    EXPECT_EQ(libraryFileName().str(), workDir.string() + "/OTHER.VLT");
+    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_EQ(listState().selectedIndex, 0);
+    EXPECT_EQ(listState().topIndex, 0);
+    EXPECT_EQ(statusRight(), "ENGLISH (OTHER.VLT)");
+    EXPECT_EQ(cellChar(41, 24), ' ');
+    EXPECT_EQ(screenText(1, 40, 50), "Englisch 0 ");
+    EXPECT_EQ(screenText(23, 40, 51), "Englisch 22 ");
+    EXPECT_EQ(cellAttr(0, 1), colourScheme().selectbar);
+    EXPECT_EQ(cellAttr(0, 2), colourScheme().strings);
+    EXPECT_EQ(cellChar(79, 2), 219);  // thumb back at the top
+}
+
+class FailedLoadTest : public DialogSession {
+protected:
+    // Loads the typed name over a library with every string edited; the load must fail
+    // with the message and leave strings, names, flag and screen as they were.
+    void expectFailedLoad(const char* typed, const std::string& message, bool withFullHeap) {
+        for (int i = 0; i < 314; ++i) setLibraryText(i, ("Arbeit " + std::to_string(i)).c_str());
+        libraryFileName() = "OLD.VLT";
+        appState().libraryModified = true;
+        drawStatusLine();
+        drawListPage(listState().topIndex);
+        paintSelection(colourScheme().selectbar);
+        const std::string before = screenBytes();
+        retakeMemoryReserve();
+        pushText(typed);
+        pushKey(keyEnter);  // OK: the load fails
+        pushKey(keyEnter);  // OK of the error box
+        pushKey(keyEsc);    // the Load dialog is still there
+        if (withFullHeap) onEventTaken() = fillHeapOnEnter;
+        loadDialog();
+        ASSERT_NE(shotWith(9, message), nullptr) << message;
+        EXPECT_TRUE(shots().back().rowHas(4, " Load "));
+        for (int i = 0; i < 314; ++i) ASSERT_EQ(libraryString(i).str(), "Arbeit " + std::to_string(i));
+        EXPECT_EQ(library().stringCount, 314);
+        EXPECT_EQ(libraryFileName().str(), "OLD.VLT");
+        EXPECT_TRUE(appState().libraryModified);
+        EXPECT_EQ(screenBytes(), before);
+    }
+    std::string path(const char* name) const { return workDir.string() + "/" + name; }
+};
+
+TEST_F(FailedLoadTest, MissingFile) {
+    expectFailedLoad("missing", "File " + path("MISSING.VLT") + " not found!", false);
+}
+
+TEST_F(FailedLoadTest, DamagedFile) {
+    ASSERT_EQ(saveLibrary("GOOD.VLT", "GUT"), statusDone);
+    std::string damaged = fileBytes(workDir / "GOOD.VLT");
+    damaged[200] ^= 0x55;
+    writeBytes(workDir / "BAD.VLT", damaged);
+    expectFailedLoad("bad", "File " + path("BAD.VLT") + " is not a VLT-file!", false);
+}
+
+TEST_F(FailedLoadTest, NoMemoryForTheNewStrings) {
+    ASSERT_EQ(saveLibrary("GOOD.VLT", "GUT"), statusDone);
+    // The path is too long for the box: its middle gives way.
+    const std::string full = path("GOOD.VLT");
+    const std::string shown = full.substr(0, 6) + "..." + full.substr(full.size() - 12);
+    expectFailedLoad("good", "Not enough free memory to load file " + shown + " !", true);
+}
+
+TEST(BoxMessage, LongPathsAreShortenedInTheMiddleToFitTheBox) {
+    struct Case {
+        const char* before;
+        std::string path;
+        const char* after;
+        std::string text;
+    } cases[] = {
+        {"File ", "/tmp/GERMAN.VLT", " not found!", "File /tmp/GERMAN.VLT not found!"},
+        {"Error writing file ", "", " !", "Error writing file  !"},
+        // 19 + 38 + 2 = 59 characters: just fits
+        {"Error writing file ", "/home/translator/vl/2024/sprache/D.VLT", " !",
+         "Error writing file /home/translator/vl/2024/sprache/D.VLT !"},
+        {"Error writing file ", "/home/translator/vl/2024/sprachen/DE.VLT", " !",
+         "Error writing file /home/trans.../vl/2024/sprachen/DE.VLT !"},
+        {"Not enough free memory to save file ", std::string(128, 'x') + "/GERMAN.VLT", " !",
+         "Not enough free memory to save file xxxxxx...x/GERMAN.VLT !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ShortString text = boxMessage(c.before, ShortString(c.path), c.after);
+        EXPECT_EQ(text.str(), c.text);
+        EXPECT_LE(text.length(), 59);
+    }
+}
+
+TEST_F(FileDialogsTest, SaveFirstSavesOverTheLoadDialogAndReturnsToIt) {
+    setLibraryText(0, "Ungesichert");
+    appState().libraryModified = true;
+    drawStatusLine();
+    pushKey(keyAltS);   // selects "Save first"
+    pushKey(keyEnter);  // presses it
+    pushText("first");  // the Save dialog's Filename field
+    pushKey(keyEnter);
+    pushKey(keyEsc);    // back in the Load dialog
+    loadDialog();
+    EXPECT_TRUE(std::filesystem::exists(workDir / "FIRST.VLT"));
+    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_EQ(cellChar(41, 24), ' ');
+    EXPECT_EQ(libraryString(0).str(), "Ungesichert");
+    const Shot& inSave = shots()[2];
+    EXPECT_TRUE(inSave.rowHas(4, " Save "));
+    const Shot& backInLoad = shots().back();
+    EXPECT_TRUE(backInLoad.rowHas(4, " Load "));
+    EXPECT_TRUE(backInLoad.rowHas(9, "WARNING: File has been modified!"));  // as it was built
+    EXPECT_TRUE(backInLoad.rowHas(11, "< Save first >"));
+}
+
+TEST_F(FileDialogsTest, AbortingTheLoadLeavesListSelectionAndStatusLine) {
+    for (int i = 0; i < 5; ++i) lineDown();
+    appState().libraryModified = true;
+    drawStatusLine();
+    const std::string before = screenBytes();
+    pushText("irgendwas");
+    pushKey(keyEsc);
+    loadDialog();
+    EXPECT_EQ(listState().selectedIndex, 5);
+    EXPECT_EQ(screenBytes(), before);
+    EXPECT_TRUE(appState().libraryModified);
+}
+
+}  // namespace
+}  // namespace dialog_test
