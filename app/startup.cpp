@@ -1,15 +1,20 @@
 #include "app/startup.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string_view>
 
+#include "app/main_screen.h"
 #include "archive/archive.h"
+#include "dialogs/dialog.h"
 #include "events/capture.h"
 #include "library/colours.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
 #include "platform/own_path.h"
+#include "platform/terminal.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 
@@ -81,6 +86,10 @@ void writeColourResult(uint8_t status) {
         default: break;
     }
     consoleWriteLine();
+}
+
+void writeToErrorOutput(std::string_view text) {
+    if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;
 }
 
 void writeNoMemoryToRun() {
@@ -243,6 +252,7 @@ int runEditor(int argc, char** argv) {
         writeNoMemoryToRun();
         return 0;
     }
+    resetDialogColours();
 
     // 1. The heap yields no block when it is full; every caller tests for it.
     // 2. The title.
@@ -294,7 +304,13 @@ int runEditor(int argc, char** argv) {
         return 0;
     }
 
-    // 9. The main screen and its loop run here until the user confirms the exit.
+    // 9. The main screen and its loop, until the user confirms the exit. Without a terminal
+    // no key could ever reach it: the run ends after the start-up lines instead of waiting
+    // for ever, and says why where it does not disturb the program's output.
+    if (terminalAvailable())
+        runMainScreen();
+    else
+        writeToErrorOutput("vltedit: the main screen needs a terminal for input and output\n");
 
     // Shutdown.
     releaseEverything();
