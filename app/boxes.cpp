@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/colour_dialog.h"
+#include "app/file_dialogs.h"
 #include "app/main_screen.h"
 #include "app/startup.h"
 #include "dialogs/buttons.h"
@@ -26,9 +28,12 @@ void paintMenuBar(uint8_t row, uint8_t attr) { paintRect(menuLeft + 1, row, menu
 
 void runMenuChoice(uint8_t row) {
     switch (row) {
+        case menuFirstRow: saveDialog(); break;
+        case menuFirstRow + 1: loadDialog(); break;
         case menuFirstRow + 2: showInfoBox(); break;
+        case menuFirstRow + 3: colourDialog(); break;
         case menuFirstRow + 4: exitDialog(); break;
-        default: break;  // Save, Load and Colors come with their dialogs
+        default: break;
     }
 }
 
@@ -170,7 +175,10 @@ void exitDialog() {
     uint16_t result = runAndClose(dialog);
 
     // Whatever the save did, "#Save first" ends the program like OK.
-    if (result == resultSaveFirst) result = resultOk;
+    if (result == resultSaveFirst) {
+        saveDialog();
+        result = resultOk;
+    }
     if (result == resultOk) appState().quitRequested = true;
 }
 

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "app/boxes.h"
+#include "app/colour_dialog.h"
+#include "app/edit_dialog.h"
+#include "app/file_dialogs.h"
 #include "app/list_view.h"
 #include "app/startup.h"
 #include "dialogs/dialog.h"
@@ -28,7 +31,11 @@ void dispatchKey(uint16_t key) {
         case 301:  // Alt-X
             exitDialog();
             break;
+        case 13: editDialog(listState().selectedIndex); break;
         case 279: showInfoBox(); break;   // Alt-I
+        case 287: saveDialog(); break;    // Alt-S
+        case 294: loadDialog(); break;    // Alt-L
+        case 302: colourDialog(); break;  // Alt-C
         case 324: popupMenu(); break;     // F10
         case 328: lineUp(); break;
         case 336: lineDown(); break;
@@ -53,6 +60,7 @@ void dispatchLeftPress(const EventRecord& event) {
     list.selectedIndex = static_cast<uint16_t>(index);
     paintSelection(colourScheme().selectbar);
     drawScrollbar(list.selectedIndex, false);
+    editDialog(list.selectedIndex);
 }
 
 }  // namespace
