@@ -431,3 +431,47 @@ TEST_F(LibraryFile, StringHelpersOwnTheirBlocks) {
     EXPECT_EQ(libraryString(-1), "");
     EXPECT_EQ(libraryString(maxStrings), "");
 }
+
+// Random damage behind a correct checksum: the layout checks alone stand between the file
+// and the loader's buffers (run under the address sanitizer as well).
+TEST_F(LibraryFile, RandomDamageBehindACorrectChecksumIsSafe) {
+    fillSample();
+    std::string good = dir.file("GOOD.VLT"), bad = dir.file("BAD.VLT");
+    ASSERT_EQ(saveLibrary(ShortString(good), ShortString("TEST")), statusDone);
+    Bytes file = readBytes(good);
+    ASSERT_EQ(loadLibrary(ShortString(good)), statusDone);
+    std::size_t freeBefore = totalFree();
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    int loaded = 0;
+    for (int round = 0; round < 600; ++round) {
+        Bytes changed = file;
+        switch (round % 4) {
+            case 0:  // offsets anywhere
+                for (int n = 0; n < 4; ++n) changed[149 + next() % 628] = static_cast<uint8_t>(next());
+                break;
+            case 1:  // counts anywhere
+                changed[130 + next() % 6] = static_cast<uint8_t>(next());
+                break;
+            case 2:  // cut anywhere
+                changed.resize(next() % file.size());
+                break;
+            default:  // length bytes and anything else
+                for (int n = 0; n < 8; ++n) changed[next() % changed.size()] = static_cast<uint8_t>(next());
+        }
+        writeBytes(bad, sealed(changed));
+        uint8_t status = loadLibrary(ShortString(bad));
+        ASSERT_TRUE(status == statusDone || status == statusCorrupt) << round;
+        if (status == statusDone) {
+            ++loaded;
+            ASSERT_GE(library().stringCount, 1);
+            ASSERT_LE(library().stringCount, maxStrings);
+            freeBefore = totalFree();
+        }
+        ASSERT_EQ(totalFree(), freeBefore) << "a failed load kept blocks, round " << round;
+    }
+    EXPECT_GT(loaded, 0);  // some damage still fits the layout and loads
+}
