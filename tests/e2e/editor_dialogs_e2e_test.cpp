@@ -1,0 +1,320 @@
+// A translator's work with the built program in a pseudo-terminal: edit a string, save it
+// under a new name and language, set and save the colours, and fail to save without losing
+// the previous file. The files are checked byte for byte against the library file format.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "harness/pty_harness.h"
+#include "library/library.h"
+#include "platform/heap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keys as an xterm sends them.
+constexpr const char* enterKey = "\r";
+constexpr const char* escKey = "\x1b";
+constexpr const char* tabKey = "\t";
+constexpr const char* upKey = "\x1b[A";
+constexpr const char* downKey = "\x1b[B";
+constexpr const char* ctrlHomeKey = "\x1b[1;5H";
+constexpr const char* altS = "\x1bs";
+constexpr const char* altC = "\x1b" "c";
+
+constexpr int waitMs = 5000;
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/vlt-e2e-XXXXXX";
+        path_ = mkdtemp(pattern);
+        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A copy of the program (its archive included) in a directory of the test's own, so that
+// the colour file beside it is the test's too.
+fs::path copyProgram(const fs::path& dir) {
+    fs::path program = dir / "vltedit";
+    fs::copy_file(VLT_BINARY, program);
+    return program;
+}
+
+// A library file as another translator left it; written without length limits, so that
+// no string is padded yet.
+void writeLibrary(const fs::path& path, const std::vector<std::pair<int, std::string>>& texts,
+                  const char* filler = "Text") {
+    heapReset();
+    libraryReset();
+    ASSERT_EQ(loadLibrary(""), statusNewLibrary);
+    for (int i = 0; i < 314; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString(std::string(filler) + " " + std::to_string(i))));
+    for (const auto& [index, text] : texts) ASSERT_TRUE(replaceLibraryString(index, ShortString(text)));
+    ASSERT_EQ(saveLibrary(ShortString(path.string()), "DEUTSCH"), statusDone);
+    libraryReset();
+}
+
+// The file as its format describes it, read without the program's own code.
+struct LibraryFileView {
+    std::string bytes;
+    uint16_t word(std::size_t at) const {
+        return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+    }
+    // The CRC with polynomial 0x1021 over every byte but the checksum field, shifted in
+    // from bit 7 down without any final augmentation.
+    uint16_t computedChecksum() const {
+        uint16_t r = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (i == 128 || i == 129) continue;
+            for (int bit = 7; bit >= 0; --bit) {
+                bool top = (r & 0x8000) != 0;
+                r = static_cast<uint16_t>((r << 1) | ((static_cast<uint8_t>(bytes[i]) >> bit) & 1));
+                if (top) r ^= 0x1021;
+            }
+        }
+        return r;
+    }
+    int count() const { return word(130) + word(132) + word(134); }
+    std::string language() const { return bytes.substr(137, static_cast<uint8_t>(bytes[136])); }
+    std::string record(int k) const {
+        std::size_t at = word(149 + 2 * k);
+        return bytes.substr(at + 1, static_cast<uint8_t>(bytes[at]));
+    }
+};
+
+void expectWellFormed(const LibraryFileView& file) {
+    ASSERT_GT(file.bytes.size(), 777u);
+    EXPECT_EQ(file.bytes.substr(0, 29), std::string("Vortex Linkage  Text Libary\r\n"));
+    EXPECT_EQ(file.bytes[63], '\x1a');
+    EXPECT_EQ(file.word(128), file.computedChecksum());
+    EXPECT_EQ(file.word(130), 95);
+    EXPECT_EQ(file.word(132), 64);
+    EXPECT_EQ(file.word(134), 155);
+    // Records follow each other from 777 on and the file ends with the last one.
+    std::size_t at = 777;
+    for (int k = 0; k < file.count(); ++k) {
+        ASSERT_EQ(file.word(149 + 2 * k), at) << k;
+        at += 1 + static_cast<uint8_t>(file.bytes[at]);
+    }
+    EXPECT_EQ(at, file.bytes.size());
+}
+
+void send(PtySession& s, const std::string& keys) {
+    ptySend(s, keys);
+    // A lone Esc counts as Esc only once the next byte is late; give it that moment.
+    if (keys == escKey) ptyPump(s, 120, 100);
+}
+
+bool waitFor(PtySession& s, const std::string& text) { return ptyWaitText(s, text, waitMs); }
+
+std::string rowFrom(const PtySession& s, int y, int x, std::size_t utf8Length) {
+    std::string row = ptyRowText(s, y);
+    // Columns count cells; the row is UTF-8, so walk the code points to column x.
+    std::size_t byte = 0;
+    for (int col = 0; col < x && byte < row.size(); ++col) {
+        ++byte;
+        while (byte < row.size() && (static_cast<uint8_t>(row[byte]) & 0xC0) == 0x80) ++byte;
+    }
+    return row.substr(byte, utf8Length);
+}
+
+// Ends the program through the exit confirmation (which asks more when modified).
+void exitProgram(PtySession& s) {
+    send(s, escKey);
+    ASSERT_TRUE(waitFor(s, "Are you shure ?")) << ptyScreenText(s);
+    send(s, enterKey);
+    ASSERT_TRUE(ptyWaitExit(s, waitMs)) << ptyScreenText(s);
+    EXPECT_EQ(s.exitCode, 0);
+}
+
+bool sameColour(const uint8_t rgb[3], int pc) {
+    return rgb[0] == vgaPalette[pc][0] && rgb[1] == vgaPalette[pc][1] && rgb[2] == vgaPalette[pc][2];
+}
+
+TEST(EditorDialogsEndToEnd, TranslatorEditsSavesUnderANewNameAndSeesTheTextAgain) {
+    TempDir dir;
+    const fs::path program = copyProgram(dir.path());
+    // "Ungültige" with the code page 437 u-umlaut (129); string 73 must be 10 long in VL.
+    writeLibrary(dir.path() / "GERMAN.VLT", {{0, "Ung\x81ltige Funktionsnummer"}, {73, "Kurz"}});
+    const std::string original = fileBytes(dir.path() / "GERMAN.VLT");
+
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {program.string(), "german"}, {}, dir.path().string()));
+    ASSERT_TRUE(waitFor(s, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
+    EXPECT_EQ(rowFrom(s, 1, 40, 26), "Ungültige Funktionsnummer");
+
+    send(s, enterKey);  // string 1 is selected at the start
+    ASSERT_TRUE(waitFor(s, " Edit ")) << ptyScreenText(s);
+    EXPECT_NE(ptyRowText(s, 8).find("Length:   0 to  50 characters!"), std::string::npos) << ptyScreenText(s);
+    send(s, ctrlHomeKey);
+    send(s, "Ungültige Funktion äöü $G");
+    send(s, enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return rowFrom(s, 1, 40, 29) == "Ungültige Funktion äöü $G"; }, waitMs))
+        << ptyScreenText(s);
+    EXPECT_EQ(rowFrom(s, 24, 41, 1), "*");
+
+    send(s, altS);
+    ASSERT_TRUE(waitFor(s, " Save ")) << ptyScreenText(s);
+    EXPECT_NE(ptyRowText(s, 7).find("GERMAN.VLT"), std::string::npos) << ptyScreenText(s);
+    send(s, ctrlHomeKey);
+    send(s, "neu");
+    send(s, tabKey);
+    send(s, ctrlHomeKey);
+    send(s, "schweiz");
+    send(s, enterKey);
+    ASSERT_TRUE(waitFor(s, "SCHWEIZ (NEU.VLT)")) << ptyScreenText(s);
+    EXPECT_EQ(rowFrom(s, 24, 41, 1), " ");
+    exitProgram(s);
+
+    ASSERT_TRUE(fs::exists(dir.path() / "NEU.VLT"));
+    LibraryFileView saved{fileBytes(dir.path() / "NEU.VLT")};
+    expectWellFormed(saved);
+    EXPECT_EQ(saved.language(), "SCHWEIZ");
+    // The escape became the raw bell, the umlauts their code page 437 codes (a-umlaut 132).
+    EXPECT_EQ(saved.record(0), std::string("Ung\x81ltige Funktion \x84\x94\x81 \x07"));
+    EXPECT_EQ(saved.record(73), "Kurz      ");  // padded to its minimum of 10
+    EXPECT_EQ(saved.record(1), "Text 1");
+    EXPECT_EQ(fileBytes(dir.path() / "GERMAN.VLT"), original);
+
+    ASSERT_TRUE(ptyStart(s, {program.string(), "NEU.VLT"}, {}, dir.path().string()));
+    ASSERT_TRUE(waitFor(s, "SCHWEIZ (NEU.VLT)")) << ptyScreenText(s);
+    EXPECT_EQ(rowFrom(s, 1, 40, 29), "Ungültige Funktion äöü $G");
+    EXPECT_EQ(rowFrom(s, 1, 0, 23), "Invalid function number");
+    exitProgram(s);
+}
+
+TEST(EditorDialogsEndToEnd, ColoursTakeEffectAtOnceAndAfterTheNextStart) {
+    TempDir dir;
+    const fs::path program = copyProgram(dir.path());
+    const std::vector<std::string> env = {"COLORTERM=truecolor"};
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {program.string()}, env, dir.path().string()));
+    ASSERT_TRUE(waitFor(s, "UNKNOWN (UNKNOWN.VLT)")) << ptyScreenText(s);
+
+    send(s, altC);
+    ASSERT_TRUE(waitFor(s, "Menuhighlight")) << ptyScreenText(s);
+    send(s, downKey);
+    send(s, downKey);
+    send(s, enterKey);  // Strings
+    ASSERT_TRUE(waitFor(s, "Foreground:")) << ptyScreenText(s);
+    send(s, downKey);   // Black -> Blue
+    send(s, tabKey);
+    send(s, upKey);     // LightGray -> Brown
+    send(s, enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return sameColour(ptyCell(s, 40, 12).bg, 6); }, waitMs)) << ptyScreenText(s);
+    for (int y = 2; y <= 23; ++y)
+        for (int x = 0; x <= 79; ++x) {
+            PtyCell c = ptyCell(s, x, y);
+            ASSERT_TRUE(sameColour(c.fg, 1) && sameColour(c.bg, 6)) << x << "," << y;
+        }
+    EXPECT_TRUE(sameColour(ptyCell(s, 79, 1).bg, 6));   // the scrollbar column too
+    EXPECT_TRUE(sameColour(ptyCell(s, 0, 1).bg, 3));    // the selected row keeps Selectbar
+    EXPECT_TRUE(sameColour(ptyCell(s, 0, 0).bg, 1));    // the head line is not touched
+
+    send(s, altC);
+    ASSERT_TRUE(waitFor(s, "Menuhighlight")) << ptyScreenText(s);
+    send(s, upKey);  // round to "Save!"
+    send(s, enterKey);
+    ASSERT_TRUE(waitFor(s, "Colorfile written!")) << ptyScreenText(s);
+    EXPECT_NE(ptyRowText(s, 7).find(" Color-save "), std::string::npos);
+    send(s, enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Colorfile") == std::string::npos; }, waitMs));
+    EXPECT_EQ(fileBytes(dir.path() / "ZADIZAR.COL"), std::string("\x1F\x1F\x61\x1F\x30\x1E\x3E\x1B", 8));
+    exitProgram(s);
+
+    ASSERT_TRUE(ptyStart(s, {program.string()}, env, dir.path().string()));
+    ASSERT_TRUE(waitFor(s, "UNKNOWN (UNKNOWN.VLT)")) << ptyScreenText(s);
+    for (int y = 2; y <= 23; ++y) {
+        PtyCell c = ptyCell(s, 10, y);
+        EXPECT_TRUE(sameColour(c.fg, 1) && sameColour(c.bg, 6)) << y;
+    }
+    EXPECT_TRUE(sameColour(ptyCell(s, 79, 5).bg, 1));  // at a fresh start the scrollbar has its own colour
+    exitProgram(s);
+}
+
+// Edits string 1, saves under the same name, and expects the write to fail with the
+// previous file left as it was and the editor still holding the change.
+void expectFailedSave(PtySession& s, const fs::path& dir) {
+    const std::string previous = fileBytes(dir / "GERMAN.VLT");
+    ASSERT_TRUE(waitFor(s, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
+    send(s, enterKey);
+    ASSERT_TRUE(waitFor(s, " Edit ")) << ptyScreenText(s);
+    send(s, ctrlHomeKey);
+    send(s, "Neu");
+    send(s, enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return rowFrom(s, 24, 41, 1) == "*"; }, waitMs)) << ptyScreenText(s);
+    send(s, altS);
+    ASSERT_TRUE(waitFor(s, " Save ")) << ptyScreenText(s);
+    send(s, enterKey);
+    ASSERT_TRUE(waitFor(s, "Error writing file GERMAN.VLT !")) << ptyScreenText(s);
+    send(s, enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Error writing") == std::string::npos; }, waitMs));
+    EXPECT_NE(ptyScreenText(s).find(" Save "), std::string::npos);  // the dialog stays
+    send(s, escKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find(" Save ") == std::string::npos; }, waitMs));
+    EXPECT_EQ(rowFrom(s, 24, 41, 1), "*");
+    EXPECT_EQ(rowFrom(s, 1, 40, 3), "Neu");
+    send(s, escKey);
+    ASSERT_TRUE(waitFor(s, "WARNING: File has been modified!")) << ptyScreenText(s);
+    send(s, enterKey);
+    ASSERT_TRUE(ptyWaitExit(s, waitMs)) << ptyScreenText(s);
+    EXPECT_EQ(s.exitCode, 0);
+    EXPECT_EQ(fileBytes(dir / "GERMAN.VLT"), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1) << "a temporary file was left";
+}
+
+TEST(EditorDialogsEndToEnd, SaveIntoADirectoryThatCannotBeWrittenKeepsThePreviousFile) {
+    TempDir programDir, dataDir;
+    const fs::path program = copyProgram(programDir.path());
+    writeLibrary(dataDir.path() / "GERMAN.VLT", {});
+    fs::permissions(dataDir.path() / "GERMAN.VLT", fs::perms::owner_read | fs::perms::owner_write |
+                                                      fs::perms::group_read | fs::perms::others_read);
+    std::vector<std::string> argv = {program.string(), "GERMAN.VLT"};
+    if (geteuid() == 0) {
+        // Root writes anywhere: the program runs as nobody, for whom the directory is read-only.
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv";
+        argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    } else {
+        fs::permissions(dataDir.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    }
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, argv, {}, dataDir.path().string()));
+    expectFailedSave(s, dataDir.path());
+}
+
+TEST(EditorDialogsEndToEnd, SaveOntoAFullDiskKeepsThePreviousFile) {
+    TempDir programDir, dataDir;
+    const fs::path program = copyProgram(programDir.path());
+    // The file is some 14 KB; the limit lets no more than 2 KB be written.
+    writeLibrary(dataDir.path() / "GERMAN.VLT", {}, "Ein Text, der die Datei gross macht, Nummer");
+    ASSERT_GT(fs::file_size(dataDir.path() / "GERMAN.VLT"), 8000u);
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {"/bin/sh", "-c", "ulimit -f 4 && exec \"$0\" \"$@\"", program.string(), "GERMAN.VLT"}, {},
+                         dataDir.path().string()));
+    expectFailedSave(s, dataDir.path());
+}
+
+}  // namespace
