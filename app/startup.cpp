@@ -47,7 +47,7 @@ CommandLine readCommandLine(int argc, char** argv) {
     bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i] ? argv[i] : "";
-        if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+        if (!optionsEnd && !arg.empty() && arg[0] == '-') {
             if (arg == "--") optionsEnd = true;
             else if (arg == "--help") line.help = true;
             else if (arg == "--version") line.version = true;
