@@ -82,7 +82,7 @@ struct AsciiScans {
                 scan[static_cast<std::uint8_t>(rows[r][i])] = static_cast<std::uint8_t>(first[r] + i);
                 scan[static_cast<std::uint8_t>(shifted[r][i])] = static_cast<std::uint8_t>(first[r] + i);
             }
-        scan[' '] = 0x39;
+        scan[0x20] = 0x39;  // the space bar
     }
 };
 constexpr AsciiScans asciiScans;
