@@ -127,7 +127,22 @@ void send(PtySession& s, const std::string& keys) {
     if (keys == escKey) ptyPump(s, 120, 100);
 }
 
-bool waitFor(PtySession& s, const std::string& text) { return ptyWaitText(s, text, waitMs); }
+// A frame may reach the emulator in several reads; once what a test waits for is there,
+// the rest of that frame follows at once.
+void settle(PtySession& s) { ptyPump(s, 300, 30); }
+
+bool waitFor(PtySession& s, const std::string& text) {
+    bool seen = ptyWaitText(s, text, waitMs);
+    settle(s);
+    return seen;
+}
+
+template <class Predicate>
+bool waitUntil(PtySession& s, Predicate done) {
+    bool held = ptyWaitUntil(s, done, waitMs);
+    settle(s);
+    return held;
+}
 
 std::string rowFrom(const PtySession& s, int y, int x, std::size_t utf8Length) {
     std::string row = ptyRowText(s, y);
@@ -171,7 +186,7 @@ TEST(EditorDialogsEndToEnd, TranslatorEditsSavesUnderANewNameAndSeesTheTextAgain
     send(s, ctrlHomeKey);
     send(s, "Ungültige Funktion äöü $G");
     send(s, enterKey);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return rowFrom(s, 1, 40, 29) == "Ungültige Funktion äöü $G"; }, waitMs))
+    ASSERT_TRUE(waitUntil(s, [&] { return rowFrom(s, 1, 40, 29) == "Ungültige Funktion äöü $G"; }))
         << ptyScreenText(s);
     EXPECT_EQ(rowFrom(s, 24, 41, 1), "*");
 
@@ -223,7 +238,7 @@ TEST(EditorDialogsEndToEnd, ColoursTakeEffectAtOnceAndAfterTheNextStart) {
     send(s, tabKey);
     send(s, upKey);     // LightGray -> Brown
     send(s, enterKey);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return sameColour(ptyCell(s, 40, 12).bg, 6); }, waitMs)) << ptyScreenText(s);
+    ASSERT_TRUE(waitUntil(s, [&] { return sameColour(ptyCell(s, 40, 12).bg, 6); })) << ptyScreenText(s);
     for (int y = 2; y <= 23; ++y)
         for (int x = 0; x <= 79; ++x) {
             PtyCell c = ptyCell(s, x, y);
@@ -240,7 +255,7 @@ TEST(EditorDialogsEndToEnd, ColoursTakeEffectAtOnceAndAfterTheNextStart) {
     ASSERT_TRUE(waitFor(s, "Colorfile written!")) << ptyScreenText(s);
     EXPECT_NE(ptyRowText(s, 7).find(" Color-save "), std::string::npos);
     send(s, enterKey);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Colorfile") == std::string::npos; }, waitMs));
+    ASSERT_TRUE(waitUntil(s, [&] { return ptyScreenText(s).find("Colorfile") == std::string::npos; }));
     EXPECT_EQ(fileBytes(dir.path() / "ZADIZAR.COL"), std::string("\x1F\x1F\x61\x1F\x30\x1E\x3E\x1B", 8));
     exitProgram(s);
 
@@ -264,16 +279,16 @@ void expectFailedSave(PtySession& s, const fs::path& dir) {
     send(s, ctrlHomeKey);
     send(s, "Neu");
     send(s, enterKey);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return rowFrom(s, 24, 41, 1) == "*"; }, waitMs)) << ptyScreenText(s);
+    ASSERT_TRUE(waitUntil(s, [&] { return rowFrom(s, 24, 41, 1) == "*"; })) << ptyScreenText(s);
     send(s, altS);
     ASSERT_TRUE(waitFor(s, " Save ")) << ptyScreenText(s);
     send(s, enterKey);
     ASSERT_TRUE(waitFor(s, "Error writing file GERMAN.VLT !")) << ptyScreenText(s);
     send(s, enterKey);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Error writing") == std::string::npos; }, waitMs));
+    ASSERT_TRUE(waitUntil(s, [&] { return ptyScreenText(s).find("Error writing") == std::string::npos; }));
     EXPECT_NE(ptyScreenText(s).find(" Save "), std::string::npos);  // the dialog stays
     send(s, escKey);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find(" Save ") == std::string::npos; }, waitMs));
+    ASSERT_TRUE(waitUntil(s, [&] { return ptyScreenText(s).find(" Save ") == std::string::npos; }));
     EXPECT_EQ(rowFrom(s, 24, 41, 1), "*");
     EXPECT_EQ(rowFrom(s, 1, 40, 3), "Neu");
     send(s, escKey);
