@@ -210,9 +210,14 @@ void mouseEvent(std::uint16_t conditions, std::uint16_t buttons, std::uint8_t x,
     InputState& s = inputState();
     EventQueue* q = mouseQueue();
     if (!s.started || q == nullptr || s.screenOwnerMap == nullptr) return;
-    // The pointer may stand beyond the screen in a larger terminal: it counts as on the edge.
-    if (x >= s.inputColumns) x = static_cast<std::uint8_t>(s.inputColumns - 1);
-    if (y >= s.inputRows) y = static_cast<std::uint8_t>(s.inputRows - 1);
+    // In a terminal larger than the screen the pointer can leave it. A press there is not
+    // on the screen and is ignored; moves and releases count as on the nearest edge cell,
+    // so that a drag begun on the screen still sees where it went and when it ended.
+    if (x >= s.inputColumns || y >= s.inputRows) {
+        conditions &= static_cast<std::uint16_t>(~(kindLeftDown | kindRightDown));
+        if (x >= s.inputColumns) x = static_cast<std::uint8_t>(s.inputColumns - 1);
+        if (y >= s.inputRows) y = static_cast<std::uint8_t>(s.inputRows - 1);
+    }
     std::uint8_t o = s.screenOwnerMap[y * s.inputColumns + x];
     EventRecord e;
     e.time = time;

@@ -569,7 +569,10 @@ void unicodeKey(Out& o, InputDecoder& d, std::uint32_t code, std::uint32_t shift
     if (keypad != 0) code = keypad;
     else if (code >= kittyFirstPrivate && code <= kittyLastPrivate) return;  // locks, media, F13..
     syncFlags(o, d, mods);
-    if (textCount > 0 && !(mods & (modAlt | modCtrl))) {
+    // The text the key types wins unless it is just the key itself held with Alt or Ctrl
+    // (AltGr reported as an Alt key still types the layout's character, "@" for example).
+    bool ownText = textCount > 0 && (text[0] == code || (shifted != 0 && text[0] == shifted));
+    if (textCount > 0 && (!(mods & (modAlt | modCtrl)) || !ownText)) {
         for (int i = 0; i < textCount; ++i)
             if (text[i] >= 0x20 && text[i] != 0x7F) putChar(o, d, text[i], 0);
         return;

@@ -1,7 +1,10 @@
 // Keys and mouse actions typed into a real terminal reach a program as the events it
 // expects: a small program in a pseudo-terminal writes down every event it receives.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <cstdlib>
 #include <fstream>
@@ -104,13 +107,35 @@ TEST_F(EventEcho, LoneEscPasteAndWheel) {
     EXPECT_EQ(joined(waitForLines(s, path, 12, 5000), 1), expected);
 }
 
-TEST_F(EventEcho, EndingGivesTheTerminalBack) {
+TEST_F(EventEcho, EndingByCtrlCGivesTheTerminalBack) {
     type({"\x03"});
     ASSERT_TRUE(ptyWaitExit(s, 5000));
     EXPECT_EQ(s.exitCode, 0);
     EXPECT_EQ(s.mouseMode, 0);
     EXPECT_EQ(ptyTermios(s), s.termiosBefore);
     EXPECT_EQ(logLines(path).back(), "key 3");
+}
+
+// A signal that arrives while the program sleeps in its wait for input is acted on at
+// once, and the mouse reporting is off again whatever ended the program.
+TEST(EventEchoSignals, SignalDuringTheWaitGivesTheTerminalBack) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+        std::string path = testing::TempDir() + "event_echo_signal_" + std::to_string(getpid()) + ".log";
+        unlink(path.c_str());
+        PtySession s;
+        ASSERT_TRUE(ptyStart(s, {std::string(VLT_TEST_PROGRAM_DIR) + "/event_echo", path}));
+        ASSERT_EQ(waitForLines(s, path, 1, 5000).size(), 1u);
+        ASSERT_TRUE(ptyWaitUntil(s, [&] { return s.mouseMode != 0; }, 5000));
+        ptyPump(s, 50, 20);  // asleep in poll() by now
+        ptyKill(s, sig);
+        ASSERT_TRUE(ptyWaitExit(s, 5000)) << strsignal(sig);
+        EXPECT_EQ(s.termSignal, sig) << strsignal(sig);
+        EXPECT_EQ(s.mouseMode, 0) << strsignal(sig);
+        EXPECT_FALSE(s.altScreen) << strsignal(sig);
+        EXPECT_EQ(ptyTermios(s), s.termiosBefore) << strsignal(sig);
+        ptyClose(s);
+        unlink(path.c_str());
+    }
 }
 
 // The same keys typed into tmux, which decodes them and sends the program its own forms.
@@ -141,4 +166,40 @@ TEST(EventEchoInTmux, TypedKeysAndAClickArriveInOrder) {
     unlink(path.c_str());
     std::string stop = std::string(tmux) + " -L " + socket + " kill-server >/dev/null 2>&1";
     EXPECT_GE(std::system(stop.c_str()), -1);  // a server left behind by a failure goes too
+}
+
+// A terminal that answers the kitty keyboard protocol's query gets the protocol switched
+// on; it then reports the Alt key itself and every key as CSI u, and the protocol is
+// switched off again before the program gives the terminal back.
+TEST(EventEchoKitty, ProtocolOnWhenTheTerminalAnswers) {
+    std::string path = testing::TempDir() + "event_echo_kitty_" + std::to_string(getpid()) + ".log";
+    unlink(path.c_str());
+    PtySession s;
+    s.keepOutput = true;
+    ASSERT_TRUE(ptyStart(s, {std::string(VLT_TEST_PROGRAM_DIR) + "/event_echo", path}));
+    ASSERT_EQ(waitForLines(s, path, 1, 5000).size(), 1u);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return s.mouseMode != 0; }, 5000));
+    EXPECT_NE(s.output.find("\x1b[?u"), std::string::npos) << "no query";
+    EXPECT_EQ(s.output.find("\x1b[>31u"), std::string::npos);
+    ptySend(s, "\x1b[?0u");  // the terminal's answer: no flags yet
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return s.output.find("\x1b[>31u") != std::string::npos; }, 5000));
+    for (const char* piece : {"\x1b[57443u", "\x1b[57443;3:2u", "\x1b[115;3u", "\x1b[57443;1:3u", "\x1b[97u",
+                              "\x1b[97;1:3u", "\x1b[27u", "\x1b[99;5u"}) {
+        ptySend(s, piece);
+        ptyPump(s, 30, 10);
+    }
+    const char* expected =
+        "shift 08\n"     // Alt pressed alone
+        "raw 38/08\n"    // and held
+        "key 287\n"      // Alt-S, without a made-up Alt press
+        "key 97\n"       // a, its release dropped
+        "key 27\n"       // Esc, at once
+        "key 3\n";       // Ctrl-C ends the program
+    EXPECT_EQ(joined(waitForLines(s, path, 7, 5000), 1), expected);
+    ASSERT_TRUE(ptyWaitExit(s, 5000));
+    std::size_t off = s.output.rfind("\x1b[<u");
+    ASSERT_NE(off, std::string::npos) << "the protocol stayed on";
+    EXPECT_LT(off, s.output.rfind("\x1b[?1049l"));
+    ptyClose(s);
+    unlink(path.c_str());
 }

@@ -155,8 +155,11 @@ TEST_F(Capture, MouseReportsGiveOneEventPerConditionInOrder) {
          "rdown 1,2 b3 o255 r1,2 @5; rup 1,2 b3 o255 r1,2 @5"},
         {"right click", true, {{9, 2, 40, 12}, {17, 0, 40, 12}},
          "rdown 40,12 b2 o255 r40,12 @5; rup 40,12 b0 o255 r40,12 @5"},
-        {"beyond the screen counts as its edge", true, {{3, 1, 200, 30}},
-         "move 79,24 b1 o255 r79,24 @5; ldown 79,24 b1 o255 r79,24 @5"},
+        {"press beyond the screen is ignored, its move is at the edge", true, {{3, 1, 200, 30}},
+         "move 79,24 b1 o255 r79,24 @5"},
+        {"drag and release beyond the screen", true, {{3, 1, 79, 5}, {1, 1, 85, 5}, {1, 1, 90, 5}, {5, 0, 90, 5}},
+         "move 79,5 b1 o255 r79,5 @5; ldown 79,5 b1 o255 r79,5 @5; lup 79,5 b0 o255 r79,5 @5"},
+        {"right press below the screen", true, {{9, 2, 10, 25}}, "move 10,24 b2 o255 r10,24 @5"},
         {"middle button changes are not asked for", true, {{32 | 64, 4, 40, 12}}, ""},
     };
     for (const Case& c : cases) {

@@ -216,6 +216,8 @@ std::vector<DecoderCase> decoderCases() {
         {"kitty shifted key given", "\x1b[49:33;2u", "k33"},
         {"kitty text given", "\x1b[228;1;228u", "k132"},
         {"kitty shifted text", "\x1b[228:196;2;196u", "k142"},
+        {"kitty alt with its own text", "\x1b[115;3;115u", altS},
+        {"kitty altgr as alt types its text", "\x1b[113;3;64u", "k64"},
         {"kitty release gives nothing", "\x1b[97;1:3u", ""},
         {"kitty repeat types again", "\x1b[97;1:2u", "k97"},
         {"kitty esc enter tab backspace", "\x1b[27u\x1b[13u\x1b[9u\x1b[127u", "k27 k13 k9 k8"},
