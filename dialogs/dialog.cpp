@@ -294,7 +294,7 @@ void trackMouse(RunState& run, EventRecord tracked) {
         c.handleMouse(tracked.mouseX, tracked.mouseY, run.px, run.py, false,
                       (tracked.buttons & 1) != 0);
         run.result = takeResult(c);
-    } while (tracked.kind != kindLeftUp && run.result.code != codeDone);
+    } while (tracked.kind != kindLeftUp && run.result.code != codeDone && eventsStarted());
     if (run.result.code == codeDone) hideMouse();
 }
 
@@ -343,6 +343,11 @@ uint16_t runDialog(Dialog& dialog, uint8_t startIndex) {
         showMouse();
         EventRecord e = waitEvent(kindAll);
         hideMouse();
+        if (e.kind == kindNone) {
+            // The input layer is not running: no event will ever come.
+            run.current->control->unfocus();
+            return cancelUnseen(dialog);
+        }
         if (e.kind == kindShiftKey && e.shiftChange == shiftAlt)
             onAlt(dialog, run);
         else if (e.kind == kindKey)
