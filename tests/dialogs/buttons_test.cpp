@@ -195,28 +195,16 @@ TEST_F(ButtonsTest, ReleaseOnNoButtonPressesNothingAndRedrawsTheCurrent) {
 
 // ---- In a running dialog: an input line and the usual OK / Abort group -------------------
 
-class ButtonDialogTest : public DialogTest {
+class ButtonDialogTest : public RunningDialogTest {
 protected:
     void SetUp() override {
-        DialogTest::SetUp();
-        pair[0] = newButton(3, 5, keyEnter, 0, "#OK");
-        pair[1] = newButton(29, 5, keyEsc, 1, "#Abort");
-        group = newButtonControl(1, 2, pair);
+        RunningDialogTest::SetUp();
+        makeButtons(5);
         line = newInputLine(2, 3, 128, 24, "#Filename: ", "");
         dialog = newDialog(20, 4, 60, 11);
-        addControl(dialog, line);
-        addControl(dialog, group);
-        drawDialog(dialog);
+        show({&line, &group});
     }
-    void TearDown() override {
-        closeDialog(dialog);
-        disposeDialog(dialog);
-        DialogTest::TearDown();
-    }
-    Button pair[2];
-    ButtonControl group;
     InputLine line;
-    Dialog dialog{};
 };
 
 TEST_F(ButtonDialogTest, KeysReachTheGroupFromTheInputLine) {

@@ -15,18 +15,24 @@ const char* const colourNames[16] = {"Black",    "Blue",      "Green",      "Cya
 
 // The colour picker's layout: box (20, 1)-(60, 22), sixteen foregrounds at box column 2,
 // rows 3 to 18, eight backgrounds at column 22, OK and Abort on row 20.
-class ChoiceTest : public DialogTest {
+class ChoiceTest : public RunningDialogTest {
 protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        RunningDialogTest::SetUp();
         for (int i = 0; i < 16; ++i) fore[i] = newChoiceItem(2, static_cast<uint8_t>(3 + i), colourNames[i]);
         for (int i = 0; i < 8; ++i) back[i] = newChoiceItem(22, static_cast<uint8_t>(3 + i), colourNames[i]);
-        pair[0] = newButton(3, 20, keyEnter, 0, "#OK");
-        pair[1] = newButton(29, 20, keyEsc, 1, "#Abort");
+        makeButtons(20);
         setWindow(20, 1, 60, 22);
     }
+    // The whole picker, Yellow on Green selected.
+    void showPicker() {
+        fg = newChoiceControl(16, fore, 15);
+        bg = newChoiceControl(8, back, 3);
+        dialog = newDialog(20, 1, 60, 22);
+        show({&fg, &bg, &group});
+    }
     ChoiceItem fore[16], back[8];
-    Button pair[2];
+    ChoiceControl fg, bg;
 };
 
 TEST_F(ChoiceTest, NewChoiceItemCutsItsLabel) {
@@ -130,45 +136,27 @@ TEST_F(ChoiceTest, PressSelectsByItemAndDragSelectsByRow) {
 }
 
 TEST_F(ChoiceTest, PickerClickAtRowSevenAndDragToRowTwelve) {
-    ChoiceControl fg = newChoiceControl(16, fore, 15);
-    ChoiceControl bg = newChoiceControl(8, back, 2);
-    ButtonControl group = newButtonControl(1, 2, pair);
-    Dialog d = newDialog(20, 1, 60, 22);
-    addControl(d, fg);
-    addControl(d, bg);
-    addControl(d, group);
-    drawDialog(d);
+    showPicker();
     press(23, 8);
     dragTo(24, 10);
     dragTo(58, 13);  // beside both lists: the row still counts
     release(58, 13);
     click(30, 5);    // just right of "Blue" in the foreground list: nobody's
     key(keyEnter);
-    EXPECT_EQ(runDialog(d, 1), 0);
+    EXPECT_EQ(runDialog(dialog, 1), 0);
     EXPECT_EQ(fg.selected, 10);
-    EXPECT_EQ(bg.selected, 2);
+    EXPECT_EQ(bg.selected, 3);
     EXPECT_EQ(cellChar(23, 13), choiceMark);
     EXPECT_EQ(cellChar(23, 8), ' ');
-    EXPECT_EQ(d.savedMouseX, 30);
-    closeDialog(d);
-    disposeDialog(d);
+    EXPECT_EQ(dialog.savedMouseX, 30);
 }
 
 TEST_F(ChoiceTest, KeysInTheRunningPicker) {
-    ChoiceControl fg = newChoiceControl(16, fore, 15);
-    ChoiceControl bg = newChoiceControl(8, back, 2);
-    ButtonControl group = newButtonControl(1, 2, pair);
-    Dialog d = newDialog(20, 1, 60, 22);
-    addControl(d, fg);
-    addControl(d, bg);
-    addControl(d, group);
-    drawDialog(d);
-    keys({keyDown, keyDown, keyTab, keyUp, keyUp, keyUp, keyEsc});
-    EXPECT_EQ(runDialog(d, 1), 1);
+    showPicker();
+    keys({keyDown, keyDown, keyTab, keyUp, keyUp, keyUp, keyUp, keyAltO, keyEsc});
+    EXPECT_EQ(runDialog(dialog, 1), 1);
     EXPECT_EQ(fg.selected, 1);
     EXPECT_EQ(bg.selected, 7);
-    closeDialog(d);
-    disposeDialog(d);
 }
 
 // A colour with the blink bit gives a background selection of 9 to 16 for eight items.

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
 #include "events/events.h"
@@ -84,4 +86,27 @@ protected:
 
     int32_t tick = 1000;
     uint8_t mouseX = 0, mouseY = 0;
+};
+
+// A dialog with OK (Enter, 0) and Abort (Esc, 1) on box row buttonRow; the derived
+// fixture adds its controls and calls show. Closed and disposed after each test.
+class RunningDialogTest : public DialogTest {
+protected:
+    void makeButtons(uint8_t buttonRow) {
+        pair[0] = newButton(3, buttonRow, keyEnter, 0, "#OK");
+        pair[1] = newButton(29, buttonRow, keyEsc, 1, "#Abort");
+        group = newButtonControl(1, 2, pair);
+    }
+    void show(std::initializer_list<Control*> controls) {
+        for (Control* c : controls) addControl(dialog, *c);
+        drawDialog(dialog);
+    }
+    void TearDown() override {
+        closeDialog(dialog);
+        disposeDialog(dialog);
+        DialogTest::TearDown();
+    }
+    Button pair[2];
+    ButtonControl group;
+    Dialog dialog{};
 };

@@ -287,30 +287,17 @@ TEST_F(InputLineTest, HoldingBesideTheFieldMovesEveryTwentyCalls) {
 
 // ---- In a running dialog ------------------------------------------------------------------
 
-class InputDialogTest : public DialogTest {
+class InputDialogTest : public RunningDialogTest {
 protected:
     void SetUp() override {
-        DialogTest::SetUp();
-        pair[0] = newButton(3, 7, keyEnter, 0, "#OK");
-        pair[1] = newButton(29, 7, keyEsc, 1, "#Abort");
-        group = newButtonControl(1, 2, pair);
+        RunningDialogTest::SetUp();
+        makeButtons(7);
         name = newInputLine(2, 3, 128, 24, "#Filename: ", "");
         language = newInputLine(2, 5, 12, 12, "#Speechname: ", "DEUTSCH");
         dialog = newDialog(20, 4, 60, 12);
-        addControl(dialog, name);
-        addControl(dialog, language);
-        addControl(dialog, group);
-        drawDialog(dialog);
+        show({&name, &language, &group});
     }
-    void TearDown() override {
-        closeDialog(dialog);
-        disposeDialog(dialog);
-        DialogTest::TearDown();
-    }
-    Button pair[2];
-    ButtonControl group;
     InputLine name, language;
-    Dialog dialog{};
 };
 
 TEST_F(InputDialogTest, TypingTabbingAndHotKeysEditTheRightLine) {
