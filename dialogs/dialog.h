@@ -109,8 +109,10 @@ bool dialogShown(const Dialog& dialog);
 // Runs the dialog until a control reports codeDone and returns that control's value.
 // startIndex is the 1-based list position of the control that gets the focus first
 // (brought into 1..controlCount). A dialog that is not shown, lacks a node or has no
-// control is cancelled without waiting: the result is what Esc would have given (the
-// value of a button whose key is Esc), or resultNotShown when no control ends on Esc.
+// control is cancelled without waiting, and so is a dialog whose input layer is not
+// running: the result is what Esc would have given (the value of a button whose key is
+// Esc), or resultNotShown when no control ends on Esc. Nothing is drawn for a dialog
+// that is not shown.
 uint16_t runDialog(Dialog& dialog, uint8_t startIndex);
 // Removes the dialog's window and restores the screen beneath. Does nothing when the
 // dialog is not shown or its window is not the top one.
