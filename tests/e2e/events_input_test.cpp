@@ -203,3 +203,13 @@ TEST(EventEchoKitty, ProtocolOnWhenTheTerminalAnswers) {
     ptyClose(s);
     unlink(path.c_str());
 }
+
+// Ctrl-Z is the terminal layer's: it gives the terminal back and stops the program (here,
+// as the leader of its own session, the stop itself is not carried out); it never reaches
+// the program as a key, and the keys after it arrive as usual.
+TEST_F(EventEcho, CtrlZIsNoKey) {
+    type({"\x1a", "a"});
+    EXPECT_EQ(joined(waitForLines(s, path, 2, 5000), 1), "key 97\n");
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return s.mouseMode != 0 && s.altScreen; }, 5000))
+        << "the full screen did not come back";
+}
