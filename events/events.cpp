@@ -113,6 +113,12 @@ std::uint8_t kindSlot(std::uint16_t kind) {
 
 namespace {
 
+// k's stamp is not later than m's. Compared as a difference, so that events queued across
+// the moment the 32-bit count wraps keep their order.
+bool notLater(const EventRecord& k, const EventRecord& m) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(k.time) - static_cast<std::uint32_t>(m.time)) <= 0;
+}
+
 bool bothEmpty(const EventState& s) {
     return s.keyboardQueue->head == s.keyboardQueue->tail && s.mouseQueue->head == s.mouseQueue->tail;
 }
@@ -130,7 +136,8 @@ EventRecord takeEvent() {
     }
     EventRecord m = queuePeek(*s.mouseQueue);
     EventRecord k = queuePeek(*s.keyboardQueue);
-    if (k.time <= m.time) return queueTake(*s.keyboardQueue);
+    // An empty queue never wins, whatever time stamp the other head carries.
+    if (k.kind != kindNone && (m.kind == kindNone || notLater(k, m))) return queueTake(*s.keyboardQueue);
     return queueTake(*s.mouseQueue);
 }
 
@@ -140,7 +147,8 @@ EventRecord peekEvent() {
     takeInInput(true);
     EventRecord m = queuePeek(*s.mouseQueue);
     EventRecord k = queuePeek(*s.keyboardQueue);
-    return k.time <= m.time ? k : m;
+    if (m.kind == kindNone) return k;
+    return k.kind != kindNone && notLater(k, m) ? k : m;
 }
 
 EventRecord waitEvent(std::uint16_t mask) {

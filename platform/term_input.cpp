@@ -411,7 +411,7 @@ void putMouse(Out& o, std::uint8_t conditions, std::uint8_t buttons, std::uint32
 }
 
 std::uint32_t field(const InputDecoder& d, int i, int sub = 0) {
-    if (i >= d.fieldCount || i >= maxFields || sub >= d.subCount[i]) return 0;
+    if (i >= d.fieldCount || i >= maxFields || sub >= maxSubfields || sub >= d.subCount[i]) return 0;
     return d.fields[i][sub];
 }
 
@@ -961,10 +961,16 @@ TermInputState& input() {
 void stamp(TermInputState& s, InputItem& item, std::int32_t now) {
     std::uint8_t queue = item.kind == itemMouse ? queueMouse : queueKeyboard;
     std::int32_t t = now;
-    if (s.lastQueue != 0 && t <= s.lastStamp) {
-        t = s.lastStamp;
-        if (queue != s.lastQueue && t < 0x7FFFFFFE) ++t;
+    if (s.lastQueue != 0) {
+        // Compared as a difference, so that the count wrapping after 24 days is no step back.
+        auto ahead = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) - static_cast<std::uint32_t>(s.lastStamp));
+        if (ahead <= 0) {
+            t = s.lastStamp;
+            if (queue != s.lastQueue) t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) + 1);
+        }
     }
+    // The largest count is the mark of the no-event record; no event may carry it.
+    if (t == 0x7FFFFFFF) t = 0x7FFFFFFE;
     item.time = t;
     s.lastStamp = t;
     s.lastQueue = queue;

@@ -280,6 +280,14 @@ TEST_F(Capture, KeysAndClicksKeepTheOrderTheTerminalSentThem) {
     EXPECT_EQ(takeAll(true), "lup 40,12 b0 o255 r40,12 @103; key 99 @104");
 }
 
+TEST_F(Capture, StampsSurviveTheCountWrapping) {
+    typeBytes("a", 0x7FFFFFFF);            // the mark of the no-event record is never a stamp
+    typeBytes("b", 0x80000005);            // 24 days on, the count wraps to negative values
+    typeBytes("\x1b[<0;1;1M", 0x80000005);  // the other queue at the same tick: one later
+    EXPECT_EQ(takeAll(true), "key 97 @2147483646; key 98 @-2147483643; move 0,0 b1 o255 r0,0 @-2147483642; "
+                             "ldown 0,0 b1 o255 r0,0 @-2147483642");
+}
+
 TEST_F(Capture, LongPasteWaitsForRoomInsteadOfBeingLost) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i % 26);

@@ -132,9 +132,13 @@ TEST_F(Events, TakeMergesTheQueuesByTime) {
         {"only mouse", {}, {7, 8}, "mm"},
         {"only keys", {7, 8}, {}, "kk"},
         {"interleaved", {1, 4, 6}, {2, 3, 6, 9}, "kmmkkmm"},
-        // The count is compared as a signed number: what was queued with a negative
-        // stamp sorts first.
-        {"signed comparison", {-5}, {3}, "km"},
+        {"negative stamps", {-5}, {3}, "km"},
+        // Stamps are compared by their difference: the count wrapping keeps the order.
+        {"across the wrap", {0x7FFFFFF0}, {-0x7FFFFFF0}, "km"},
+        {"across the wrap, mouse first", {-0x7FFFFFF0}, {0x7FFFFFF0}, "mk"},
+        // Whatever the stamp, an empty queue's no-event record never wins.
+        {"largest stamp with the keyboard empty", {}, {0x7FFFFFFF}, "m"},
+        {"largest stamp with the mouse empty", {0x7FFFFFFF}, {}, "k"},
     };
     for (const Case& c : cases) {
         for (std::int32_t t : c.keyTimes) queuePut(keys(), keyEvent(t, 13));
