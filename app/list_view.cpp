@@ -88,17 +88,22 @@ bool endsRepetition(const EventRecord& event, ScrollAction action) {
            ((event.buttons & 1) == 0 || event.mouseX != scrollbarColumn || !rowStillQualifies(action, event.mouseY));
 }
 
-// The next pending event decides, when it is a mouse event. But a key, or a click that does
-// not end the step, may be queued before the release and hide it from a peek; so every
-// mouse event queued so far is looked at, oldest first, and none is taken. The peek itself
-// takes in what the terminal has sent since.
-bool stepEnds(ScrollAction action) {
+// Whether the held button's step ends before it is done again. The next pending event
+// decides when it is a mouse event; but a key, or a click that does not end the step, may
+// be queued before the release and hide it from a peek, so every mouse event queued so far
+// is looked at, oldest first, and none is taken (the peek itself takes in what the terminal
+// has sent since). Without any event the pointer is still where the last one put it, and
+// the step also ends once the thumb has reached that row.
+bool stepEnds(ScrollAction action, uint8_t& pointerRow) {
     peekEvent();
-    const EventQueue* queue = mouseQueue();
-    if (queue == nullptr) return false;
-    for (int slot = queue->head; slot != queue->tail; slot = slot == queueSlots ? 1 : slot + 1)
-        if (endsRepetition(queue->slots[slot - 1], action)) return true;
-    return false;
+    if (const EventQueue* queue = mouseQueue()) {
+        for (int slot = queue->head; slot != queue->tail; slot = slot == queueSlots ? 1 : slot + 1) {
+            const EventRecord& event = queue->slots[slot - 1];
+            if (endsRepetition(event, action)) return true;
+            pointerRow = event.mouseY;
+        }
+    }
+    return !rowStillQualifies(action, pointerRow);
 }
 
 }  // namespace
@@ -212,5 +217,6 @@ void scrollbarClick(uint8_t row) {
     const ScrollAction action = actionForRow(row);
     if (action == ScrollAction::none) return;
     performStep(action);
-    while (!stepEnds(action)) performStep(action);
+    uint8_t pointerRow = row;
+    while (!stepEnds(action, pointerRow)) performStep(action);
 }

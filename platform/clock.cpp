@@ -15,6 +15,7 @@ std::int64_t rawMilliseconds() {
 
 struct ClockState {
     std::int64_t origin = rawMilliseconds();  // the moment the clock was first read
+    void (*pauseHandler)(int ms) = nullptr;   // set by tests only
 };
 
 ClockState& clockState() {
@@ -28,7 +29,13 @@ std::int64_t monotonicMilliseconds() { return rawMilliseconds() - clockState().o
 
 std::int32_t tickCount() { return static_cast<std::int32_t>(monotonicMilliseconds()); }
 
+void setPauseHandler(void (*handler)(int ms)) { clockState().pauseHandler = handler; }
+
 void pauseMilliseconds(int ms) {
+    if (clockState().pauseHandler) {
+        clockState().pauseHandler(ms);
+        return;
+    }
     std::int64_t end = monotonicMilliseconds() + (ms > 0 ? ms : 0);
     terminalFlush();
     for (;;) {
