@@ -14,6 +14,7 @@
 #include "library/colours.h"
 #include "library/library.h"
 #include "library/reference.h"
+#include "screen/console.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -26,21 +27,19 @@ constexpr uint8_t statusRow = 24;
 
 void dispatchKey(uint16_t key) {
     switch (key) {
-        case 27:   // Esc
-        case 274:  // Alt-E
-        case 301:  // Alt-X
-            exitDialog();
-            break;
-        case 13: editDialog(listState().selectedIndex); break;
-        case 279: showInfoBox(); break;   // Alt-I
-        case 287: saveDialog(); break;    // Alt-S
-        case 294: loadDialog(); break;    // Alt-L
-        case 302: colourDialog(); break;  // Alt-C
-        case 324: popupMenu(); break;     // F10
-        case 328: lineUp(); break;
-        case 336: lineDown(); break;
-        case 329: pageUp(); break;
-        case 337: pageDown(); break;
+        case keyEnter: editDialog(listState().selectedIndex); break;
+        case keyEsc:
+        case keyAltE:
+        case keyAltX: exitDialog(); break;
+        case keyAltI: showInfoBox(); break;
+        case keyAltS: saveDialog(); break;
+        case keyAltL: loadDialog(); break;
+        case keyAltC: colourDialog(); break;
+        case keyF10: popupMenu(); break;
+        case keyUp: lineUp(); break;
+        case keyDown: lineDown(); break;
+        case keyPgUp: pageUp(); break;
+        case keyPgDn: pageDown(); break;
         default: break;
     }
 }
@@ -89,7 +88,7 @@ void drawStatusLine() {
     if (state.libraryModified) putCell(41, statusRow, '*', attr);
 }
 
-void buildMainScreen() {
+bool buildMainScreen() {
     DialogColours& toolkit = dialogColours();
     toolkit.dialogHotKeyColour = colourScheme().menuhighlight;
     toolkit.dialogFocusColour = colourScheme().menuhighlight;
@@ -100,7 +99,12 @@ void buildMainScreen() {
     state.startCursorX = static_cast<uint8_t>(cursorX());
     state.startCursorY = static_cast<uint8_t>(cursorY());
     setCursorPos(80, 25);
-    openWindow(0, 0, 79, 24);
+    // Without its window the console could not be given back at the end.
+    if (openWindow(0, 0, 79, 24) < 0) {
+        setCursorPos(state.startCursorX, state.startCursorY);
+        consoleWriteLine("  Not enough memory to run VLT-Edit!\a");
+        return false;
+    }
 
     fillRect(0, 0, 79, 24, ' ', colourScheme().strings);
     fillRect(0, headRow, 79, headRow, ' ', colourScheme().headLine);
@@ -116,6 +120,7 @@ void buildMainScreen() {
     list.selectedIndex = 0;
     paintSelection(colourScheme().selectbar);
     state.quitRequested = false;
+    return true;
 }
 
 void mainLoopStep() {
@@ -137,7 +142,7 @@ void takeDownMainScreen() {
 }
 
 void runMainScreen() {
-    buildMainScreen();
+    if (!buildMainScreen()) return;
     do mainLoopStep();
     while (!state.quitRequested);
     takeDownMainScreen();

@@ -22,8 +22,9 @@ void resetAppState();
 void runMainScreen();
 
 // Builds the main screen (head line, list, scrollbar, status line) without running the loop,
-// and takes it down again. runMainScreen is these two around the loop.
-void buildMainScreen();
+// and takes it down again; runMainScreen is these two around the loop. False, with a console
+// line, when the heap has no room for the main window: nothing is drawn then.
+bool buildMainScreen();
 void takeDownMainScreen();
 // Waits for one event and dispatches it as the main loop does.
 void mainLoopStep();

@@ -43,18 +43,6 @@ std::string freeFigure(const Shot& box) {
     return rest.substr(0, rest.find('k'));
 }
 
-// Takes every byte the heap has left, and gives it back at the end of the test.
-struct HeapFiller {
-    std::vector<std::pair<void*, size_t>> blocks;
-    HeapFiller() {
-        for (size_t size = 1 << 20; size > 0; size /= 2)
-            while (void* block = heapAllocate(size)) blocks.push_back({block, size});
-    }
-    ~HeapFiller() {
-        for (auto& [block, size] : blocks) heapRelease(block, size);
-    }
-};
-
 class BoxesTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -92,6 +92,18 @@ inline void startEditor(int count = 314) {
     makeLibraries(count);
 }
 
+// Takes every byte the heap has left, and gives it back at the end of the test.
+struct HeapFiller {
+    std::vector<std::pair<void*, std::size_t>> blocks;
+    HeapFiller() {
+        for (std::size_t size = 1 << 20; size > 0; size /= 2)
+            while (void* block = heapAllocate(size)) blocks.push_back({block, size});
+    }
+    ~HeapFiller() {
+        for (auto& [block, size] : blocks) heapRelease(block, size);
+    }
+};
+
 // Leaves nothing behind for other tests: no window, real pauses again.
 inline void stopEditor() {
     while (windowCount() > 0) closeWindow(false);

@@ -101,6 +101,17 @@ TEST_F(MainScreenTest, TakingTheScreenDownBringsBackTheConsoleAndTheCursor) {
     EXPECT_FALSE(mouseShown());
 }
 
+TEST_F(MainScreenTest, WithoutRoomForTheMainWindowNothingIsDrawn) {
+    moveCursor(3, 4);
+    setCursorPos(70, 1);
+    HeapFiller filler;
+    EXPECT_FALSE(buildMainScreen());
+    EXPECT_EQ(windowCount(), 0);
+    EXPECT_EQ(hardwareCursorX(), 3) << "the cursor is where the console text goes on, not off the screen";
+    EXPECT_EQ(hardwareCursorY(), 4);
+    EXPECT_EQ(listState().thumbRow, 0) << "no list was drawn";
+}
+
 TEST_F(MainScreenTest, ListKeysMoveTheSelection) {
     buildMainScreen();
     struct Step {
