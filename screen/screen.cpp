@@ -59,8 +59,7 @@ void startScreen() {
     screen.colourDisplay = info.colour;
     clearBuffer();
     terminalAttachScreen(screen.displayBase, screen.screenColumns, screen.screenRows);
-    screen.hardwareCursorX = info.cursorX;
-    screen.hardwareCursorY = info.cursorY;
+    setCursorPos(info.cursorX, info.cursorY);
     setWindow(0, 0, static_cast<uint8_t>(screen.screenColumns - 1),
               static_cast<uint8_t>(screen.screenRows - 1));
     resetWindowStack();

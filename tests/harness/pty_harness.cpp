@@ -49,6 +49,7 @@ int emulatorProperty(VTermProp prop, VTermValue* val, void* user) {
         case VTERM_PROP_CURSORSHAPE: s->cursorShape = val->number; break;
         case VTERM_PROP_ALTSCREEN: s->altScreen = val->boolean != 0; break;
         case VTERM_PROP_MOUSE: s->mouseMode = val->number; break;
+        case VTERM_PROP_TITLE: s->title = val->string ? val->string : ""; break;
         default: break;
     }
     return 1;
@@ -153,6 +154,7 @@ void ptyClose(PtySession& s) {
     s.altScreen = false;
     s.mouseMode = 0;
     s.bells = 0;
+    s.title.clear();
 }
 
 PtySession::~PtySession() { ptyClose(*this); }
@@ -405,7 +407,16 @@ std::string ptyTermios(const PtySession& s) {
 
 int ptyPendingInput(const PtySession& s) {
     if (s.slaveFd < 0) return -1;
+    // In canonical mode the count would leave out an unfinished line: look without it.
+    termios saved;
+    if (::tcgetattr(s.slaveFd, &saved) != 0) return -1;
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~ICANON);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(s.slaveFd, TCSANOW, &raw);
     int n = 0;
-    if (::ioctl(s.slaveFd, FIONREAD, &n) != 0) return -1;
-    return n;
+    int r = ::ioctl(s.slaveFd, FIONREAD, &n);
+    ::tcsetattr(s.slaveFd, TCSANOW, &saved);
+    return r == 0 ? n : -1;
 }

@@ -58,6 +58,7 @@ struct PtySession {
     bool altScreen = false;
     int mouseMode = 0;        // 0 off, else libvterm's VTERM_PROP_MOUSE_* value
     int bells = 0;
+    std::string title;        // the last window title set (OSC 0 or 2): a handy sync mark
 };
 
 // Starts argv[0] with the given arguments in an 80 by 25 pty. env adds or replaces
@@ -83,7 +84,8 @@ size_t ptyPump(PtySession& s, int ms, int quietMs = 50);
 // Pumps until text appears anywhere on the screen (row texts are searched one by one),
 // or until timeoutMs passes.
 bool ptyWaitText(PtySession& s, std::string_view utf8, int timeoutMs);
-// Pumps until the predicate holds, checked after every read, or until timeoutMs passes.
+// Pumps until the predicate holds, checked after every read and at least every 50 ms (for
+// conditions outside the terminal, such as files), or until timeoutMs passes.
 template <class Predicate>
 bool ptyWaitUntil(PtySession& s, Predicate done, int timeoutMs);
 // Waits until the child has ended (exitCode / termSignal then set), reading its output.
@@ -118,6 +120,7 @@ bool ptyWaitUntil(PtySession& s, Predicate done, int timeoutMs) {
         if (done()) return true;
         uint64_t now = ptyNowMs();
         if (now >= end) return false;
-        ptyReadOnce(s, static_cast<int>(end - now));
+        uint64_t slice = end - now < 50 ? end - now : 50;
+        ptyReadOnce(s, static_cast<int>(slice));
     }
 }
