@@ -71,8 +71,9 @@ void terminalReply(const InputItem& item) {
     InputState& s = inputState();
     if (item.replyPrivate != '?' || item.replyFinal != 'u' || s.kittyRegistered) return;
     s.kittyRegistered = true;
-    // Switched on at once when the full screen is already shown.
-    if (terminalAddMode(kittyOn, kittyOff)) setKittyKeyboard(true);
+    // Switched on at once when the full screen is already shown. The decoder understands
+    // both forms of every key, so nothing else changes.
+    terminalAddMode(kittyOn, kittyOff);
 }
 
 }  // namespace

@@ -947,7 +947,6 @@ struct TermInputState {
     std::int32_t lastStamp = 0;        // time stamp of the last item
     std::uint8_t lastQueue = 0;        // which queue that item goes to (0: none yet)
     bool inputEnded = false;           // the terminal's input ended (hang-up); never polled again
-    bool kitty = false;                // the kitty keyboard protocol is on
 };
 
 TermInputState& input() {
@@ -1082,8 +1081,4 @@ void termInputReset() {
     s.lastStamp = 0;
     s.lastQueue = 0;
     s.inputEnded = false;
-    s.kitty = false;
 }
-
-void setKittyKeyboard(bool on) { input().kitty = on; }
-bool kittyKeyboard() { return input().kitty; }

@@ -110,6 +110,3 @@ bool takeInputItem(InputItem& item);
 int pendingInputItems();
 // Empty FIFO, decoder in its ground state, input descriptor taken afresh from the terminal.
 void termInputReset();
-// Whether the kitty keyboard protocol is on (the reader then expects every key as CSI u).
-void setKittyKeyboard(bool on);
-bool kittyKeyboard();

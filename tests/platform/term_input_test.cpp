@@ -374,3 +374,29 @@ TEST(TermInputDecoder, RandomStreamsAlwaysReturnToGround) {
         EXPECT_EQ(feed(d, "a", now + pasteTimeout + 1), "k97") << "round " << round;
     }
 }
+
+// Alt with every letter and digit gives the PC code the dialogs' hot keys are made of,
+// whether the letter comes as a capital or not.
+TEST(TermInputDecoder, AltWithLettersAndDigitsGivesTheHotKeyCodes) {
+    const struct {
+        char ch;
+        unsigned code;
+    } hotKeys[] = {
+        {'0', 385}, {'1', 376}, {'2', 377}, {'3', 378}, {'4', 379}, {'5', 380}, {'6', 381}, {'7', 382},
+        {'8', 383}, {'9', 384}, {'A', 286}, {'B', 304}, {'C', 302}, {'D', 288}, {'E', 274}, {'F', 289},
+        {'G', 290}, {'H', 291}, {'I', 279}, {'J', 292}, {'K', 293}, {'L', 294}, {'M', 306}, {'N', 305},
+        {'O', 280}, {'P', 281}, {'Q', 272}, {'R', 275}, {'S', 287}, {'T', 276}, {'U', 278}, {'V', 303},
+        {'W', 273}, {'X', 301}, {'Y', 277}, {'Z', 300},
+    };
+    for (const auto& h : hotKeys) {
+        std::string expected = "t38/08 k" + std::to_string(h.code) + " tB8/00";
+        EXPECT_EQ(decodePieces({std::string("\x1b") + h.ch}).text, expected) << h.ch;
+        if (h.ch >= 'A') {
+            char lower = static_cast<char>(h.ch + 32);
+            EXPECT_EQ(decodePieces({std::string("\x1b") + lower}).text, expected) << lower;
+            // the same key through xterm's modifyOtherKeys and the kitty protocol
+            EXPECT_EQ(decodePieces({"\x1b[27;3;" + std::to_string(int(lower)) + "~"}).text, expected) << lower;
+            EXPECT_EQ(decodePieces({"\x1b[" + std::to_string(int(lower)) + ";3u"}).text, expected) << lower;
+        }
+    }
+}
