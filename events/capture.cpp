@@ -25,7 +25,7 @@ struct InputState {
     std::uint8_t lastMouseY = 0;
     std::uint8_t storedShiftState = 0;     // shift flags as the keyboard capture last saw them
     bool stopRegistered = false;           // stopEvents is in the exit chain
-    bool modesRegistered = false;          // mouse and paste reporting are terminal modes
+    bool modesRegistered = false;          // mouse, paste and the kitty query are terminal modes
     bool kittyRegistered = false;          // the kitty keyboard protocol is a terminal mode
 };
 
@@ -65,8 +65,7 @@ int bitCount(unsigned v) {
 }
 
 // A terminal that answers the kitty protocol's query gets the protocol switched on, so
-// that the Alt key itself is reported. The query goes out at start; the answer (before
-// the device attributes that every terminal sends) comes in with the first keys.
+// that the Alt key itself is reported.
 void terminalReply(const InputItem& item) {
     InputState& s = inputState();
     if (item.replyPrivate != '?' || item.replyFinal != 'u' || s.kittyRegistered) return;
@@ -109,7 +108,10 @@ bool startEvents(std::uint8_t columns, std::uint8_t rows) {
         s.modesRegistered = true;
         terminalAddMode(mouseOn, mouseOff);
         terminalAddMode(pasteOn, pasteOff);
-        terminalWrite(kittyQuery);
+        // The query goes out with the modes, when the full screen is entered: its answer is
+        // then read while the program runs or drained at its end, and never reaches the
+        // shell after an early end on the console. It asks for nothing to be undone.
+        terminalAddMode(kittyQuery, "");
     }
     if (!s.stopRegistered) {
         s.stopRegistered = true;

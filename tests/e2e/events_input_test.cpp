@@ -179,7 +179,9 @@ TEST(EventEchoKitty, ProtocolOnWhenTheTerminalAnswers) {
     ASSERT_TRUE(ptyStart(s, {std::string(VLT_TEST_PROGRAM_DIR) + "/event_echo", path}));
     ASSERT_EQ(waitForLines(s, path, 1, 5000).size(), 1u);
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return s.mouseMode != 0; }, 5000));
-    EXPECT_NE(s.output.find("\x1b[?u"), std::string::npos) << "no query";
+    // The query goes out on the full screen, so that no late answer can reach the shell.
+    ASSERT_NE(s.output.find("\x1b[?u"), std::string::npos) << "no query";
+    EXPECT_GT(s.output.find("\x1b[?u"), s.output.find("\x1b[?1049h"));
     EXPECT_EQ(s.output.find("\x1b[>31u"), std::string::npos);
     ptySend(s, "\x1b[?0u");  // the terminal's answer: no flags yet
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return s.output.find("\x1b[>31u") != std::string::npos; }, 5000));
