@@ -275,15 +275,13 @@ void installHandlers() {
     setDisposition(SIGTSTP, onStopHandler);
     setDisposition(SIGCONT, onContinue);
     setDisposition(SIGWINCH, onResize);
-    // Writing to a terminal that has gone must not end the program before it restores.
-    setDisposition(SIGPIPE, SIG_IGN);
     handlersInstalled = 1;
 }
 
 void removeHandlers() {
     if (!handlersInstalled) return;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGTSTP,
-                    SIGCONT, SIGWINCH, SIGPIPE})
+                    SIGCONT, SIGWINCH})
         setDisposition(sig, SIG_DFL);
     handlersInstalled = 0;
 }
