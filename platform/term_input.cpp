@@ -1,6 +1,7 @@
 #include "platform/term_input.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -1030,9 +1031,19 @@ bool readTerminalInput(int timeoutMs) {
         std::int64_t left = deadline > now ? deadline - now : 0;
         if (wait < 0 || left < wait) wait = static_cast<int>(left);
     }
+    // A resize or a continue that comes once the flush has looked at the signals (while
+    // its frame is still being written, say) stays pending until ppoll() lets it in, and
+    // then ends the wait at once instead of waiting for the next key.
+    sigset_t wake, normal;
+    sigemptyset(&wake);
+    sigaddset(&wake, SIGWINCH);
+    sigaddset(&wake, SIGCONT);
+    sigprocmask(SIG_BLOCK, &wake, &normal);
     if (wait != 0) terminalFlush();
     pollfd p{fd, POLLIN, 0};
-    int ready = poll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, wait);
+    timespec limit{wait / 1000, static_cast<long>(wait % 1000) * 1000000L};
+    int ready = ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, wait < 0 ? nullptr : &limit, &normal);
+    sigprocmask(SIG_SETMASK, &normal, nullptr);
     terminalHandleSignals();
     if (ready > 0 && fd >= 0 && p.revents != 0) {
         std::uint8_t buffer[readChunk];

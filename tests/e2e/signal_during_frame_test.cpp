@@ -1,0 +1,56 @@
+// Signals that arrive while a frame is still being written: a terminal that reads slower
+// than the editor writes keeps the editor in write() for a while, and what it was told
+// meanwhile must still be acted on before it sleeps waiting for the next key.
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+
+#include <fstream>
+#include <string>
+
+#include "e2e/editor_session.h"
+#include "harness/pty_harness.h"
+
+using namespace editor_e2e;
+
+namespace {
+
+const std::string keyPgDn = "\x1b[6~", keyPgUp = "\x1b[5~";
+
+// The system call the process is in now, or -1 while it runs.
+long currentSystemCall(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string first;
+    if (!(in >> first) || first == "running") return -1;
+    return std::stol(first);
+}
+
+// Sends page changes without reading the screen until the editor, having taken in every
+// key, is held in write() by the full pseudo-terminal.
+bool holdInWrite(PtySession& s) {
+    for (int i = 0; i < 400; ++i) {
+        ptySend(s, (i / 6) % 2 == 0 ? keyPgDn : keyPgUp);
+        for (int t = 0; t < 100; ++t) {
+            ::usleep(2000);
+            if (ptyPendingInput(s) > 0) continue;
+            if (currentSystemCall(s.pid) == SYS_write) {
+                ::usleep(20000);  // still there: not a write that was about to end
+                if (currentSystemCall(s.pid) == SYS_write && ptyPendingInput(s) == 0) return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(SignalDuringFrame, ResizeDuringAFrameIsShownWithoutAnotherKey) {
+    EditorCopy copy;
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {copy.binary.string()}, trueColourEnv, copy.dir.string()));
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return mainScreenComplete(s); }, 5000)) << ptyScreenText(s);
+    ASSERT_TRUE(holdInWrite(s));
+    ptyResize(s, 60, 20);
+    EXPECT_TRUE(ptyWaitText(s, "too small", 3000)) << ptyScreenText(s);
+    ptyResize(s, 80, 25);
+    EXPECT_TRUE(ptyWaitUntil(s, [&] { return mainScreenComplete(s); }, 3000)) << ptyScreenText(s);
+}
+
+}  // namespace
