@@ -36,8 +36,6 @@ void resetDialogState() { state = DialogState{}; }
 
 // ---- Drawing that a cancelled dialog must not do ----------------------------------------
 
-bool dialogDrawingOff() { return state.drawingOff; }
-
 void dialogPutText(uint8_t x, uint8_t y, uint8_t attr, const ShortString& text) {
     if (!state.drawingOff) putText(x, y, attr, text);
 }

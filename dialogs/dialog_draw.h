@@ -11,7 +11,6 @@ int hotKeyMarker(const ShortString& text);
 // text with its first "#" removed.
 ShortString withoutMarker(const ShortString& text);
 
-bool dialogDrawingOff();
 void dialogPutText(uint8_t x, uint8_t y, uint8_t attr, const ShortString& text);
 void dialogPutChar(uint8_t x, uint8_t y, uint8_t attr, uint8_t ch);
 // One-cell moves of a row segment (x1..x2 on row y); the freed cell is blanked in attr.

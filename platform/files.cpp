@@ -159,10 +159,6 @@ void fileClose(FileHandle& file) {
     file.fd = -1;
 }
 
-bool fileExists(std::string_view path) { return !path.empty() && exists(std::string(path)); }
-
-bool removeFile(std::string_view path) { return ::unlink(std::string(path).c_str()) == 0; }
-
 std::string currentDirectory() {
     char buffer[PATH_MAX];
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();

@@ -25,8 +25,6 @@ bool fileWrite(FileHandle& file, const void* buffer, std::size_t size);
 bool fileSeek(FileHandle& file, uint64_t position);
 int64_t fileSize(FileHandle& file);  // -1 on error
 void fileClose(FileHandle& file);
-bool fileExists(std::string_view path);
-bool removeFile(std::string_view path);
 
 std::string currentDirectory();  // the working directory, "" if it cannot be had
 

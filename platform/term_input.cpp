@@ -1082,8 +1082,6 @@ bool takeInputItem(InputItem& item) {
     return true;
 }
 
-int pendingInputItems() { return input().count; }
-
 void termInputReset() {
     TermInputState& s = input();
     decoderReset(s.decoder);

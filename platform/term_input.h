@@ -107,6 +107,5 @@ bool readTerminalInput(int timeoutMs);
 void feedTerminalInput(const std::uint8_t* bytes, std::size_t length, std::int64_t now);
 bool peekInputItem(InputItem& item);
 bool takeInputItem(InputItem& item);
-int pendingInputItems();
 // Empty FIFO, decoder in its ground state, input descriptor taken afresh from the terminal.
 void termInputReset();

@@ -761,7 +761,6 @@ void terminalStop() {
 }
 
 bool terminalAvailable() { return term.started && term.available; }
-TerminalColourMode terminalColourMode() { return term.started ? term.colours : coloursFromEnvironment(); }
 
 void terminalAttachScreen(const uint8_t* cells, int columns, int rows) {
     term.cells = cells;

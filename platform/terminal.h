@@ -43,7 +43,6 @@ void terminalStop();
 // True when the full screen can be shown: standard input and output are terminals (or a
 // test started the presenter on its own descriptors).
 bool terminalAvailable();
-TerminalColourMode terminalColourMode();
 
 // The view of the cell buffer (PC layout, 2 bytes a cell) that frames are made from.
 void terminalAttachScreen(const uint8_t* cells, int columns, int rows);
