@@ -15,7 +15,6 @@
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/library.h"
-#include "platform/cp437.h"
 #include "platform/files.h"
 #include "screen/screen.h"
 
@@ -33,29 +32,6 @@ constexpr std::size_t directoryShown = 24;
 constexpr std::size_t boxTextWidth = 59;
 constexpr std::string_view ellipsis = "...";
 constexpr uint16_t valueOK = 0, valueAbort = 1, valueSaveFirst = 128;
-
-// The directory comes from the system in UTF-8; the screen shows code page 437.
-ShortString directoryForDisplay(const std::string& path) {
-    ShortString shown;
-    std::size_t i = 0;
-    while (i < path.size() && shown.length() < directoryShown) {
-        unsigned char lead = static_cast<unsigned char>(path[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        char32_t ch = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-        bool valid = extra >= 0 && i + extra < path.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            unsigned char next = static_cast<unsigned char>(path[i + k]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            ch = (ch << 6) | (next & 0x3F);
-        }
-        int code = valid ? unicodeToCp437(ch) : -1;
-        // Control characters in a directory name would be shown as glyphs anyway; a
-        // character the screen cannot show becomes "?".
-        shown.append(static_cast<uint8_t>(code >= 0 ? code : '?'));
-        i += valid ? extra + 1 : 1;
-    }
-    return shown;
-}
 
 std::string workingDirectoryWithSlash() {
     std::string directory = currentDirectory();
@@ -89,11 +65,11 @@ bool saveUnder(const ShortString& name, const ShortString& language) {
         }
         case statusNoMemory:
             statusCode() = statusDone;
-            showErrorBox(boxMessage("Not enough free memory to save file ", name, " !"));
+            showErrorBox(boxMessage("Not enough free memory to save file ", nameForScreen(name.view()), " !"));
             return false;
         default:
             statusCode() = statusDone;
-            showErrorBox(boxMessage("Error writing file ", name, " !"));
+            showErrorBox(boxMessage("Error writing file ", nameForScreen(name.view()), " !"));
             return false;
     }
 }
@@ -113,13 +89,13 @@ bool loadFrom(const ShortString& path) {
             return true;
         }
         case statusNotFound:
-            showErrorBox(boxMessage("File ", path, " not found!"));
+            showErrorBox(boxMessage("File ", nameForScreen(path.view()), " not found!"));
             return false;
         case statusCorrupt:
-            showErrorBox(boxMessage("File ", path, " is not a VLT-file!"));
+            showErrorBox(boxMessage("File ", nameForScreen(path.view()), " is not a VLT-file!"));
             return false;
         case statusNoMemory:
-            showErrorBox(boxMessage("Not enough free memory to load file ", path, " !"));
+            showErrorBox(boxMessage("Not enough free memory to load file ", nameForScreen(path.view()), " !"));
             return false;
         default:
             return false;
@@ -155,7 +131,11 @@ ShortString boxMessage(std::string_view before, const ShortString& path, std::st
     return text;
 }
 
-ShortString currentDirectoryText() { return directoryForDisplay(workingDirectoryWithSlash()); }
+ShortString currentDirectoryText() {
+    ShortString shown = nameForScreen(workingDirectoryWithSlash());
+    shown.cutTo(directoryShown);
+    return shown;
+}
 
 ShortString saveFileName(const ShortString& typed) {
     if (typed.empty()) return typed;
@@ -180,7 +160,8 @@ void saveDialog() {
     };
     ButtonControl buttonGroup = newButtonControl(1, 2, buttons);
     Dialog dialog = newDialog(boxLeft, boxTop, boxRight, saveBoxBottom);
-    InputLine fileNameField = newInputLine(2, 3, fileNameLength, fileNameWidth, "#Filename: ", libraryFileName());
+    const ShortString shownFileName = nameForScreen(libraryFileName().view());
+    InputLine fileNameField = newInputLine(2, 3, fileNameLength, fileNameWidth, "#Filename: ", shownFileName);
     InputLine languageField =
         newInputLine(2, 5, languageLength, languageLength, "#Speechname: ", library().libraryLanguage);
     addControl(dialog, fileNameField);
@@ -201,7 +182,9 @@ void saveDialog() {
             done = true;
         } else if (result == valueOK) {
             showMouse();
-            ShortString name = saveFileName(fileNameField.getText());
+            // A name left as shown keeps the characters that the screen could not show.
+            const ShortString typed = fileNameField.getText();
+            ShortString name = saveFileName(typed == shownFileName ? libraryFileName() : nameForSystem(typed));
             ShortString language = upcaseText(languageField.getText());
             done = saveUnder(name, language);
             hideMouse();
@@ -251,7 +234,7 @@ void loadDialog() {
             if (typed.empty()) {
                 done = true;
             } else {
-                loaded = loadFrom(loadFilePath(typed));
+                loaded = loadFrom(loadFilePath(nameForSystem(typed)));
                 done = loaded;
             }
             hideMouse();

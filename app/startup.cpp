@@ -12,6 +12,7 @@
 #include "library/colours.h"
 #include "library/library.h"
 #include "library/reference.h"
+#include "platform/cp437.h"
 #include "platform/heap.h"
 #include "platform/own_path.h"
 #include "platform/terminal.h"
@@ -115,15 +116,15 @@ bool loadStartLibrary() {
         consoleWriteLine();
         if (status == statusNoMemory) {
             consoleWrite(" Not enough free memory to load file ");
-            consoleWriteShort(name);
+            consoleWriteShort(nameForScreen(name.view()));
             consoleWrite(" !");
         } else if (status == statusNotFound) {
             consoleWrite("  File ");
-            consoleWriteShort(name);
+            consoleWriteShort(nameForScreen(name.view()));
             writeWithBell(" not found!");
         } else {
             consoleWrite("  ");
-            consoleWriteShort(name);
+            consoleWriteShort(nameForScreen(name.view()));
             writeWithBell(" is not a valid VLT-file!");
         }
         consoleWriteLine();
@@ -205,8 +206,41 @@ ShortString libraryPathFromName(const ShortString& name) {
 
 ShortString displayNameOf(const ShortString& path) {
     PathParts parts = splitPath(path);
-    ShortString name = upcaseText(parts.name + parts.extension);
+    ShortString name = upcaseText(nameForScreen((parts.name + parts.extension).view()));
     name.cutTo(12);
+    return name;
+}
+
+ShortString nameForScreen(std::string_view path) {
+    ShortString shown;
+    std::size_t i = 0;
+    while (i < path.size() && shown.length() < 255) {
+        unsigned char lead = static_cast<unsigned char>(path[i]);
+        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+        char32_t ch = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+        bool valid = extra >= 0 && i + extra < path.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            unsigned char next = static_cast<unsigned char>(path[i + k]);
+            if ((next & 0xC0) != 0x80) valid = false;
+            ch = (ch << 6) | (next & 0x3F);
+        }
+        int code = valid ? unicodeToCp437(ch) : -1;
+        shown.append(static_cast<uint8_t>(code >= 0 ? code : '?'));
+        i += valid ? extra + 1 : 1;
+    }
+    return shown;
+}
+
+ShortString nameForSystem(const ShortString& typed) {
+    ShortString name;
+    for (std::size_t i = 0; i < typed.length(); ++i) {
+        const uint8_t code = typed.chars()[i];
+        char bytes[4] = {static_cast<char>(code)};
+        // Below 128 the codes are ASCII; the glyphs of the control codes are never typed.
+        const int length = code < 0x80 ? 1 : cp437ToUtf8(code, bytes);
+        if (name.length() + length > 255) break;
+        name.append(std::string_view(bytes, static_cast<std::size_t>(length)));
+    }
     return name;
 }
 

@@ -1,6 +1,8 @@
 // The program's entry: the console start-up, the main screen, the shutdown. Also the path
 // of the current library file, the memory reserve and the text helpers for file names.
 #pragma once
+#include <string_view>
+
 #include "platform/short_string.h"
 
 // Whole run; returns the exit code, always 0.
@@ -33,6 +35,12 @@ PathParts splitPath(const ShortString& path);
 ShortString libraryPathFromName(const ShortString& name);
 // upcaseText of name and extension of the path, cut to 12: what the status line shows.
 ShortString displayNameOf(const ShortString& path);
+
+// Paths are kept as the file system spells them, in UTF-8; the screen, the console and the
+// fields show and take code page 437. A character the screen cannot show becomes "?".
+ShortString nameForScreen(std::string_view path);
+// A typed name for the file system; cut at a whole character when it would pass 255 bytes.
+ShortString nameForSystem(const ShortString& typed);
 
 // The 4096-byte block the message boxes give back so they can still be shown when the
 // strings have filled the heap. Retaking may fail; releasing then gives nothing back.

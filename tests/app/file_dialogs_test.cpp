@@ -233,6 +233,47 @@ TEST_F(FileDialogsTest, SuccessfulLoadShowsTheNewLibraryFromTheTop) {
     EXPECT_EQ(cellChar(79, 2), 219);  // thumb back at the top
 }
 
+// The file system spells names in UTF-8, the fields and the screen in code page 437: an
+// accented name typed in the dialog is the same name that ls shows, and back.
+TEST_F(FileDialogsTest, AccentedNamesAreUtf8OnDiskAndCodePage437OnTheScreen) {
+    const std::string utf8Name = "GR\xC3\xBC\xC3\x9F" "E.VLT";  // GRüßE.VLT
+    const std::string shownName = "GR\x81\xE1" "E.VLT";
+    setLibraryText(0, "Eins");
+    pushText("gr\x81\xE1" "e");
+    pushKey(keyEnter);
+    saveDialog();
+    ASSERT_TRUE(std::filesystem::exists(workDir / utf8Name));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workDir), {}), 1);
+    EXPECT_EQ(libraryFileName().str(), utf8Name);
+    EXPECT_EQ(statusRight(), "UNKNOWN (" + shownName + ")");
+
+    // Saved again as shown: the field reads in code page 437 and the same file is written.
+    shots().clear();
+    pushKey(keyEnter);
+    saveDialog();
+    EXPECT_EQ(shots().front().text(7, 33, 33 + shownName.size() - 1), shownName);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workDir), {}), 1);
+
+    // Loaded by its name typed in lower case, found in its UTF-8 spelling.
+    std::filesystem::rename(workDir / utf8Name, workDir / "\xC3\xBC" "ber.vlt");
+    setLibraryText(0, "vorher");
+    pushText("\x81" "ber");
+    pushKey(keyEnter);
+    loadDialog();
+    EXPECT_EQ(libraryString(0).str(), "Eins");
+    EXPECT_EQ(libraryFileName().str(), workDir.string() + "/\xC3\xBC" "BER.VLT");
+    EXPECT_EQ(statusRight(), "UNKNOWN (\x81" "BER.VLT)");
+
+    // A missing one is named in the error box as it was typed.
+    shots().clear();
+    pushText("\x84" "x");
+    pushKey(keyEnter);
+    pushKey(keyEnter);
+    pushKey(keyEsc);
+    loadDialog();
+    EXPECT_NE(shotWith(9, "/\x84" "X.VLT not found!"), nullptr);
+}
+
 class FailedLoadTest : public DialogSession {
 protected:
     // Loads the typed name over a library with every string edited; the load must fail

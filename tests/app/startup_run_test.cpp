@@ -84,6 +84,7 @@ TEST_F(StartupRun, ConsoleLinesForEachKindOfStart) {
         {"dot in the directory only", {"Sub.d/missing"}, "\n  File Sub.d/MISSING.VLT not found!" + bell + "\n\n"},
         {"missing absolute path", {work + "/Sub.d/gone"}, "\n  File " + work + "/Sub.d/GONE.VLT not found!" + bell + "\n\n"},
         {"corrupt file", {"bad.vlt"}, "\n  BAD.VLT is not a valid VLT-file!" + bell + "\n\n"},
+        {"accented name shown as typed", {"\xC3\xBC" "bersetzung"}, "\n  File \xC3\xBC" "BERSETZUNG.VLT not found!" + bell + "\n\n"},
         {"options are not file names", {"-x", "--colour", "-"}, ""},
         {"first file name counts", {"-x", "good", "nope"}, ""},
         {"after -- a dash starts a name", {"--", "-dash"}, "\n  File -DASH.VLT not found!" + bell + "\n\n"},
