@@ -110,7 +110,12 @@ void drawInfoTexts() {
 
 void popupMenu() {
     hideMouse();
-    openShadowWindow(menuLeft, menuTop, menuRight, menuBottom);
+    // Without room for the window nothing may be drawn, and closing it would take down
+    // the main screen instead.
+    if (openShadowWindow(menuLeft, menuTop, menuRight, menuBottom) < 0) {
+        showMouse();
+        return;
+    }
     drawFrame(menuLeft, menuTop, menuRight, menuBottom, 1, colourScheme().menues);
     fillRect(menuLeft + 1, menuTop + 1, menuRight - 1, menuBottom - 1, ' ', colourScheme().menues);
     for (uint8_t i = 0; i < 5; ++i) putText(12, menuFirstRow + i, colourScheme().menues, menuItems[i]);

@@ -299,6 +299,16 @@ TEST_F(BoxesTest, MessageAndErrorBoxes) {
     }
 }
 
+TEST_F(BoxesTest, MenuWithoutRoomForItsWindowLeavesTheMainScreenStanding) {
+    HeapFiller filler;
+    pushKey(keyF10);
+    pushKey(keyEsc);  // would close the menu
+    runLoop();
+    EXPECT_EQ(windowCount(), 1u) << "the main window is still open";
+    EXPECT_TRUE(screenBytes() == mainScreen) << "nothing drawn over the main screen";
+    EXPECT_FALSE(appState().quitRequested);
+}
+
 TEST_F(BoxesTest, ErrorBoxWithTheHeapFull) {
     HeapFiller filler;
     pushKey(keyEnter);
