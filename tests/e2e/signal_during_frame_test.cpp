@@ -28,15 +28,15 @@ long currentSystemCall(pid_t pid) {
 // key, is held in write() by the full pseudo-terminal.
 bool holdInWrite(PtySession& s) {
     for (int i = 0; i < 400; ++i) {
-        ptySend(s, (i / 6) % 2 == 0 ? keyPgDn : keyPgUp);
-        for (int t = 0; t < 100; ++t) {
-            ::usleep(2000);
-            if (ptyPendingInput(s) > 0) continue;
-            if (currentSystemCall(s.pid) == SYS_write) {
-                ::usleep(20000);  // still there: not a write that was about to end
-                if (currentSystemCall(s.pid) == SYS_write && ptyPendingInput(s) == 0) return true;
-            }
+        if (ptyPendingInput(s) == 0) ptySend(s, (i / 6) % 2 == 0 ? keyPgDn : keyPgUp);
+        ::usleep(30000);
+        if (currentSystemCall(s.pid) != SYS_write) continue;
+        if (ptyPendingInput(s) > 0) {
+            ptyPump(s, 500);  // held before it took the last key: let it go on and try again
+            continue;
         }
+        ::usleep(30000);  // still there: not a write that was about to end
+        if (ptyPendingInput(s) == 0 && currentSystemCall(s.pid) == SYS_write) return true;
     }
     return false;
 }
