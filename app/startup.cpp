@@ -199,7 +199,8 @@ ShortString libraryPathFromName(const ShortString& name) {
     ShortString path = parts.directory;
     path.append(upcaseText(parts.name));
     path.append(upcaseText(parts.extension));
-    if (!path.empty() && parts.extension.empty()) path.append(".VLT");
+    // A path that ends in its directory names no file; ".VLT" alone would make a hidden one.
+    if (!parts.name.empty() && parts.extension.empty()) path.append(".VLT");
     path.cutTo(maxFileNameLength);
     return path;
 }

@@ -30,8 +30,8 @@ struct PathParts {
 PathParts splitPath(const ShortString& path);
 
 // A typed or given file name made into a library path: the file-name part upper-cased
-// (the directory keeps its case), ".VLT" added when the file-name part has no ".", cut
-// to 128 characters.
+// (the directory keeps its case), ".VLT" added when the file-name part is there and has
+// no ".", cut to 128 characters.
 ShortString libraryPathFromName(const ShortString& name);
 // upcaseText of name and extension of the path, cut to 12: what the status line shows.
 ShortString displayNameOf(const ShortString& path);

@@ -41,6 +41,7 @@ TEST_F(FileDialogsTest, NamesBecomePathsWithTheFileNameUpperCased) {
         {"Sub/test", "Sub/TEST.VLT", "Sub/TEST.VLT"},
         {"sub.d/x", "sub.d/X.VLT", "sub.d/X.VLT"},
         {"/Abs/Dir/german.vlt", "/Abs/Dir/GERMAN.VLT", "/Abs/Dir/GERMAN.VLT"},
+        {"Sub/", "Sub/", "Sub/"},  // a directory names no file
         {"", "", ""},
     };
     for (const Case& c : cases) {
@@ -121,6 +122,18 @@ TEST_F(FileDialogsTest, EmptyNameReportsAWriteErrorAndTheDialogStays) {
     EXPECT_TRUE(appState().libraryModified);
     EXPECT_EQ(statusCode(), statusDone);
     EXPECT_TRUE(std::filesystem::is_empty(workDir));
+}
+
+TEST_F(FileDialogsTest, DirectoryWithoutAFileNameReportsAWriteError) {
+    std::filesystem::create_directory(workDir / "Sub");
+    pushText("Sub/");
+    pushKey(keyEnter);  // OK: nothing can be written
+    pushKey(keyEnter);  // OK of the error box
+    pushKey(keyEsc);
+    saveDialog();
+    EXPECT_NE(shotWith(9, "Error writing file Sub/ !"), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(workDir / "Sub"));
+    EXPECT_EQ(libraryFileName().str(), "");
 }
 
 // A file-size limit stands for a full disk: the write fails part-way.

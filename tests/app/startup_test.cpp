@@ -52,6 +52,7 @@ TEST(Startup, LibraryPathsAndDisplayNames) {
         {"Dir.v2/lang", "Dir.v2/LANG.VLT", "LANG.VLT"},
         {"c:\\work\\lang", "c:\\work\\LANG.VLT", "LANG.VLT"},
         {"translation.vlt", "TRANSLATION.VLT", "TRANSLATION."},
+        {"/home/me/", "/home/me/", ""},
         {"", "", ""},
     };
     for (const Case& c : cases) {
