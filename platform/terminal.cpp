@@ -104,8 +104,14 @@ bool writeAll(int fd, const char* p, size_t n) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
         if (w < 0 && errno == EAGAIN) {
+            // Another program left the terminal non-blocking and it is behind: a frame
+            // waits for it, as a blocking write would, for a frame cut short would stay
+            // wrong on the screen. The restore, run from signal handlers too, and a frame
+            // with an end signal waiting give up after a moment.
             pollfd out{fd, POLLOUT, 0};
-            if (::poll(&out, 1, 100) <= 0) return false;
+            int ready = ::poll(&out, 1, 100);
+            if (ready < 0 && errno != EINTR) return false;
+            if (ready == 0 && (inRestore || pendingEnd)) return false;
             continue;
         }
         if (w <= 0) return false;

@@ -1,6 +1,7 @@
-// Signals that arrive while a frame is still being written: a terminal that reads slower
-// than the editor writes keeps the editor in write() for a while, and what it was told
-// meanwhile must still be acted on before it sleeps waiting for the next key.
+// A terminal that reads slower than the editor writes: frames still arrive whole, and
+// what the editor was told while one was being written (a resize) is still acted on
+// before it sleeps waiting for the next key.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 
@@ -51,6 +52,30 @@ TEST(SignalDuringFrame, ResizeDuringAFrameIsShownWithoutAnotherKey) {
     EXPECT_TRUE(ptyWaitText(s, "too small", 3000)) << ptyScreenText(s);
     ptyResize(s, 80, 25);
     EXPECT_TRUE(ptyWaitUntil(s, [&] { return mainScreenComplete(s); }, 3000)) << ptyScreenText(s);
+}
+
+// The terminal's descriptor may have been left non-blocking by another program: a write
+// then fails with EAGAIN while the terminal is behind, and must be waited out, not cut.
+TEST(SlowTerminal, FramesArriveWholeWhenTheTerminalIsNonBlocking) {
+    EditorCopy copy;
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {copy.binary.string()}, trueColourEnv, copy.dir.string()));
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return mainScreenComplete(s); }, 5000)) << ptyScreenText(s);
+    ::fcntl(s.slaveFd, F_SETFL, ::fcntl(s.slaveFd, F_GETFL) | O_NONBLOCK);
+    // Page changes while the terminal reads nothing for a while, more than it can hold.
+    for (int i = 0; i < 40; ++i) {
+        ptySend(s, (i / 6) % 2 == 0 ? keyPgDn : keyPgUp);
+        ::usleep(15000);
+    }
+    ::usleep(300000);
+    ptyPump(s, 2000, 300);
+    const std::string shown = ptyScreenText(s);
+    // A resize repaints every cell: the screen must not change by it.
+    ptyResize(s, 81, 25);
+    ptyPump(s, 2000, 300);
+    ptyResize(s, 80, 25);
+    ptyPump(s, 2000, 300);
+    EXPECT_EQ(ptyScreenText(s), shown);
 }
 
 }  // namespace
