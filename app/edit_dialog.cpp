@@ -86,8 +86,12 @@ void editDialog(uint16_t index) {
     const uint8_t referenceLength = fieldLength(referenceText.length());
     InputLine referenceField = newInputLine(2, 4, referenceLength, fieldWidth(referenceLength), "Old #string:",
                                             referenceText);
-    InputLine libraryField = newInputLine(2, 6, limits.maxLength, fieldWidth(limits.maxLength), "#New string:",
-                                          libraryString(index));
+    // A text already longer than its limit (from a library written elsewhere) keeps room
+    // for all of it, so that OK never cuts off what the field could not show.
+    const ShortString libraryText = libraryString(index);
+    const uint8_t libraryLength = std::max<uint8_t>(limits.maxLength, static_cast<uint8_t>(libraryText.length()));
+    InputLine libraryField =
+        newInputLine(2, 6, libraryLength, fieldWidth(libraryLength), "#New string:", libraryText);
     addControl(dialog, referenceField);
     addControl(dialog, libraryField);
     addControl(dialog, buttonGroup);

@@ -98,6 +98,22 @@ TEST_F(EditDialogTest, LongTextScrollsTheFieldAndIsStoredWhole) {
     EXPECT_EQ(atEnter.ch(fieldColumn + 54, libraryRow), ']');
 }
 
+// A library written elsewhere may hold a text longer than its limit: OK must not cut off
+// what the field could not hold, and End shows the text's last character.
+TEST_F(EditDialogTest, TextLongerThanItsLimitIsKeptWhole) {
+    lengthTable()[3] = LengthEntry{0, 20};
+    const std::string longer = "Ein Text mit dreissig Zeichen.";
+    setLibraryText(3, longer.c_str());
+    pushKey(keyEnd);
+    pushKey(keyEnd);
+    pushKey(keyEnter);
+    editDialog(3);
+    EXPECT_EQ(libraryString(3).str(), longer);
+    const Shot& atEnter = shots().back();
+    EXPECT_EQ(atEnter.text(libraryRow, fieldColumn, fieldColumn + 29), longer);
+    EXPECT_TRUE(atEnter.rowHas(lengthRow, "Length:   0 to  20 characters!"));
+}
+
 TEST_F(EditDialogTest, OkStoresTheTextMarksModifiedAndRedrawsTheRow) {
     lengthTable()[0] = LengthEntry{0, 50};
     pushKey(keyCtrlHome);
