@@ -68,21 +68,14 @@ const uint16_t hotKeyTable[43] = {
     287, 276, 278, 303, 273, 301, 277, 300,            // S to Z
 };
 
-namespace {
-
-// 1-based position of the first "#" in text, 0 when there is none.
-int markerPosition(const ShortString& text) {
+int hotKeyMarker(const ShortString& text) {
     for (int i = 0; i < text.length(); ++i)
         if (text.at(i) == '#') return i + 1;
     return 0;
 }
 
-}  // namespace
-
-int hotKeyMarker(const ShortString& text) { return markerPosition(text); }
-
 ShortString withoutMarker(const ShortString& text) {
-    int p = markerPosition(text);
+    int p = hotKeyMarker(text);
     if (p == 0) return text;
     ShortString shown;
     for (int i = 0; i < text.length(); ++i)
@@ -91,7 +84,7 @@ ShortString withoutMarker(const ShortString& text) {
 }
 
 uint16_t hotKeyOf(const ShortString& label) {
-    int p = markerPosition(label);
+    int p = hotKeyMarker(label);
     if (p == 0 || p == label.length()) return 0;
     uint8_t ch = label.at(p);
     if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
@@ -102,7 +95,7 @@ uint16_t hotKeyOf(const ShortString& label) {
 void drawLabel(uint8_t x, uint8_t y, const ShortString& text, bool showHotKey) {
     if (state.drawingOff) return;
     placeCursor(x, y);
-    int p = markerPosition(text);
+    int p = hotKeyMarker(text);
     putText(x, y, state.colours.dialogTextColour, withoutMarker(text));
     // A "#" at the very end marks nothing, so there is no letter to highlight.
     if (p == 0 || !showHotKey || p == text.length()) return;
