@@ -114,7 +114,7 @@ void resetListState() { state = ListState{}; }
 void drawListRow(uint16_t index, uint8_t row) {
     const uint8_t attr = stringsColour();
     fillRect(0, row, scrollbarColumn - 1, row, ' ', attr);
-    // Rows past the last string of a short library stay blank, divider included.
+    // Rows past the last string of a short library show only the divider.
     if (index < count()) {
         putText(0, row, attr, columnText(reference().referenceStrings[index]));
         putText(dividerColumn + 1, row, attr, columnText(library().libraryStrings[index]));
