@@ -51,3 +51,16 @@ TEST(PtyHarness, EmulatorOnlyTakesFedBytes) {
     EXPECT_EQ(s.bells, 1);
     EXPECT_EQ(ptyCell(s, 4, 2).ch, U'\u2554');
 }
+
+// The program's frames reach the terminal in pieces that may split a character, even
+// within a run of text (where libvterm 0.1 loses it).
+TEST(PtyHarness, CharactersSplitBetweenReadsArriveWhole) {
+    const std::string bytes = "\x1b[1;1H\x1b[93;40mab\xe2\x95\xa6\xe2\x95\x9e\xc3\xbc\x1b[42m x";
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+        PtySession s;
+        ASSERT_TRUE(ptyEmulatorOnly(s));
+        ptyFeed(s, std::string_view(bytes).substr(0, cut));
+        ptyFeed(s, std::string_view(bytes).substr(cut));
+        EXPECT_EQ(ptyRowText(s, 0).substr(0, 12), "ab\u2566\u255e\u00fc x") << "cut at " << cut;
+    }
+}

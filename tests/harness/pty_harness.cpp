@@ -74,10 +74,29 @@ void newEmulator(PtySession& s) {
     vterm_screen_reset(screen, 1);
 }
 
+// Bytes at the end of text that begin a UTF-8 character still missing its last bytes.
+size_t unfinishedTail(const std::string& text) {
+    size_t n = text.size();
+    for (size_t back = 1; back <= 3 && back <= n; ++back) {
+        auto c = static_cast<unsigned char>(text[n - back]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
 void feed(PtySession& s, const char* bytes, size_t len) {
     s.bytesRead += len;
     if (s.keepOutput) s.output.append(bytes, len);
-    if (s.vt) vterm_input_write(s.vt, bytes, len);
+    if (!s.vt) return;
+    // libvterm 0.1 turns a character split between two writes into U+FFFD and damages
+    // the cells after it, as no real terminal does: it is given whole characters only.
+    std::string text = std::move(s.heldBack);
+    text.append(bytes, len);
+    size_t tail = unfinishedTail(text);
+    s.heldBack = text.substr(text.size() - tail);
+    vterm_input_write(s.vt, text.data(), text.size() - tail);
 }
 
 // ---- the child ----
@@ -149,6 +168,7 @@ void ptyClose(PtySession& s) {
     s.termiosBefore.clear();
     s.bytesRead = 0;
     s.output.clear();
+    s.heldBack.clear();
     s.cursorVisible = true;
     s.cursorShape = 1;
     s.altScreen = false;
