@@ -40,6 +40,9 @@ std::string workingDirectoryWithSlash() {
 }
 
 
+// Every control in place and the window open: the dialog can be used.
+bool dialogComplete(const Dialog& dialog) { return dialogShown(dialog) && dialog.nodesMissing == 0; }
+
 // Step 2 of every pass: the directory line, the frame and the title.
 void drawPassTexts(const Dialog& dialog, const char* title) {
     if (!dialogShown(dialog)) return;
@@ -172,15 +175,25 @@ void saveDialog() {
     hideMouse();
     drawDialog(dialog);
     showMouse();
+    // Without the whole dialog the user could not type a name; saying so beats closing
+    // without a word, since the user may be about to lose the changes.
+    if (!dialogComplete(dialog)) {
+        hideMouse();
+        closeDialog(dialog);
+        disposeDialog(dialog);
+        showMouse();
+        const ShortString& current = libraryFileName();
+        showErrorBox(boxMessage("Not enough free memory to save file ",
+                                current.empty() ? library().libraryDisplayName : nameForScreen(current.view()), " !"));
+        return;
+    }
     while (!done) {
         hideMouse();
         drawPassTexts(dialog, " Save ");
         showMouse();
         uint16_t result = runDialog(dialog, 1);
         hideMouse();
-        if (result == valueAbort) {
-            done = true;
-        } else if (result == valueOK) {
+        if (result == valueOK) {
             showMouse();
             // A name left as shown keeps the characters that the screen could not show.
             const ShortString typed = fileNameField.getText();
@@ -188,6 +201,8 @@ void saveDialog() {
             ShortString language = upcaseText(languageField.getText());
             done = saveUnder(name, language);
             hideMouse();
+        } else {
+            done = true;  // Abort, or a run that could not be shown
         }
         showMouse();
     }
@@ -224,9 +239,7 @@ void loadDialog() {
         showMouse();
         uint16_t result = runDialog(dialog, 1);
         hideMouse();
-        if (result == valueAbort) {
-            done = true;
-        } else if (result == valueSaveFirst) {
+        if (result == valueSaveFirst) {
             saveDialog();
         } else if (result == valueOK) {
             showMouse();
@@ -238,6 +251,8 @@ void loadDialog() {
                 done = loaded;
             }
             hideMouse();
+        } else {
+            done = true;  // Abort, or a run that could not be shown
         }
         showMouse();
     }
