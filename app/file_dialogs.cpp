@@ -50,9 +50,13 @@ void drawPassTexts(const Dialog& dialog, const char* title) {
     drawEditorDialogFrame(title);
 }
 
-// Writes the library; true when it was written. Failures are reported here.
+// Writes the library; true when it was written. Failures are reported here. A name whose
+// name part is empty (".VLT", all that is left of a name typed in characters that code
+// page 437 has no codes for) would only make a hidden file: it cannot be written either.
 bool saveUnder(const ShortString& name, const ShortString& language) {
-    switch (saveLibrary(name, language)) {
+    const uint8_t status =
+        !name.empty() && splitPath(name).name.empty() ? uint8_t{statusWriteError} : saveLibrary(name, language);
+    switch (status) {
         case statusDone: {
             LibraryModel& model = library();
             model.libraryLanguage = language;

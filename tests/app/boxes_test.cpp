@@ -320,8 +320,6 @@ TEST_F(BoxesTest, ErrorBoxWithTheHeapFull) {
     EXPECT_TRUE(memoryReserveHeld());
 }
 
-}  // namespace
-
 // The strings have filled the heap: the exit box takes the reserve, so the editor can
 // still be left. Without even the reserve an unchanged library is left unasked, while
 // changes keep the editor running.
@@ -348,3 +346,5 @@ TEST_F(BoxesTest, ExitBoxComesUpWhenTheHeapIsFull) {
         EXPECT_EQ(screenBytes(), mainScreen);
     }
 }
+
+}  // namespace
