@@ -1,7 +1,8 @@
 #include "app/file_dialogs.h"
 
+#include <climits>
+
 #include <algorithm>
-#include <string>
 #include <string_view>
 
 #include "app/boxes.h"
@@ -33,12 +34,20 @@ constexpr std::size_t boxTextWidth = 59;
 constexpr std::string_view ellipsis = "...";
 constexpr uint16_t valueOK = 0, valueAbort = 1, valueSaveFirst = 128;
 
-std::string workingDirectoryWithSlash() {
-    std::string directory = currentDirectory();
-    if (directory.empty() || directory.back() != '/') directory += '/';
+// The working directory with its "/", in a fixed buffer: the dialogs must work when the
+// process has no memory left beyond its own heap.
+struct WorkingDirectory {
+    char text[PATH_MAX + 1] = {};
+    std::size_t length = 0;
+    std::string_view view() const { return {text, length}; }
+};
+
+WorkingDirectory workingDirectoryWithSlash() {
+    WorkingDirectory directory;
+    directory.length = currentDirectory(directory.text, sizeof directory.text - 1);
+    if (directory.length == 0 || directory.text[directory.length - 1] != '/') directory.text[directory.length++] = '/';
     return directory;
 }
-
 
 // Every control in place and the window open: the dialog can be used.
 bool dialogComplete(const Dialog& dialog) { return dialogShown(dialog) && dialog.nodesMissing == 0; }
@@ -139,7 +148,7 @@ ShortString boxMessage(std::string_view before, const ShortString& path, std::st
 }
 
 ShortString currentDirectoryText() {
-    ShortString shown = nameForScreen(workingDirectoryWithSlash());
+    ShortString shown = nameForScreen(workingDirectoryWithSlash().view());
     shown.cutTo(directoryShown);
     return shown;
 }
@@ -153,11 +162,13 @@ ShortString loadFilePath(const ShortString& typed) {
     if (typed.empty()) return typed;
     if (!splitPath(typed).directory.empty()) return libraryPathFromName(typed);
     ShortString path = libraryPathFromName(typed);
-    std::string full = workingDirectoryWithSlash() + path.str();
+    const WorkingDirectory directory = workingDirectoryWithSlash();
     // A working directory too long for the 128 characters of a library path: the name
     // alone still finds the file, since the program never changes its directory.
-    if (full.size() > fileNameLength) return path;
-    return ShortString(full);
+    if (directory.length + path.length() > fileNameLength) return path;
+    ShortString full(directory.view());
+    full.append(path);
+    return full;
 }
 
 void saveDialog() {

@@ -27,6 +27,9 @@ int64_t fileSize(FileHandle& file);  // -1 on error
 void fileClose(FileHandle& file);
 
 std::string currentDirectory();  // the working directory, "" if it cannot be had
+// The same into a buffer, without the standard library's allocator: its length, 0 when
+// it cannot be had or does not fit.
+std::size_t currentDirectory(char* buffer, std::size_t size);
 
 // Safe save: beginSafeSave creates a temporary file in the target's directory; the caller
 // writes through `file`; commitSafeSave flushes it to disk, gives it the target's
