@@ -475,8 +475,10 @@ void putReply(Out& o, const InputDecoder& d, std::uint8_t final) {
     InputItem it;
     it.kind = itemReply;
     it.replyPrivate = d.privateMark;
+    it.replyIntermediate = d.intermediate;
     it.replyFinal = final;
     it.replyValue = field(d, 0);
+    it.replySecond = field(d, 1);
     put(o, it);
 }
 
