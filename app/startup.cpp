@@ -17,7 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/heap.h"
 #include "platform/own_path.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 
