@@ -43,7 +43,7 @@ std::string freeFigure(const Shot& box) {
     return rest.substr(0, rest.find('k'));
 }
 
-class BoxesTest : public MainScreenTest {
+class BoxesTest : public OverMainScreenTest {
 protected:
     void runLoop() {
         while (pendingEvents() > 0 && !appState().quitRequested) mainLoopStep();

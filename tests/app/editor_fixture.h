@@ -128,7 +128,7 @@ inline bool allAttr(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr
 
 // The main screen built over 314 strings, the reserve held, and a picture of the screen
 // taken whenever a key is taken, for tests of what opens over the main screen.
-class MainScreenTest : public ::testing::Test {
+class OverMainScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         startEditor();

@@ -12,7 +12,7 @@ using namespace editor_test;
 
 namespace {
 
-using StartupMessagesTest = MainScreenTest;
+using StartupMessagesTest = OverMainScreenTest;
 
 TEST_F(StartupMessagesTest, NotesAreShownInTheirOrderOneBoxAfterTheOther) {
     noteStartupMessage("File MISSING.VLT not found!");
