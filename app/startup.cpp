@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/file_dialogs.h"
 #include "app/main_screen.h"
+#include "app/startup_messages.h"
 #include "archive/archive.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -108,6 +110,7 @@ void writeNoMemoryToRun() {
 // ---- shutdown --------------------------------------------------------------------------
 
 void releaseEverything() {
+    discardStartupMessages();
     releaseReferenceStrings();
     releaseLibraryStrings();
     releaseMemoryReserve();
@@ -120,18 +123,22 @@ bool loadStartLibrary() {
     uint8_t status = loadLibrary(name);
     if (status == statusNoMemory || status == statusNotFound || status == statusCorrupt) {
         consoleWriteLine();
+        const ShortString shownName = nameForScreen(name.view());
         if (status == statusNoMemory) {
             consoleWrite(" Not enough free memory to load file ");
-            consoleWriteShort(nameForScreen(name.view()));
+            consoleWriteShort(shownName);
             consoleWrite(" !");
+            noteStartupMessage(boxMessage("Not enough free memory to load file ", shownName, " !"));
         } else if (status == statusNotFound) {
             consoleWrite("  File ");
-            consoleWriteShort(nameForScreen(name.view()));
+            consoleWriteShort(shownName);
             writeWithBell(" not found!");
+            noteStartupMessage(boxMessage("File ", shownName, " not found!"));
         } else {
             consoleWrite("  ");
-            consoleWriteShort(nameForScreen(name.view()));
+            consoleWriteShort(shownName);
             writeWithBell(" is not a valid VLT-file!");
+            noteStartupMessage(boxMessage("", shownName, " is not a valid VLT-file!"));
         }
         consoleWriteLine();
         consoleWriteLine();
@@ -266,6 +273,7 @@ void retakeMemoryReserve() {
 bool memoryReserveHeld() { return state.memoryReserve != nullptr; }
 
 void startupReset() {
+    discardStartupMessages();
     releaseMemoryReserve();
     state = StartupState{};
 }
