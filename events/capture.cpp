@@ -6,7 +6,7 @@
 #include "events/events.h"
 #include "platform/heap.h"
 #include "platform/term_input.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 
 // ==== State =============================================================================
 
@@ -96,6 +96,10 @@ void identityReply(InputState& s, std::uint32_t terminal) {
 
 void terminalReply(const InputItem& item) {
     InputState& s = inputState();
+    if (item.replyPrivate == '?' && item.replyIntermediate == '$' && item.replyFinal == 'y') {
+        terminalModeReport(static_cast<int>(item.replyValue), static_cast<int>(item.replySecond));
+        return;
+    }
     if (item.replyPrivate == '?' && item.replyFinal == 'u') kittyReply(s);
     if (item.replyPrivate == '>' && item.replyFinal == 'c') identityReply(s, item.replyValue);
 }

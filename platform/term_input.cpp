@@ -9,7 +9,8 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "platform/terminal.h"
+#include "platform/term_io.h"
+#include "platform/term_session.h"
 
 // ==== Key tables ========================================================================
 
