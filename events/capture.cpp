@@ -5,6 +5,7 @@
 
 #include "events/events.h"
 #include "platform/heap.h"
+#include "platform/term_charset.h"
 #include "platform/term_input.h"
 #include "platform/term_session.h"
 
@@ -132,6 +133,8 @@ bool startEvents(std::uint8_t columns, std::uint8_t rows) {
     s.lastMouseY = 0;
     s.storedShiftState = 0;  // terminals report no modifier state before the first key
     termInputReset();
+    // Typed text comes in the character set the terminal writes in.
+    termInputSetByteMap(termCharsetByteMap());
     s.mousePresent = terminalAvailable();
     s.mouseWithdrawn = false;  // until the terminal has said who it is
     if (s.mousePresent && !s.modesRegistered) {

@@ -473,6 +473,12 @@ void terminalStartOn(int inputFd, int outputFd, TerminalColourMode mode) {
     prepareRestore();
 }
 
+void terminalSetCaps(const TermCaps& caps) {
+    term.caps = caps;
+    presenterSetCaps(caps);
+    prepareRestore();
+}
+
 void terminalStop() {
     if (!term.started) return;
     leaveSequence();

@@ -29,6 +29,8 @@ TerminalInfo terminalStart();
 // Tests and benchmarks: present on any file descriptor, no termios and no signal handlers;
 // the terminal is taken as 80 by 25. Stops a previous start first.
 void terminalStartOn(int inputFd, int outputFd, TerminalColourMode mode);
+// Tests and benchmarks: the capabilities of another terminal for what follows.
+void terminalSetCaps(const TermCaps& caps);
 // Gives the terminal back now (also what exit and the signal handlers do). Idempotent.
 void terminalStop();
 

@@ -52,6 +52,7 @@ struct PtySession {
     uint64_t bytesRead = 0;   // everything the child wrote to the terminal
     std::string output;       // the same bytes, when keepOutput is set
     bool keepOutput = false;
+    bool latin1 = false;      // the terminal reads ISO-8859-1, not UTF-8 (kept over ptyStart)
     std::string heldBack;     // the start of a UTF-8 character whose rest has not come yet
     // terminal state libvterm reports
     bool cursorVisible = true;
