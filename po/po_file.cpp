@@ -518,6 +518,12 @@ bool startsWith(const char* line, std::size_t length, const char* word) {
     return length >= n && std::memcmp(line, word, n) == 0;
 }
 
+// The keyword, followed by a blank or the opening quote.
+bool isKeyword(const char* line, std::size_t length, const char* word) {
+    std::size_t n = std::strlen(word);
+    return startsWith(line, length, word) && (length == n || line[n] == ' ' || line[n] == '\t' || line[n] == '"');
+}
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -586,6 +592,7 @@ void readHeader(ImportState& s, const Entry& e) {
 void finishEntry(ImportState& s, Entry& e) {
     Subject subject = subjectOf(e);
     if (!e.hasContext && !e.hasId && !e.hasString) return;  // comments only
+    if (e.broken) return;                                    // reported already
     if (!e.hasString) {
         problem(s, e.line, "%san entry without msgstr", subject.text);
         return;
@@ -598,7 +605,6 @@ void finishEntry(ImportState& s, Entry& e) {
         if (!s.headerSeen) readHeader(s, e);
         return;
     }
-    if (e.broken) return;
     if (e.plural) {
         problem(s, e.line, "%splural forms are not used in a string library", subject.text);
         return;
@@ -656,8 +662,11 @@ void addSegment(ImportState& s, Entry& e, const char* bytes, std::size_t size, i
                 if (!toCp437(bytes, size, e.text, e.textLength, bad)) {
                     char what[48];
                     describeCharacter(bad, what, sizeof what);
-                    problem(s, line, "%s%s cannot be stored: code page 437 has no such character",
-                            subjectOf(e).text, what);
+                    if (bad < 0)
+                        problem(s, line, "%sthe text is not valid UTF-8", subjectOf(e).text);
+                    else
+                        problem(s, line, "%s%s cannot be stored: code page 437 has no such character",
+                                subjectOf(e).text, what);
                     e.broken = true;
                 }
             }
@@ -721,7 +730,7 @@ bool importPo(std::string_view path, PoImport& import, PoReporter report, void* 
             if (at == length) continue;  // blank lines separate nothing that matters
             Entry& e = entry;
             bool comment = line[at] == '#';
-            bool keyword = startsWith(line + at, length - at, "msgctxt") || startsWith(line + at, length - at, "msgid");
+            bool keyword = isKeyword(line + at, length - at, "msgctxt") || isKeyword(line + at, length - at, "msgid");
             // A comment or a new msgctxt or msgid after a msgstr starts the next entry.
             if ((comment || keyword) && e.hasString) {
                 finishEntry(s, e);
@@ -747,16 +756,15 @@ bool importPo(std::string_view path, PoImport& import, PoReporter report, void* 
                 continue;
             }
             std::size_t valueAt = at;
-            if (startsWith(line + at, length - at, "msgctxt ") || startsWith(line + at, length - at, "msgctxt\t") ||
-                startsWith(line + at, length - at, "msgctxt\"")) {
+            if (isKeyword(line + at, length - at, "msgctxt")) {
                 e.field = fieldContext;
                 e.hasContext = true;
                 valueAt = at + 7;
-            } else if (startsWith(line + at, length - at, "msgid_plural")) {
+            } else if (isKeyword(line + at, length - at, "msgid_plural")) {
                 e.field = fieldPlural;
                 e.plural = true;
                 valueAt = at + 12;
-            } else if (startsWith(line + at, length - at, "msgid")) {
+            } else if (isKeyword(line + at, length - at, "msgid")) {
                 e.field = fieldId;
                 e.hasId = true;
                 valueAt = at + 5;
@@ -767,7 +775,7 @@ bool importPo(std::string_view path, PoImport& import, PoReporter report, void* 
                 e.stringLine = r.number;
                 std::size_t close = std::string_view(line + at, length - at).find(']');
                 valueAt = close == std::string_view::npos ? length : at + close + 1;
-            } else if (startsWith(line + at, length - at, "msgstr")) {
+            } else if (isKeyword(line + at, length - at, "msgstr")) {
                 e.field = fieldString;
                 e.hasString = true;
                 e.stringLine = r.number;
