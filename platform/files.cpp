@@ -194,6 +194,12 @@ std::string currentDirectory() {
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
+int64_t fileModificationTime(std::string_view path) {
+    struct stat st;
+    if (::stat(resolveFileName(path).c_str(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_mtime);
+}
+
 // ---- safe save -----------------------------------------------------------------------
 
 bool beginSafeSave(SafeSave& save, std::string_view target) {

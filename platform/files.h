@@ -27,6 +27,9 @@ int64_t fileSize(FileHandle& file);  // -1 on error
 void fileClose(FileHandle& file);
 
 std::string currentDirectory();  // the working directory, "" if it cannot be had
+// Seconds since 1970 of the file's last change (through a case-insensitive match as
+// fileOpenRead finds it); -1 when it cannot be had.
+int64_t fileModificationTime(std::string_view path);
 
 // Safe save: beginSafeSave creates a temporary file in the target's directory; the caller
 // writes through `file`; commitSafeSave flushes it to disk, gives it the target's
