@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,23 @@ TEST_F(NavigationTest, F1ShowsTheKeysOfTheMainScreen) {
     EXPECT_EQ(box.text(19, 37, 42), "< OK >");
     EXPECT_EQ(screenBytes(), mainScreen);
     EXPECT_TRUE(memoryReserveHeld());
+}
+
+// The README's key table of the main screen names every key that the help box lists.
+TEST(HelpBox, TheReadmeListsEveryKeyOfTheHelpBox) {
+    std::ifstream readme(std::string(VLT_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme) << "README.md";
+    std::vector<std::string> firstCells;
+    for (std::string line; std::getline(readme, line);)
+        if (line.rfind("| ", 0) == 0) firstCells.push_back(line.substr(2, line.find(" |", 2) - 2));
+    for (int i = 0; i < helpLineCount; ++i) {
+        std::stringstream keys(helpLines[i].keys);
+        std::string key;
+        std::getline(keys, key, ',');
+        bool listed = false;
+        for (const std::string& cell : firstCells) listed = listed || cell.find(key) != std::string::npos;
+        EXPECT_TRUE(listed) << key;
+    }
 }
 
 }  // namespace
