@@ -95,6 +95,12 @@ void writeToErrorOutput(std::string_view text) {
     if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;
 }
 
+void writeUnavailable() {
+    writeToErrorOutput("vltedit: ");
+    writeToErrorOutput(terminalUnavailableReason());
+    writeToErrorOutput("\n");
+}
+
 void writeNoMemoryToRun() {
     writeWithBell("  Not enough memory to run VLT-Edit!");
     consoleWriteLine();
@@ -351,7 +357,7 @@ int runEditor(int argc, char** argv) {
     if (terminalAvailable())
         runMainScreen();
     else
-        writeToErrorOutput("vltedit: the main screen needs a terminal for input and output\n");
+        writeUnavailable();
 
     // Shutdown.
     releaseEverything();

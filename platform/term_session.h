@@ -35,6 +35,8 @@ void terminalStop();
 // True when the full screen can be shown: standard input and output are terminals (or a
 // test started the presenter on its own descriptors).
 bool terminalAvailable();
+// Why not, in a few words for the one line on standard error.
+const char* terminalUnavailableReason();
 
 // Full screen: the alternate screen, the registered modes on, a complete repaint. The
 // screen layer enters it when the first window opens and leaves it when the last closes;
@@ -54,6 +56,9 @@ void terminalFlush();
 // layer). Dropped when no terminal is available.
 void terminalWrite(std::string_view bytes);
 
+// The terminal's answer to a mode query (DECRQM): the mode and its state (0 unknown,
+// 1 set, 2 reset, 3 permanently set, 4 permanently reset).
+void terminalModeReport(int mode, int state);
 // A mode that is on while the full screen is shown, e.g. "\x1b[?1002h" with "\x1b[?1002l".
 // Switched off in reverse order of registration. Returns false when the table is full.
 bool terminalAddMode(const char* on, const char* off);
