@@ -41,7 +41,8 @@ ShortString columnText(const uint8_t* block) {
 uint8_t selectionRow() { return static_cast<uint8_t>(state.selectedIndex - state.topIndex + listFirstRow); }
 
 // The frame every move shares: old bar off, state and rows changed, new bar on, thumb follows.
-void moveSelection(void (*change)()) {
+template <class Change>
+void moveSelection(Change change) {
     hideMouse();
     paintSelection(stringsColour());
     change();
@@ -230,6 +231,17 @@ void pageDown() {
             }
         });
     }
+}
+
+void selectString(uint16_t index) {
+    if (index >= count()) return;
+    moveSelection([index] {
+        state.selectedIndex = index;
+        if (index < state.topIndex || index > state.topIndex + listPageRows - 1) {
+            state.topIndex = static_cast<uint16_t>(index < lastTop() ? index : lastTop());
+            drawListPage(state.topIndex);
+        }
+    });
 }
 
 void scrollbarClick(uint8_t row) {
