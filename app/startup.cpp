@@ -15,7 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/heap.h"
 #include "platform/own_path.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 
@@ -107,7 +107,7 @@ void releaseEverything() {
     releaseMemoryReserve();
 }
 
-// Step 8: the named library, or a new empty one when it cannot be had. False when not
+// The named library, or a new empty one when it cannot be had. False when not
 // even the empty library fits into memory.
 bool loadStartLibrary() {
     ShortString& name = state.libraryFileName;
@@ -289,25 +289,23 @@ int runEditor(int argc, char** argv) {
     }
     resetDialogColours();
 
-    // 1. The heap yields no block when it is full; every caller tests for it.
-    // 2. The title.
     consoleWriteLine();
     consoleWriteShort(titleLine());
     consoleWriteLine();
     consoleWriteLine();
 
-    // 3. The reserve that lets the message boxes appear when memory has run out.
+    // The reserve that lets the message boxes appear when memory has run out.
     retakeMemoryReserve();
     if (!memoryReserveHeld()) {
         writeNoMemoryToRun();
         return 0;
     }
 
-    // 4. Colours; the defaults stay when the file cannot be read.
+    // Colours; the defaults stay when the file cannot be read.
     consoleWrite("Loading colorfile...");
     writeColourResult(loadColourFile());
 
-    // 5. Length limits from the archive.
+    // Length limits from the archive.
     if (loadLengthTable() == statusCorrupt) {
         consoleWriteLine();
         writeWithBell("  Internal text-overlay destroyed! Please use a intact version!");
@@ -318,7 +316,7 @@ int runEditor(int argc, char** argv) {
     }
     consoleWriteLine();
 
-    // 6. VL's own texts from the archive.
+    // VL's own texts from the archive.
     if (loadReferenceLibrary() == statusNoMemory) {
         consoleWriteLine();
         writeWithBell("  Not enough free memory to load original VL-strings!");
@@ -329,17 +327,17 @@ int runEditor(int argc, char** argv) {
     }
     consoleWriteLine();
 
-    // 7. The library named on the command line.
+    // The library named on the command line.
     state.libraryFileName = line.haveName ? libraryPathFromName(line.name) : ShortString();
 
-    // 8. Load it, or make a new empty library.
+    // Load it, or make a new empty library.
     if (!loadStartLibrary()) {
         writeNoMemoryToRun();
         releaseEverything();
         return 0;
     }
 
-    // 9. The main screen and its loop, until the user confirms the exit. Without a terminal
+    // The main screen and its loop, until the user confirms the exit. Without a terminal
     // no key could ever reach it: the run ends after the start-up lines instead of waiting
     // for ever, and says why where it does not disturb the program's output.
     if (terminalAvailable())

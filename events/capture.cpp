@@ -6,7 +6,7 @@
 #include "events/events.h"
 #include "platform/heap.h"
 #include "platform/term_input.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 
 // ==== State =============================================================================
 

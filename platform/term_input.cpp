@@ -9,7 +9,8 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "platform/terminal.h"
+#include "platform/term_io.h"
+#include "platform/term_session.h"
 
 // ==== Key tables ========================================================================
 
@@ -474,8 +475,10 @@ void putReply(Out& o, const InputDecoder& d, std::uint8_t final) {
     InputItem it;
     it.kind = itemReply;
     it.replyPrivate = d.privateMark;
+    it.replyIntermediate = d.intermediate;
     it.replyFinal = final;
     it.replyValue = field(d, 0);
+    it.replySecond = field(d, 1);
     put(o, it);
 }
 

@@ -42,9 +42,11 @@ struct InputItem {
     std::uint8_t buttons = 0;     // after the report: bit 0 left, bit 1 right, bit 2 middle
     std::uint16_t x = 0, y = 0;   // the pointer's cell, from 0 (the terminal may be larger)
     // itemReply
-    std::uint8_t replyPrivate = 0;  // '?', '>' ... or 0
-    std::uint8_t replyFinal = 0;    // the final byte, e.g. 'u', 'c', 'y'
-    std::uint32_t replyValue = 0;   // the first parameter
+    std::uint8_t replyPrivate = 0;       // '?', '>' ... or 0
+    std::uint8_t replyIntermediate = 0;  // '$' of a mode report ... or 0
+    std::uint8_t replyFinal = 0;         // the final byte, e.g. 'u', 'c', 'y'
+    std::uint32_t replyValue = 0;        // the first parameter
+    std::uint32_t replySecond = 0;       // the second parameter, 0 where none was given
     // Set by the reader: tick count when the bytes arrived.
     std::int32_t time = 0;
 };

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building (and, with "test", testing) needs, only those missing.
 set -euo pipefail
 want=(g++ cmake make pkg-config)
-if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux); fi
+if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen); fi
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -12,7 +12,8 @@ namespace {
 
 // One item as text: "k97" keystroke with code 97, "t38/08" transition without keystroke
 // (scan 38h, flags 08h after it), "m3:1@40,12" mouse (conditions 3, buttons 1, cell
-// 40,12), "suspend", "r?u1" reply (private mark, final byte, first parameter).
+// 40,12), "suspend", "r?$y2026;2" reply (private mark or "-", intermediate if any, final
+// byte, first and second parameter).
 std::string describe(const InputItem& it) {
     char text[48];
     switch (it.kind) {
@@ -27,8 +28,9 @@ std::string describe(const InputItem& it) {
             std::snprintf(text, sizeof text, "suspend");
             break;
         case itemReply:
-            std::snprintf(text, sizeof text, "r%c%c%u", it.replyPrivate ? it.replyPrivate : '-',
-                          it.replyFinal, it.replyValue);
+            std::snprintf(text, sizeof text, "r%c%s%c%u;%u", it.replyPrivate ? it.replyPrivate : '-',
+                          it.replyIntermediate ? std::string(1, static_cast<char>(it.replyIntermediate)).c_str() : "",
+                          it.replyFinal, it.replyValue, it.replySecond);
             break;
         default:
             std::snprintf(text, sizeof text, "?");
@@ -231,10 +233,12 @@ std::vector<DecoderCase> decoderCases() {
         {"kitty caps lock key", "\x1b[57358u", ""},
         {"kitty lost alt release", "\x1b[57443u\x1b[97u", "t38/08 t00/00 k97"},
         // terminal replies
-        {"kitty flags reply", "\x1b[?1u", "r?u1"},
-        {"device attributes", "\x1b[?62;22c", "r?c62"},
-        {"mode report", "\x1b[?2026;2$y", "r?y2026"},
-        {"cursor position report", "\x1b[12;40R", "r-R12"},
+        {"kitty flags reply", "\x1b[?1u", "r?u1;0"},
+        {"device attributes", "\x1b[?62;22c", "r?c62;22"},
+        {"device attributes of a vt100", "\x1b[?1;2c", "r?c1;2"},
+        {"mode report", "\x1b[?2026;2$y", "r?$y2026;2"},
+        {"mode report of a mode not known", "\x1b[?2026;0$y", "r?$y2026;0"},
+        {"cursor position report", "\x1b[12;40R", "r-R12;40"},
         {"ctrl-f3 is no report", "\x1b[1;5R", "k352"},
         // what means nothing is dropped
         {"focus in", "\x1b[I", ""},

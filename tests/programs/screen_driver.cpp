@@ -22,7 +22,8 @@
 #include <string>
 
 #include "platform/heap.h"
-#include "platform/terminal.h"
+#include "platform/term_io.h"
+#include "platform/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "screen/scroll.h"

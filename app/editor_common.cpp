@@ -1,0 +1,60 @@
+#include "app/editor_common.h"
+
+#include <string>
+
+#include "events/capture.h"
+#include "library/colours.h"
+#include "library/library.h"
+#include "library/reference.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+
+namespace {
+
+AppState state;
+
+constexpr uint8_t statusRow = 24;
+
+}  // namespace
+
+AppState& appState() { return state; }
+void resetAppState() { state = AppState{}; }
+
+void putCentered(uint8_t y, uint8_t attr, const ShortString& text) {
+    const int x = (81 - text.length()) / 2;
+    putText(static_cast<uint8_t>(x > 0 ? x : 0), y, attr, text);
+}
+
+void drawEditorDialogFrame(const ShortString& title) {
+    drawFrame(winX(0), winY(0), winRight(0), winBottom(0), 1, colourScheme().menues);
+    putCentered(winY(0), colourScheme().menuhighlight, title);
+}
+
+void drawStatusLine() {
+    const uint8_t attr = colourScheme().statusline;
+    fillRect(0, statusRow, 79, statusRow, ' ', attr);
+    putCell(39, statusRow, 179, attr);
+    putText(1, statusRow, attr, ShortString(reference().referenceLanguage.str() + " (Original)"));
+    const LibraryModel& lib = library();
+    putText(42, statusRow, attr,
+            ShortString(lib.libraryLanguage.str() + " (" + lib.libraryDisplayName.str() + ")"));
+    if (state.libraryModified) putCell(41, statusRow, '*', attr);
+}
+
+bool drawEditorDialog(Dialog& dialog, const ShortString& title) {
+    hideMouse();
+    drawDialog(dialog);
+    if (!dialogShown(dialog)) return false;
+    drawEditorDialogFrame(title);
+    return true;
+}
+
+uint16_t runEditorDialog(Dialog& dialog, uint8_t startIndex) {
+    showMouse();
+    const uint16_t result = runDialog(dialog, startIndex);
+    hideMouse();
+    closeDialog(dialog);
+    disposeDialog(dialog);
+    showMouse();
+    return result;
+}
