@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "app/main_screen.h"
+#include "app/unsaved_work.h"
 #include "archive/archive.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -340,10 +342,14 @@ int runEditor(int argc, char** argv) {
     // The main screen and its loop, until the user confirms the exit. Without a terminal
     // no key could ever reach it: the run ends after the start-up lines instead of waiting
     // for ever, and says why where it does not disturb the program's output.
-    if (terminalAvailable())
+    if (terminalAvailable()) {
+        // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
+        terminalSetEndHook(keepUnsavedWork);
         runMainScreen();
-    else
-        writeToErrorOutput("vltedit: the main screen needs a terminal for input and output\n");
+        terminalSetEndHook(nullptr);
+    } else {
+        writeToErrorOutput(std::string("vltedit: ") + terminalUnavailableReason() + "\n");
+    }
 
     // Shutdown.
     releaseEverything();
