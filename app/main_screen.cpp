@@ -10,6 +10,7 @@
 #include "app/list_view.h"
 #include "app/menu_list.h"
 #include "app/startup.h"
+#include "app/startup_messages.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -159,6 +160,7 @@ void takeDownMainScreen() {
 
 void runMainScreen() {
     if (!buildMainScreen()) return;
+    showStartupMessages();
     do mainLoopStep();
     while (!appState().quitRequested);
     takeDownMainScreen();

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/file_dialogs.h"
 #include "app/main_screen.h"
+#include "app/startup_messages.h"
 #include "app/unsaved_work.h"
 #include "archive/archive.h"
 #include "dialogs/dialog.h"
@@ -104,6 +106,7 @@ void writeNoMemoryToRun() {
 // ---- shutdown --------------------------------------------------------------------------
 
 void releaseEverything() {
+    discardStartupMessages();
     releaseReferenceStrings();
     releaseLibraryStrings();
     releaseMemoryReserve();
@@ -116,18 +119,22 @@ bool loadStartLibrary() {
     uint8_t status = loadLibrary(name);
     if (status == statusNoMemory || status == statusNotFound || status == statusCorrupt) {
         consoleWriteLine();
+        const ShortString shownName = nameForScreen(name.view());
         if (status == statusNoMemory) {
             consoleWrite(" Not enough free memory to load file ");
-            consoleWriteShort(nameForScreen(name.view()));
+            consoleWriteShort(shownName);
             consoleWrite(" !");
+            noteStartupMessage(boxMessage("Not enough free memory to load file ", shownName, " !"));
         } else if (status == statusNotFound) {
             consoleWrite("  File ");
-            consoleWriteShort(nameForScreen(name.view()));
+            consoleWriteShort(shownName);
             writeWithBell(" not found!");
+            noteStartupMessage(boxMessage("File ", shownName, " not found!"));
         } else {
             consoleWrite("  ");
-            consoleWriteShort(nameForScreen(name.view()));
+            consoleWriteShort(shownName);
             writeWithBell(" is not a valid VLT-file!");
+            noteStartupMessage(boxMessage("", shownName, " is not a valid VLT-file!"));
         }
         consoleWriteLine();
         consoleWriteLine();
@@ -262,6 +269,7 @@ void retakeMemoryReserve() {
 bool memoryReserveHeld() { return state.memoryReserve != nullptr; }
 
 void startupReset() {
+    discardStartupMessages();
     releaseMemoryReserve();
     state = StartupState{};
 }
@@ -338,6 +346,7 @@ int runEditor(int argc, char** argv) {
         releaseEverything();
         return 0;
     }
+    if (!state.libraryFileName.empty()) noteNewerRecoveryFile(state.libraryFileName);
 
     // The main screen and its loop, until the user confirms the exit. Without a terminal
     // no key could ever reach it: the run ends after the start-up lines instead of waiting

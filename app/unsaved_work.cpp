@@ -3,7 +3,9 @@
 #include <string>
 
 #include "app/editor_common.h"
+#include "app/file_dialogs.h"
 #include "app/startup.h"
+#include "app/startup_messages.h"
 #include "library/recovery.h"
 
 ShortString keepUnsavedWork(int) {
@@ -25,13 +27,9 @@ ShortString keepUnsavedWork(int) {
     return line;
 }
 
-ShortString recoveryFileNotice(const ShortString& libraryPath) {
+void noteNewerRecoveryFile(const ShortString& libraryPath) {
     const std::string newer = newerRecoveryFile(libraryPath);
-    if (newer.empty()) return {};
-    ShortString text("Unsaved changes of ");
-    text.append(nameForScreen(libraryPath.view()));
-    text.append(" were kept in ");
-    text.append(nameForScreen(newer));
-    text.append(": load it with Alt-L");
-    return text;
+    if (newer.empty()) return;
+    noteStartupMessage(boxMessage("Unsaved changes of ", nameForScreen(libraryPath.view()), " were kept in"));
+    noteStartupMessage(boxMessage("", nameForScreen(newer), ": load it with Alt-L"));
 }

@@ -7,6 +7,7 @@
 // modified and returns the console line that names it (empty when nothing was modified).
 ShortString keepUnsavedWork(int signal);
 
-// The start-up message about a recovery file newer than the library named on the command
-// line, or an empty text when there is none.
-ShortString recoveryFileNotice(const ShortString& libraryPath);
+// A recovery file newer than the library named on the command line is reported in the
+// start-up messages ("Unsaved changes of ... were kept in ...: load it with Alt-L", over two
+// boxes, since the sentence is longer than one box is wide). Nothing is loaded or removed.
+void noteNewerRecoveryFile(const ShortString& libraryPath);
