@@ -175,7 +175,7 @@ TEST(EndSignals, EndWhileTheTerminalHasStoppedReading) {
 // on its input and handled the same way.
 TEST(EndSignals, TerminalGoneWhileHangUpIsIgnored) {
     EditedSession e;
-    ASSERT_NO_FATAL_FAILURE(e.start({"/bin/sh", "-c", "trap '' HUP; exec ./vltedit GERMAN.VLT"}));
+    ASSERT_NO_FATAL_FAILURE(e.start({"/bin/sh", "-c", "trap '' HUP; exec ./vltedit GERMAN.VLT 2>errors.txt"}));
     ptyKill(e.s, SIGHUP);  // ignored, as the shell said
     ptySend(e.s, "\x1b[B");
     ASSERT_TRUE(ptyWaitUntil(e.s, [&] { return cellAttribute(e.s, 40, 2) != cellAttribute(e.s, 40, 3); }, waitMs));
@@ -184,6 +184,38 @@ TEST(EndSignals, TerminalGoneWhileHangUpIsIgnored) {
     ASSERT_TRUE(ptyWaitExit(e.s, waitMs));
     EXPECT_EQ(e.s.termSignal, SIGHUP);
     EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT.save"), "Neu Text 0|DEUTSCH");
+    // The terminal is gone: the line that names the file is on standard error.
+    std::ifstream errors(e.copy.dir / "errors.txt");
+    std::string line;
+    std::getline(errors, line);
+    EXPECT_EQ(line, "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save");
+}
+
+// The next start on the library says where its unsaved changes went, and leaves it at that.
+TEST(EndSignals, NewerRecoveryFileIsReportedAtTheStart) {
+    EditedSession e;
+    ASSERT_NO_FATAL_FAILURE(e.startEditor());
+    ptyKill(e.s, SIGHUP);
+    ASSERT_TRUE(ptyWaitExit(e.s, waitMs));
+    const fs::path library = e.copy.dir / "GERMAN.VLT", kept = e.copy.dir / "GERMAN.VLT.save";
+    fs::last_write_time(kept, fs::last_write_time(library) + std::chrono::seconds(10));
+
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {e.copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, e.copy.dir.string()));
+    ASSERT_TRUE(ptyWaitText(s, "Unsaved changes of GERMAN.VLT were kept in", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\r");
+    ASSERT_TRUE(ptyWaitText(s, "GERMAN.VLT.save: load it with Alt-L", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\r");
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Alt-L") == std::string::npos; }, waitMs));
+    EXPECT_EQ(cellText(s, 40, 1, 10), "Text 0    ");  // the library itself, not the recovery file
+    EXPECT_EQ(loadedText(kept), "Neu Text 0|DEUTSCH");
+
+    // Once the library has been saved after it, the recovery file is old news.
+    fs::last_write_time(kept, fs::last_write_time(library) - std::chrono::seconds(10));
+    ASSERT_TRUE(ptyStart(s, {e.copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, e.copy.dir.string()));
+    ASSERT_TRUE(ptyWaitText(s, "DEUTSCH (GERMAN.VLT)", waitMs)) << ptyScreenText(s);
+    ptyPump(s, 300, 100);
+    EXPECT_EQ(ptyScreenText(s).find("Unsaved changes"), std::string::npos) << ptyScreenText(s);
 }
 
 // Replies to the exit's queries that come late (a slow link) are read before the terminal
