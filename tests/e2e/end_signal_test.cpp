@@ -251,3 +251,16 @@ TEST(EndSignals, NoFullScreenWithoutRawMode) {
         << ptyScreenText(s);
     EXPECT_EQ(ptyTermios(s), s.termiosBefore);
 }
+
+// A stop that was ignored when the program started stays ignored: Ctrl-Z then stops nothing.
+TEST(EndSignals, IgnoredStopStaysIgnored) {
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {"/bin/sh", "-c", "trap '' TSTP; exec " + driver + " hold"}));
+    ASSERT_TRUE(ptyWaitText(s, "READY", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\x1a" "x");
+    EXPECT_TRUE(ptyWaitText(s, "key 120 count 1", waitMs)) << ptyScreenText(s);
+    EXPECT_TRUE(s.altScreen);
+    ptySend(s, "q");
+    ASSERT_TRUE(ptyWaitExit(s, waitMs));
+    expectGivenBack(s);
+}
