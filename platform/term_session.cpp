@@ -376,7 +376,31 @@ void handleResize() {
     presentFrame();
 }
 
-void writeConsole(int fd, std::string_view text);
+// Console text as plain text: UTF-8, the line end whole where raw mode is on.
+void writeConsole(int fd, std::string_view text) {
+    // Raw mode turned output processing off, so the line end is written whole.
+    bool crlf = rawActive != 0;
+    char out[1024];
+    size_t n = 0;
+    for (char raw : text) {
+        uint8_t c = static_cast<uint8_t>(raw);
+        if (n + 4 > sizeof out) {
+            termWriteAll(fd, out, n);
+            n = 0;
+        }
+        switch (c) {
+            case 0x07: out[n++] = '\a'; break;
+            case 0x08: out[n++] = '\b'; break;
+            case 0x0D: out[n++] = '\r'; break;
+            case 0x0A:
+                if (crlf) out[n++] = '\r';
+                out[n++] = '\n';
+                break;
+            default: n += static_cast<size_t>(cp437ToUtf8(c, out + n)); break;
+        }
+    }
+    termWriteAll(fd, out, n);
+}
 
 // An end signal, or a terminal that went away: the program's end hook keeps what it can,
 // the terminal is given back without waiting on it, one console line says what was kept
@@ -556,35 +580,6 @@ void terminalConsoleText(std::string_view text) {
     if (term.started && term.fullScreen) return;
     writeConsole(term.started ? termOutputFd() : STDOUT_FILENO, text);
 }
-
-namespace {
-
-void writeConsole(int fd, std::string_view text) {
-    // Raw mode turned output processing off, so the line end is written whole.
-    bool crlf = rawActive != 0;
-    char out[1024];
-    size_t n = 0;
-    for (char raw : text) {
-        uint8_t c = static_cast<uint8_t>(raw);
-        if (n + 4 > sizeof out) {
-            termWriteAll(fd, out, n);
-            n = 0;
-        }
-        switch (c) {
-            case 0x07: out[n++] = '\a'; break;
-            case 0x08: out[n++] = '\b'; break;
-            case 0x0D: out[n++] = '\r'; break;
-            case 0x0A:
-                if (crlf) out[n++] = '\r';
-                out[n++] = '\n';
-                break;
-            default: n += static_cast<size_t>(cp437ToUtf8(c, out + n)); break;
-        }
-    }
-    termWriteAll(fd, out, n);
-}
-
-}  // namespace
 
 // ---- frames ----
 
