@@ -97,6 +97,12 @@ void writeToErrorOutput(std::string_view text) {
     if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;
 }
 
+void writeUnavailable() {
+    writeToErrorOutput("vltedit: ");
+    writeToErrorOutput(terminalUnavailableReason());
+    writeToErrorOutput("\n");
+}
+
 void writeNoMemoryToRun() {
     writeWithBell("  Not enough memory to run VLT-Edit!");
     consoleWriteLine();
@@ -357,7 +363,7 @@ int runEditor(int argc, char** argv) {
         runMainScreen();
         terminalSetEndHook(nullptr);
     } else {
-        writeToErrorOutput(std::string("vltedit: ") + terminalUnavailableReason() + "\n");
+        writeUnavailable();
     }
 
     // Shutdown.

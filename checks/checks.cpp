@@ -185,11 +185,20 @@ bool hasError(const CheckResult& result) {
 
 // ---- the single checks ---------------------------------------------------------------
 
-void checkLength(const ShortString& text, LengthEntry limits, CheckResult& result) {
+int allowedLength(LengthEntry limits, const ShortString* reference) {
+    if (limits.minLength == 0 && limits.maxLength == 0) return 255;
+    int allowed = limits.maxLength;
+    if (reference && reference->length() > allowed) allowed = reference->length();
+    return allowed;
+}
+
+void checkLength(const ShortString& text, const ShortString* reference, LengthEntry limits,
+                 CheckResult& result) {
     if (limits.minLength == 0 && limits.maxLength == 0) return;
-    if (text.length() > limits.maxLength)
+    int allowed = allowedLength(limits, reference);
+    if (text.length() > allowed)
         addFinding(result, findingTooLong, severityError, -1,
-                   "Longer than its maximum: %d characters of %d", text.length(), limits.maxLength);
+                   "Longer than its maximum: %d characters of %d", text.length(), allowed);
     int decoded = decodeEscapes(text).length();
     if (!text.empty() && decoded < limits.minLength)
         addFinding(result, findingShorterThanMinimum, severityNotice, -1,
@@ -388,11 +397,13 @@ CheckResult checkString(const CheckTable& table, int index, const ShortString& t
         addFinding(result, findingUntranslated, severityNotice, -1, "Not translated");
         return result;
     }
+    const uint8_t* block = referenceAt(table, index);
+    ShortString ref = blockText(block);
     bool known = validIndex(table, index);
-    checkLength(text, known && table.limits ? table.limits[index] : LengthEntry{}, result);
+    checkLength(text, block ? &ref : nullptr, known && table.limits ? table.limits[index] : LengthEntry{},
+                result);
     checkEscapes(text, result);
-    if (const uint8_t* block = referenceAt(table, index)) {
-        ShortString ref = blockText(block);
+    if (block) {
         checkPlaceholders(text, ref, result);
         checkHotKeyMarker(text, ref, result);
         checkControlCharacters(text, ref, result);

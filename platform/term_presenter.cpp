@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "platform/term_charset.h"
 #include "platform/term_io.h"
 
 namespace {
@@ -15,6 +15,10 @@ constexpr int maxCells = maxColumns * maxRows;
 constexpr uint32_t unknownCell = 0xFFFFFFFFu;  // never equal to a cell of the buffer
 constexpr int maxHints = 16;
 constexpr size_t frameCapacity = 1u << 17;  // a full repaint in 24-bit colour fits easily
+// Synchronized output: the terminal shows a frame only when it is complete.
+constexpr char syncBegin[] = "\x1b[?2026h";
+constexpr char syncEnd[] = "\x1b[?2026l";
+constexpr size_t syncRoom = sizeof syncBegin - 1;  // kept free before the frame
 
 struct ScrollHint {
     int top, bottom, n;  // rows of the terminal's scroll region, distance
@@ -24,6 +28,9 @@ struct ScrollHint {
 struct PresenterState {
     bool live = false;              // the full screen is shown: frames are made
     TerminalColourMode colours = colours16;
+    TermCaps caps = termCapsXterm();
+    bool syncOutput = false;        // frames are wrapped in synchronized output
+    bool lineDrawing = false;       // the DEC line-drawing set is shifted in
     const uint8_t* cells = nullptr; // the screen layer's buffer
     int columns = 0, rows = 0;
     uint32_t shown[maxCells];       // what the terminal shows: character | attribute << 8
@@ -38,7 +45,7 @@ struct PresenterState {
     ScrollHint hints[maxHints];
     int hintCount = 0;
     size_t frameLength = 0;
-    char frame[frameCapacity];
+    char frame[syncRoom + frameCapacity + sizeof syncEnd];
 };
 
 PresenterState pres;
@@ -47,16 +54,35 @@ PresenterState pres;
 
 void frameAppend(const char* text, size_t n);
 
+char* frameStart() { return pres.frame + syncRoom; }
+
+void shiftOut() {
+    if (!pres.lineDrawing) return;
+    pres.lineDrawing = false;
+    frameAppend(pres.caps.lineDrawingOff, std::strlen(pres.caps.lineDrawingOff));
+}
+
 void sendFrame() {
     if (pres.frameLength == 0) return;
-    termWriteFrame(pres.frame, pres.frameLength);
+    // Every frame leaves the terminal in its ordinary character set.
+    shiftOut();
+    char* start = frameStart();
+    size_t length = pres.frameLength;
+    if (pres.syncOutput) {
+        start -= syncRoom;
+        std::memcpy(start, syncBegin, syncRoom);
+        std::memcpy(start + syncRoom + length, syncEnd, sizeof syncEnd - 1);
+        length += syncRoom + sizeof syncEnd - 1;
+    }
+    termWriteFrame(start, length);
     pres.frameLength = 0;
 }
 
 void frameAppend(const char* text, size_t n) {
-    if (pres.frameLength + n > frameCapacity) sendFrame();
-    if (n > frameCapacity) return;
-    std::memcpy(pres.frame + pres.frameLength, text, n);
+    // Room for the line-drawing set's end stays free, so that shifting out always fits.
+    if (pres.frameLength + n + sizeof pres.caps.lineDrawingOff > frameCapacity) sendFrame();
+    if (n > frameCapacity / 2) return;
+    std::memcpy(frameStart() + pres.frameLength, text, n);
     pres.frameLength += n;
 }
 
@@ -139,9 +165,15 @@ void setPen(int attr) {
             frameText("0");
             first = false;
         }
-        if (all || (old & 0x0F) != (attr & 0x0F)) {
+        bool eight = pres.colours == colours8;
+        if (eight && (all ? (attr & 0x08) != 0 : (old & 0x08) != (attr & 0x08))) {
             separator();
-            frameColour(false, attr & 0x0F);
+            frameText(attr & 0x08 ? "1" : "22");
+        }
+        int fgMask = eight ? 0x07 : 0x0F;
+        if (all || (old & fgMask) != (attr & fgMask)) {
+            separator();
+            frameColour(false, attr & fgMask);
         }
         if (all || (old & 0x70) != (attr & 0x70)) {
             separator();
@@ -156,10 +188,32 @@ void setPen(int attr) {
     pres.penAttr = attr;
 }
 
-int glyphOf(uint32_t cell, char* out) {
+const OutputGlyph& glyphOf(uint32_t cell) {
     uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
     if (pres.colours == coloursMonochrome && monoLook(static_cast<int>(cell >> 8)).hidden) ch = ' ';
-    return cp437ToUtf8(ch, out);
+    return termGlyph(ch);
+}
+
+// Characters that the DEC line-drawing set replaces: text with them needs the set off.
+bool drawnDifferently(const OutputGlyph& g) {
+    auto first = static_cast<uint8_t>(g.text[0]);
+    return first >= 0x5F;
+}
+
+// The glyph can go out as it stands, without a change of character set.
+bool fitsCurrentSet(const OutputGlyph& g) {
+    if (g.set == glyphLineDrawing) return pres.lineDrawing;
+    return !pres.lineDrawing || !drawnDifferently(g);
+}
+
+void emitGlyph(const OutputGlyph& g) {
+    if (g.set == glyphLineDrawing && !pres.lineDrawing) {
+        pres.lineDrawing = true;
+        frameAppend(pres.caps.lineDrawingOn, std::strlen(pres.caps.lineDrawingOn));
+    } else if (g.set == glyphText && pres.lineDrawing && drawnDifferently(g)) {
+        shiftOut();
+    }
+    frameAppend(g.text, g.length);
 }
 
 uint32_t cellAt(int i) {
@@ -168,6 +222,13 @@ uint32_t cellAt(int i) {
 
 void moveTo(int x, int y) {
     if (pres.atY == y && pres.atX == x) return;
+    if (!pres.caps.ansiCursor) {
+        char move[64];
+        frameAppend(move, static_cast<size_t>(termCapsCursorTo(pres.caps, x, y, move, sizeof move)));
+        pres.atX = x;
+        pres.atY = y;
+        return;
+    }
     if (pres.atY == y && pres.atX >= 0 && x > pres.atX) {
         int gap = x - pres.atX;
         // Cells in between that the terminal already shows in the current pen can be
@@ -177,8 +238,14 @@ void moveTo(int x, int y) {
         bool rewrite = gap <= 3;
         for (int i = 0; rewrite && i < gap; ++i) {
             uint32_t cell = pres.shown[y * pres.columns + pres.atX + i];
-            if (cell == unknownCell || static_cast<int>(cell >> 8) != pres.penAttr) rewrite = false;
-            else length += glyphOf(cell, glyphs + length);
+            if (cell == unknownCell || static_cast<int>(cell >> 8) != pres.penAttr) {
+                rewrite = false;
+            } else {
+                const OutputGlyph& g = glyphOf(cell);
+                if (!fitsCurrentSet(g)) rewrite = false;
+                std::memcpy(glyphs + length, g.text, g.length);
+                length += g.length;
+            }
         }
         int moveLength = gap == 1 ? 3 : (gap < 10 ? 4 : 5);
         if (rewrite && length <= moveLength) {
@@ -219,7 +286,7 @@ void applyHints() {
         int top = hint.top < 0 ? 0 : hint.top;
         int bottom = hint.bottom >= pres.rows ? pres.rows - 1 : hint.bottom;
         int n = hint.n;
-        if (n <= 0 || n >= bottom - top + 1) continue;
+        if (n <= 0 || n >= bottom - top + 1 || !pres.caps.scrollRegion) continue;
         int stay = 0, scrolled = 0;
         for (int y = top; y <= bottom; ++y) {
             int from = hint.up ? y + n : y - n;
@@ -254,19 +321,65 @@ void applyHints() {
     pres.hintCount = 0;
 }
 
+int digitCount(int value) { return value < 10 ? 1 : (value < 100 ? 2 : 3); }
+
+// How many cells from x on repeat the cell, up to the last of them the terminal does not
+// show yet.
+int runOf(int y, int x, uint32_t cell) {
+    int last = x;
+    for (int end = x + 1; end < pres.columns; ++end) {
+        int i = y * pres.columns + end;
+        if (cellAt(i) != cell) break;
+        if (pres.shown[i] != cell) last = end;
+    }
+    return last - x + 1;
+}
+
+// Writes the run of equal cells at x: REP where the terminal has it, ECH for blanks where
+// it erases in the current colour, the glyph itself otherwise. Returns the cells done.
+int drawRun(int y, int x, uint32_t cell) {
+    const OutputGlyph& g = glyphOf(cell);
+    int run = runOf(y, x, cell);
+    // libvterm 0.1 takes a repeat that ends one short of the last column for one that
+    // filled the row and wraps the next character: such a run leaves its last cell out.
+    if (run > 1 && x + run == pres.columns - 1) run--;
+    int more = run - 1;
+    bool rowEnds = x + run == pres.columns;
+    bool blank = g.length == 1 && g.text[0] == ' ';
+    if (more > 0 && pres.caps.repeatChar && more * g.length > 3 + digitCount(more)) {
+        emitGlyph(g);
+        frameText("\x1b[");
+        frameNumber(more);
+        frameText("b");
+    } else if (blank && pres.caps.eraseChars && pres.colours != coloursMonochrome &&
+               run > (rowEnds ? 5 : 10)) {
+        // The cursor stays where the erase began; the move to the next cell follows.
+        frameText("\x1b[");
+        frameNumber(run);
+        frameText("X");
+        for (int k = 0; k < run; ++k) pres.shown[y * pres.columns + x + k] = cell;
+        return run;
+    } else {
+        run = 1;
+        emitGlyph(g);
+    }
+    for (int k = 0; k < run; ++k) pres.shown[y * pres.columns + x + k] = cell;
+    // After the last column the terminal may wait to wrap: position unknown.
+    pres.atX = x + run < pres.columns ? x + run : -1;
+    return run;
+}
+
 void drawCells() {
-    char glyph[4];
     for (int y = 0; y < pres.rows; ++y) {
-        for (int x = 0; x < pres.columns; ++x) {
-            int i = y * pres.columns + x;
-            uint32_t cell = cellAt(i);
-            if (pres.shown[i] == cell) continue;
+        for (int x = 0; x < pres.columns;) {
+            uint32_t cell = cellAt(y * pres.columns + x);
+            if (pres.shown[y * pres.columns + x] == cell) {
+                x++;
+                continue;
+            }
             moveTo(x, y);
             setPen(static_cast<int>(cell >> 8));
-            frameAppend(glyph, static_cast<size_t>(glyphOf(cell, glyph)));
-            pres.shown[i] = cell;
-            // After the last column the terminal may wait to wrap: position unknown.
-            pres.atX = x + 1 < pres.columns ? x + 1 : -1;
+            x += drawRun(y, x, cell);
         }
     }
 }
@@ -341,10 +454,20 @@ void presenterReset(TerminalColourMode mode) {
     pres.bells = 0;
     pres.hintCount = 0;
     pres.frameLength = 0;
+    pres.syncOutput = false;
+    pres.lineDrawing = false;
+    pres.caps = termCapsXterm();
     invalidate();
 }
 
 void presenterSetLive(bool live) { pres.live = live; }
+
+void presenterSetCaps(const TermCaps& caps) {
+    pres.caps = caps;
+    pres.lineDrawing = false;
+}
+
+void presenterSetSyncOutput(bool on) { pres.syncOutput = on; }
 
 void presenterAppend(const char* text) { frameText(text); }
 void presenterAppendNumber(int value) { frameNumber(value); }

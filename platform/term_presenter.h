@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/term_caps.h"
+
 enum TerminalColourMode : uint8_t {
     coloursMonochrome,  // NO_COLOR: intensity, reverse, underline and blink only
+    colours8,           // 8 colours: bright foregrounds as bold
     colours16,          // the 16 standard colours (bright foregrounds 90 to 97)
     coloursTrue         // COLORTERM truecolor or 24bit: the VGA palette in 24 bits
 };
@@ -34,6 +37,10 @@ void presenterReset(TerminalColourMode mode);
 // Live while the full screen is shown on an available terminal: only then are hints
 // and bells kept.
 void presenterSetLive(bool live);
+// What the terminal has (the presenter starts with xterm's).
+void presenterSetCaps(const TermCaps& caps);
+// Each frame wrapped in synchronized output (mode 2026), for a terminal that reports it.
+void presenterSetSyncOutput(bool on);
 // The frame being made: sequences of the session go into it in order.
 void presenterAppend(const char* text);
 void presenterAppendNumber(int value);

@@ -12,8 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/term_caps.h"
+#include "platform/term_charset.h"
 #include "platform/term_io.h"
 #include "platform/term_presenter.h"
 
@@ -27,6 +28,10 @@ constexpr int maxModes = 16;
 constexpr int modeTextSize = 32;
 constexpr int drainMilliseconds = 1000;   // for the terminal's answer to the marker query
 constexpr int hurryMilliseconds = 300;    // for the restore's writes when the end cannot wait
+// Synchronized output: asked for with the full screen, used when the terminal reports it.
+constexpr const char* syncQuery = "\x1b[?2026$p";
+constexpr const char* syncOff = "\x1b[?2026l";
+constexpr int syncMode = 2026;
 
 struct FullScreenMode {
     char on[modeTextSize];
@@ -41,7 +46,7 @@ struct RestoreText {
     char before[maxModes * modeTextSize + 16];
     size_t beforeLength;
     bool drain;
-    char after[64];
+    char after[96];
     size_t afterLength;
 };
 
@@ -57,10 +62,12 @@ struct TerminalState {
     int terminalColumns = maxColumns, terminalRows = maxRows;
     bool tooSmall = false;          // the notice is shown instead of the screen
     bool restoreHasShape = false;   // the prepared restore puts the cursor shape back
+    TermCaps caps = termCapsXterm();  // what the terminal has, from its terminfo entry
+    bool syncOutput = false;        // the terminal reported synchronized output
+    const char* unavailableReason = nullptr;  // why the full screen cannot be shown
     FullScreenMode modes[maxModes];
     int modeCount = 0;
     RestoreText restore[2];
-    const char* unavailableReason = "the main screen needs a terminal for input and output";
     TerminalEndHook endHook = nullptr;  // what the program does before an end signal ends it
     bool ending = false;            // the program is ending by a signal: nothing else is done
 };
@@ -143,6 +150,9 @@ void prepareRestore() {
     if (term.fullScreen && term.available) {
         // CAN first: a frame cut off by a signal may have left a sequence half written.
         appendText(r.before, r.beforeLength, sizeof r.before, "\x18");
+        if (term.syncOutput) appendText(r.before, r.beforeLength, sizeof r.before, syncOff);
+        if (!termCharsetIsUtf8())
+            appendText(r.before, r.beforeLength, sizeof r.before, term.caps.lineDrawingOff);
         for (int i = term.modeCount - 1; i >= 0; --i)
             appendText(r.before, r.beforeLength, sizeof r.before, term.modes[i].off);
         if (term.inputIsTerminal) {
@@ -151,7 +161,8 @@ void prepareRestore() {
         }
         appendText(r.after, r.afterLength, sizeof r.after, "\x1b[0m");
         if (term.restoreHasShape) appendText(r.after, r.afterLength, sizeof r.after, "\x1b[0 q");
-        appendText(r.after, r.afterLength, sizeof r.after, "\x1b[?25h\x1b[?1049l");
+        appendText(r.after, r.afterLength, sizeof r.after, "\x1b[?25h");
+        appendText(r.after, r.afterLength, sizeof r.after, term.caps.altScreenOff);
     }
     restoreIndex = next;
 }
@@ -347,7 +358,9 @@ void enterSequence() {
     terminalRepaint();
     presenterClearShapeTouched();
     prepareRestore();
-    presenterAppend("\x1b[?1049h\x1b[0m\x1b[H\x1b[2J");
+    presenterAppend(term.caps.altScreenOn);
+    if (!termCharsetIsUtf8()) presenterAppend(term.caps.lineDrawingInit);
+    presenterAppend("\x1b[0m\x1b[H\x1b[2J");
     for (int i = 0; i < term.modeCount; ++i) presenterAppend(term.modes[i].on);
     if (term.tooSmall) presenterNotice(term.terminalColumns, term.terminalRows);
 }
@@ -396,7 +409,17 @@ void writeConsole(int fd, std::string_view text) {
                 if (crlf) out[n++] = '\r';
                 out[n++] = '\n';
                 break;
-            default: n += static_cast<size_t>(cp437ToUtf8(c, out + n)); break;
+            default: {
+                // No line-drawing set on the normal screen: its text stays plain.
+                const OutputGlyph& g = termGlyph(c);
+                if (g.set == glyphText) {
+                    std::memcpy(out + n, g.text, g.length);
+                    n += g.length;
+                } else {
+                    out[n++] = g.plain;
+                }
+                break;
+            }
         }
     }
     termWriteAll(fd, out, n);
@@ -466,11 +489,13 @@ void resetState() {
     term.inputIsTerminal = false;
     term.colours = colours16;
     term.rawWanted = false;
+    term.caps = termCapsXterm();
+    term.syncOutput = false;
+    term.unavailableReason = nullptr;
     term.fullScreen = false;
     term.tooSmall = false;
     term.restoreHasShape = false;
     term.modeCount = 0;
-    term.unavailableReason = "the main screen needs a terminal for input and output";
     term.ending = false;
     terminalGone = 0;
     presenterReset(colours16);
@@ -481,6 +506,24 @@ void resetState() {
     flags.inWrite = 0;
     flags.inRestore = 0;
     prepareRestore();
+}
+
+// The terminal's entry decides what the presenter may use, and whether it can place the
+// cursor at all: without that there is no full screen.
+void readTerminalType() {
+    const char* type = std::getenv("TERM");
+    term.caps = termCapsRead(type, STDOUT_FILENO);
+    if (!term.caps.cursorAddressing) {
+        term.available = false;
+        term.unavailableReason = "the terminal cannot place the cursor (TERM names a terminal without cursor addressing)";
+        return;
+    }
+    if (term.caps.known && term.colours != coloursMonochrome && term.colours != coloursTrue) {
+        if (term.caps.colours < 8) term.colours = coloursMonochrome;
+        else if (term.caps.colours < 16) term.colours = colours8;
+    }
+    // The answer comes while the program runs; an unknown mode is answered with 0.
+    terminalAddMode(syncQuery, "");
 }
 
 TerminalColourMode coloursFromEnvironment() {
@@ -507,9 +550,13 @@ TerminalInfo terminalStart() {
     term.started = true;
     term.ownsStdio = true;
     term.colours = coloursFromEnvironment();
-    presenterReset(term.colours);
+    termCharsetFromLocale();
     term.inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
     term.available = term.inputIsTerminal && ::isatty(STDOUT_FILENO) == 1;
+    if (!term.available) term.unavailableReason = "the main screen needs a terminal for input and output";
+    if (term.available) readTerminalType();
+    presenterReset(term.colours);
+    presenterSetCaps(term.caps);
     if (term.available && ::tcgetattr(STDIN_FILENO, &term.savedTermios) == 0) {
         term.rawWanted = true;
         installHandlers();
@@ -557,6 +604,18 @@ void terminalStop() {
 }
 
 bool terminalAvailable() { return term.started && term.available; }
+
+const char* terminalUnavailableReason() {
+    return term.unavailableReason ? term.unavailableReason : "the main screen needs a terminal for input and output";
+}
+
+void terminalModeReport(int mode, int state) {
+    // 1 set, 2 reset, 3 permanently set: the terminal knows the mode.
+    if (mode != syncMode || term.syncOutput || state < 1 || state > 3) return;
+    term.syncOutput = true;
+    presenterSetSyncOutput(true);
+    prepareRestore();
+}
 
 // ---- full screen ----
 
@@ -613,8 +672,6 @@ bool terminalAddMode(const char* on, const char* off) {
 void terminalHandleSignals() { handleSignals(); }
 
 void terminalSetEndHook(TerminalEndHook hook) { term.endHook = hook; }
-
-const char* terminalUnavailableReason() { return term.unavailableReason; }
 
 void terminalInputGone() {
     // Descriptors a test gave the presenter are not the program's terminal.

@@ -44,7 +44,7 @@ void terminalStop();
 // True when the full screen can be shown: standard input and output are terminals in raw
 // mode (or a test started the presenter on its own descriptors).
 bool terminalAvailable();
-// Why it cannot be shown, for a one-line message.
+// Why not, in a few words for the one line on standard error.
 const char* terminalUnavailableReason();
 
 // Called once when an end signal or the terminal's hang-up ends the program, before the
@@ -73,6 +73,9 @@ void terminalFlush();
 // layer). Dropped when no terminal is available.
 void terminalWrite(std::string_view bytes);
 
+// The terminal's answer to a mode query (DECRQM): the mode and its state (0 unknown,
+// 1 set, 2 reset, 3 permanently set, 4 permanently reset).
+void terminalModeReport(int mode, int state);
 // A mode that is on while the full screen is shown, e.g. "\x1b[?1002h" with "\x1b[?1002l".
 // Switched off in reverse order of registration. Returns false when the table is full.
 bool terminalAddMode(const char* on, const char* off);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with "test", testing) needs, only those missing.
 set -euo pipefail
-want=(g++ cmake make pkg-config)
+want=(g++ cmake make pkg-config libncurses-dev)
 if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen); fi
 missing=()
 for p in "${want[@]}"; do
