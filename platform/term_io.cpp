@@ -62,8 +62,10 @@ void termHurryEnd() {
 
 bool termWriteAll(int fd, const char* p, size_t n) {
     while (n > 0) {
-        // A frame that an end signal cut short is not finished: the terminal is given back next.
+        // A frame that an end signal cut short is not finished: the terminal is given back
+        // next. A restore that the signal finds under way goes on in a hurry.
         if (flags.pendingEnd && !flags.inRestore) return false;
+        if (flags.pendingEnd && !flags.hurry) termHurryBegin(endWriteMilliseconds);
         ssize_t w = ::write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
         if (w < 0 && errno == EAGAIN) {

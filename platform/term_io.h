@@ -29,6 +29,7 @@ bool termWriteAll(int fd, const char* p, size_t n);
 // The terminal given back at an end that must not wait on it (an end signal, a crash):
 // the output descriptor is non-blocking and every write gives up at the deadline, so a
 // terminal that has stopped reading cannot hold the program. Async-signal-safe.
+constexpr int endWriteMilliseconds = 300;  // how long the restore may write at such an end
 void termHurryBegin(int milliseconds);
 void termHurryEnd();  // the descriptor's own flags back
 long long termMonotonicMilliseconds();

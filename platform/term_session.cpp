@@ -27,7 +27,6 @@ constexpr int maxRows = 25;
 constexpr int maxModes = 16;
 constexpr int modeTextSize = 32;
 constexpr int drainMilliseconds = 1000;   // for the terminal's answer to the marker query
-constexpr int hurryMilliseconds = 300;    // for the restore's writes when the end cannot wait
 // Synchronized output: asked for with the full screen, used when the terminal reports it.
 constexpr const char* syncQuery = "\x1b[?2026$p";
 constexpr const char* syncOff = "\x1b[?2026l";
@@ -218,7 +217,7 @@ void removeHandlers() {
 [[noreturn]] void dieOf(int sig) {
     if (!flags.inRestore) {
         flags.inRestore = 1;
-        termHurryBegin(hurryMilliseconds);
+        termHurryBegin(endWriteMilliseconds);
         giveBack(true);
     }
     termHurryEnd();
@@ -250,6 +249,7 @@ void stopHere() {
     if (!flags.inRestore) {
         flags.inRestore = 1;
         giveBack(true);
+        termHurryEnd();  // the shell gets the terminal as it had it
         flags.inRestore = 0;
     }
     setDisposition(SIGTSTP, SIG_DFL);
@@ -435,7 +435,7 @@ void writeConsole(int fd, std::string_view text) {
     term.endHook = nullptr;
     if (hook) line = hook(sig);
     flags.inRestore = 1;
-    termHurryBegin(hurryMilliseconds);
+    termHurryBegin(endWriteMilliseconds);
     giveBack(true);
     term.fullScreen = false;
     if (!line.empty()) {
