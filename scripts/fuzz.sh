@@ -24,12 +24,15 @@ fi
 [ "$seconds" -eq 0 ] || bash scripts/packages.sh fuzz
 
 build=${FUZZ_BUILD:-build-fuzz}
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVLT_TESTS=OFF -DVLT_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target seed_corpus "${targets[@]}" >/dev/null
+mkdir -p "$build/logs"
+if ! { cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         -DVLT_TESTS=OFF -DVLT_BENCH=OFF &&
+       cmake --build "$build" -j"$(nproc)" --target seed_corpus "${targets[@]}"; } >"$build/logs/build.log" 2>&1; then
+  cat "$build/logs/build.log"
+  exit 1
+fi
 rm -rf "$build/seeds"
 "$build/fuzz/seed_corpus" "$build/seeds"
-mkdir -p "$build/logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 run() {
