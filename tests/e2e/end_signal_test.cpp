@@ -209,6 +209,11 @@ TEST(EndSignals, NewerRecoveryFileIsReportedAtTheStart) {
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Alt-L") == std::string::npos; }, waitMs));
     EXPECT_EQ(cellText(s, 40, 1, 10), "Text 0    ");  // the library itself, not the recovery file
     EXPECT_EQ(loadedText(kept), "Neu Text 0|DEUTSCH");
+    // Loaded as the message says, it brings the changes back.
+    ptySend(s, "\x1bl");
+    ASSERT_TRUE(ptyWaitText(s, " Load ", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\x1b[1;5HGERMAN.VLT.save\r");
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 40, 1, 10) == "Neu Text 0"; }, waitMs)) << ptyScreenText(s);
 
     // Once the library has been saved after it, the recovery file is old news.
     fs::last_write_time(kept, fs::last_write_time(library) - std::chrono::seconds(10));
