@@ -2,7 +2,7 @@
 // safe, because the signal handlers give the terminal back through them too.
 //
 // The flags below are shared between the program and its signal handlers: a frame in the
-// middle of its write, the program's own restore in progress, an end signal that waits.
+// middle of its write, the program's own restore in progress, an end signal noted, a hurry.
 #pragma once
 #include <signal.h>
 
