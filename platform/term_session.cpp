@@ -27,6 +27,9 @@ constexpr int maxRows = 25;
 constexpr int maxModes = 16;
 constexpr int modeTextSize = 32;
 constexpr int drainMilliseconds = 1000;   // for the terminal's answer to the marker query
+// In a hurry the answer may wait this much past the writes' deadline, so that an end signal
+// still ends the program within a second when the terminal never answers.
+constexpr int hurriedDrainMilliseconds = 400;
 // Synchronized output: asked for with the full screen, used when the terminal reports it.
 constexpr const char* syncQuery = "\x1b[?2026$p";
 constexpr const char* syncOff = "\x1b[?2026l";
@@ -93,7 +96,8 @@ long long nowMilliseconds() { return termMonotonicMilliseconds(); }
 // report, key and late reply the terminal sent before it arrives before that answer, and
 // over a slow link that can take a while.
 void drainInput(int fd) {
-    long long deadline = nowMilliseconds() + drainMilliseconds;
+    long long deadline = flags.hurry ? termHurryDeadline() + hurriedDrainMilliseconds
+                                     : nowMilliseconds() + drainMilliseconds;
     int state = 0;  // 0 ground, 1 after ESC, 2 after ESC [, 3 in the answer's parameters
     for (;;) {
         long long left = deadline - nowMilliseconds();

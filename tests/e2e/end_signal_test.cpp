@@ -209,6 +209,11 @@ TEST(EndSignals, NewerRecoveryFileIsReportedAtTheStart) {
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Alt-L") == std::string::npos; }, waitMs));
     EXPECT_EQ(cellText(s, 40, 1, 10), "Text 0    ");  // the library itself, not the recovery file
     EXPECT_EQ(loadedText(kept), "Neu Text 0|DEUTSCH");
+    // Loaded as the message says, it brings the changes back.
+    ptySend(s, "\x1bl");
+    ASSERT_TRUE(ptyWaitText(s, " Load ", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\x1b[1;5HGERMAN.VLT.save\r");
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 40, 1, 10) == "Neu Text 0"; }, waitMs)) << ptyScreenText(s);
 
     // Once the library has been saved after it, the recovery file is old news.
     fs::last_write_time(kept, fs::last_write_time(library) - std::chrono::seconds(10));
@@ -219,22 +224,33 @@ TEST(EndSignals, NewerRecoveryFileIsReportedAtTheStart) {
 }
 
 // Replies to the exit's queries that come late (a slow link) are read before the terminal
-// goes back to the shell, and the exit ends as soon as the last one is in.
+// goes back to the shell, and the exit ends as soon as the last one is in: at the normal
+// exit the drain waits up to a second, at an end signal long enough to stay within one.
 TEST(EndSignals, LateRepliesAreDrainedBeforeTheShellGetsThem) {
-    PtySession s;
-    ASSERT_TRUE(ptyStart(s, {driver, "hold"}));
-    ASSERT_TRUE(ptyWaitText(s, "READY", waitMs)) << ptyScreenText(s);
-    ptyPump(s, 200, 100);
-    ptyKill(s, SIGTERM);
-    ::usleep(500000);  // the terminal answers only now
-    auto answered = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ptyWaitExit(s, waitMs));
-    const long ms = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered).count());
-    std::printf("exit %ld ms after the terminal answered (with the reading afterwards)\n", ms);
-    EXPECT_EQ(s.termSignal, SIGTERM);
-    expectGivenBack(s);
-    EXPECT_EQ(ptyPendingInput(s), 0);
+    struct Case {
+        const char* how;
+        int answerAfterMs;  // later than the drain used to wait
+        int signal;         // 0: the normal exit
+    } cases[] = {{"quit", 700, 0}, {"SIGTERM", 350, SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        PtySession s;
+        ASSERT_TRUE(ptyStart(s, {driver, "hold"}));
+        ASSERT_TRUE(ptyWaitText(s, "READY", waitMs)) << ptyScreenText(s);
+        ptyPump(s, 200, 100);
+        if (c.signal) ptyKill(s, c.signal);
+        else ptySend(s, "q");
+        ::usleep(static_cast<useconds_t>(c.answerAfterMs) * 1000);  // the terminal answers only now
+        auto answered = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ptyWaitExit(s, waitMs));
+        const long ms = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered).count());
+        std::printf("%s: exit %ld ms after the terminal answered (with the reading afterwards)\n", c.how, ms);
+        if (c.signal) EXPECT_EQ(s.termSignal, c.signal);
+        else EXPECT_EQ(s.exitCode, 0);
+        expectGivenBack(s);
+        EXPECT_EQ(ptyPendingInput(s), 0);
+    }
 }
 
 TEST(EndSignals, NoFullScreenWithoutRawMode) {
