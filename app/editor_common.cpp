@@ -17,14 +17,6 @@ constexpr uint8_t statusRow = 24;
 constexpr uint8_t progressEnd = 78;  // the last column of the progress count
 constexpr uint8_t lightRed = 0x0C, white = 0x0F, red = 0x04;
 
-void appendNumber(ShortString& text, unsigned value) {
-    char digits[8];
-    int n = 0;
-    do digits[n++] = static_cast<char>('0' + value % 10);
-    while ((value /= 10) > 0 && n < 8);
-    while (n > 0) text.append(static_cast<uint8_t>(digits[--n]));
-}
-
 }  // namespace
 
 AppState& appState() { return state; }
@@ -58,11 +50,7 @@ ShortString progressText() {
     unsigned translated = 0;
     // A heap string begins with its length.
     for (int i = 0; i < lib.stringCount; ++i) translated += lib.libraryStrings[i] && lib.libraryStrings[i][0] > 0;
-    ShortString text;
-    appendNumber(text, translated);
-    text.append('/');
-    appendNumber(text, lib.stringCount);
-    return text;
+    return ShortString(std::to_string(translated) + "/" + std::to_string(lib.stringCount));
 }
 
 uint8_t errorColour() {
