@@ -1,8 +1,11 @@
 #include "app/colour_dialog.h"
 
+#include <iterator>
+
 #include "app/boxes.h"
+#include "app/editor_common.h"
 #include "app/list_view.h"
-#include "app/main_screen.h"
+#include "app/menu_list.h"
 #include "dialogs/buttons.h"
 #include "dialogs/choice_list.h"
 #include "dialogs/dialog.h"
@@ -16,9 +19,7 @@
 namespace {
 
 // The element list: a framed window with one row per scheme entry and "Save!" below them.
-constexpr uint8_t listLeft = 10, listTop = 5, listRight = 30, listBottom = 15;
-constexpr uint8_t barLeft = 11, barRight = 29;
-constexpr uint8_t labelColumn = 12;
+constexpr uint8_t listLeft = 10, listTop = 5, listRight = 30;
 constexpr uint8_t firstElementRow = 6;   // HeadLine, scheme entry 0
 constexpr uint8_t saveRow = 14;          // "Save!"
 constexpr uint8_t noChoice = 0;
@@ -31,72 +32,11 @@ const char* const elementLabels[9] = {
     "HeadLine", "Statusline", "Strings", "Scrollbar", "Selectbar", "Menues", "Menuselectbar", "Menuhighlight", "Save!",
 };
 
-void paintBar(uint8_t row, uint8_t attr) { paintRect(barLeft, row, barRight, row, attr); }
-
-// Runs the element list; the chosen row (6 to 14) or 0.
+// The element list; the chosen row (6 to 14) or 0.
 uint8_t chooseElement() {
-    const ColourScheme& scheme = colourScheme();
-    hideMouse();
-    // Without room for the window nothing may be drawn, and closing it would take down
-    // the main screen instead.
-    if (openShadowWindow(listLeft, listTop, listRight, listBottom) < 0) {
-        showMouse();
-        return noChoice;
-    }
-    drawFrame(listLeft, listTop, listRight, listBottom, 1, scheme.menues);
-    fillRect(listLeft + 1, listTop + 1, listRight - 1, listBottom - 1, ' ', scheme.menues);
-    for (int i = 0; i < 9; ++i) putText(labelColumn, firstElementRow + i, scheme.menues, elementLabels[i]);
-    uint8_t bar = firstElementRow;
-    paintBar(bar, scheme.menuselectbar);
-    showMouse();
-
-    uint8_t choice = noChoice;
-    bool listEnds = false;
-    while (!listEnds) {
-        EventRecord& event = appState().currentEvent;
-        event = waitEvent(kindCommand);
-        hideMouse();
-        if (event.kind == kindLeftDown) {
-            if (event.mouseX >= barLeft && event.mouseX <= barRight && event.mouseY >= firstElementRow &&
-                event.mouseY <= saveRow) {
-                paintBar(bar, scheme.menues);
-                bar = event.mouseY;
-                paintBar(bar, scheme.menuselectbar);
-                choice = bar;
-                listEnds = true;
-            }
-        } else if (event.kind == kindRightDown) {
-            listEnds = true;
-        } else if (event.kind == kindKey) {
-            switch (event.keyCode) {
-                case keyEsc:
-                case keyF10:
-                    listEnds = true;
-                    break;
-                case keyEnter:
-                    choice = bar;
-                    listEnds = true;
-                    break;
-                case keyUp:
-                    paintBar(bar, scheme.menues);
-                    bar = bar == firstElementRow ? saveRow : bar - 1;
-                    paintBar(bar, scheme.menuselectbar);
-                    break;
-                case keyDown:
-                    paintBar(bar, scheme.menues);
-                    bar = bar == saveRow ? firstElementRow : bar + 1;
-                    paintBar(bar, scheme.menuselectbar);
-                    break;
-                default:
-                    break;
-            }
-        }
-        showMouse();
-    }
-    hideMouse();
-    closeWindow(true);
-    showMouse();
-    return choice;
+    const MenuList list{listLeft, listTop, listRight, std::size(elementLabels), elementLabels};
+    const int item = runMenuList(list);
+    return item == menuCancelled ? noChoice : static_cast<uint8_t>(firstElementRow + item);
 }
 
 // Picks a new attribute for scheme entry `entry` and repaints what it colours on the main
@@ -169,19 +109,11 @@ uint8_t colourPicker(uint8_t attribute) {
     addControl(dialog, background);
     addControl(dialog, buttonGroup);
 
-    hideMouse();
-    drawDialog(dialog);
-    if (dialogShown(dialog)) {
-        drawEditorDialogFrame(" Colors ");
+    if (drawEditorDialog(dialog, " Colors ")) {
         putText(winX(2), winY(2), scheme.menuhighlight, "Foreground:");
         putText(winX(22), winY(2), scheme.menuhighlight, "Background:");
     }
-    showMouse();
-    uint16_t result = runDialog(dialog, 1);
-    hideMouse();
-    closeDialog(dialog);
-    disposeDialog(dialog);
-    showMouse();
+    const uint16_t result = runEditorDialog(dialog, 1);
 
     if (result == valueAbort) return attribute;
     return static_cast<uint8_t>((background.selected - 1) * 16 + (foreground.selected - 1));

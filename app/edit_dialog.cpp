@@ -4,7 +4,7 @@
 
 #include "app/boxes.h"
 #include "app/list_view.h"
-#include "app/main_screen.h"
+#include "app/editor_common.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "dialogs/input_line.h"

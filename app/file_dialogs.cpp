@@ -6,7 +6,7 @@
 
 #include "app/boxes.h"
 #include "app/list_view.h"
-#include "app/main_screen.h"
+#include "app/editor_common.h"
 #include "app/startup.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
@@ -39,8 +39,8 @@ std::string workingDirectoryWithSlash() {
     return directory;
 }
 
-
-// Step 2 of every pass: the directory line, the frame and the title.
+// Drawn before every run of the dialog, which stays open after a failed save or load:
+// the directory line, the frame and the title.
 void drawPassTexts(const Dialog& dialog, const char* title) {
     if (!dialogShown(dialog)) return;
     putText(winX(2), winY(2), colourScheme().menuhighlight, ShortString("Current Dir: ") + currentDirectoryText());

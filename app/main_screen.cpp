@@ -1,13 +1,17 @@
 #include "app/main_screen.h"
 
-#include <string>
+#include <iterator>
 
 #include "app/boxes.h"
 #include "app/colour_dialog.h"
 #include "app/edit_dialog.h"
+#include "app/editor_common.h"
 #include "app/file_dialogs.h"
 #include "app/list_view.h"
+#include "app/menu_list.h"
 #include "app/startup.h"
+#include "app/startup_messages.h"
+#include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
 #include "events/events.h"
@@ -20,10 +24,8 @@
 
 namespace {
 
-AppState state;
-
 constexpr uint8_t headRow = 0;
-constexpr uint8_t statusRow = 24;
+constexpr uint16_t resultOk = 0, resultAbort = 1, resultSaveFirst = 128;
 
 void dispatchKey(uint16_t key) {
     switch (key) {
@@ -64,28 +66,43 @@ void dispatchLeftPress(const EventRecord& event) {
 
 }  // namespace
 
-AppState& appState() { return state; }
-void resetAppState() { state = AppState{}; }
-
-void putCentered(uint8_t y, uint8_t attr, const ShortString& text) {
-    const int x = (81 - text.length()) / 2;
-    putText(static_cast<uint8_t>(x > 0 ? x : 0), y, attr, text);
+void popupMenu() {
+    constexpr const char* items[] = {"Save", "Load", "Info", "Colors", "Exit"};
+    const MenuList menu{10, 5, 25, std::size(items), items};
+    switch (runMenuList(menu)) {
+        case 0: saveDialog(); break;
+        case 1: loadDialog(); break;
+        case 2: showInfoBox(); break;
+        case 3: colourDialog(); break;
+        case 4: exitDialog(); break;
+        default: break;
+    }
 }
 
-void drawEditorDialogFrame(const ShortString& title) {
-    drawFrame(winX(0), winY(0), winRight(0), winBottom(0), 1, colourScheme().menues);
-    putCentered(winY(0), colourScheme().menuhighlight, title);
-}
+void exitDialog() {
+    const bool modified = appState().libraryModified;
+    const uint8_t buttonRow = modified ? 6 : 4;
+    Button buttons[3];
+    uint8_t count = 0;
+    buttons[count++] = newButton(3, buttonRow, keyEnter, resultOk, "#OK");
+    if (modified) buttons[count++] = newButton(12, buttonRow, keyF2, resultSaveFirst, "#Save first");
+    buttons[count++] = newButton(29, buttonRow, keyEsc, resultAbort, "#Abort");
+    ButtonControl group = newButtonControl(1, count, buttons);
+    Dialog dialog = newDialog(20, 6, 60, modified ? 13 : 11);
+    addControl(dialog, group);
 
-void drawStatusLine() {
-    const uint8_t attr = colourScheme().statusline;
-    fillRect(0, statusRow, 79, statusRow, ' ', attr);
-    putCell(39, statusRow, 179, attr);
-    putText(1, statusRow, attr, ShortString(reference().referenceLanguage.str() + " (Original)"));
-    const LibraryModel& lib = library();
-    putText(42, statusRow, attr,
-            ShortString(lib.libraryLanguage.str() + " (" + lib.libraryDisplayName.str() + ")"));
-    if (state.libraryModified) putCell(41, statusRow, '*', attr);
+    if (drawEditorDialog(dialog, " Exit ")) {
+        putCentered(winY(2), colourScheme().menues, "Are you shure ?");
+        if (modified) putCentered(winY(4), colourScheme().menuhighlight, "WARNING: File has been modified!");
+    }
+    uint16_t result = runEditorDialog(dialog, 1);
+
+    // Whatever the save did, "#Save first" ends the program like OK.
+    if (result == resultSaveFirst) {
+        saveDialog();
+        result = resultOk;
+    }
+    if (result == resultOk) appState().quitRequested = true;
 }
 
 bool buildMainScreen() {
@@ -96,12 +113,12 @@ bool buildMainScreen() {
     toolkit.dialogFrameColour = colourScheme().menues;
     toolkit.dialogFillColour = colourScheme().menues;
 
-    state.startCursorX = static_cast<uint8_t>(cursorX());
-    state.startCursorY = static_cast<uint8_t>(cursorY());
+    appState().startCursorX = static_cast<uint8_t>(cursorX());
+    appState().startCursorY = static_cast<uint8_t>(cursorY());
     setCursorPos(80, 25);
     // Without its window the console could not be given back at the end.
     if (openWindow(0, 0, 79, 24) < 0) {
-        setCursorPos(state.startCursorX, state.startCursorY);
+        setCursorPos(appState().startCursorX, appState().startCursorY);
         consoleWriteLine("  Not enough memory to run VLT-Edit!\a");
         return false;
     }
@@ -109,7 +126,7 @@ bool buildMainScreen() {
     fillRect(0, 0, 79, 24, ' ', colourScheme().strings);
     fillRect(0, headRow, 79, headRow, ' ', colourScheme().headLine);
     putCentered(headRow, colourScheme().headLine, titleLine());
-    state.libraryModified = false;
+    appState().libraryModified = false;
     drawStatusLine();
 
     drawListPage(0);
@@ -119,16 +136,16 @@ bool buildMainScreen() {
     list.topIndex = 0;
     list.selectedIndex = 0;
     paintSelection(colourScheme().selectbar);
-    state.quitRequested = false;
+    appState().quitRequested = false;
     return true;
 }
 
 void mainLoopStep() {
     showMouse();
-    state.currentEvent = waitEvent(kindCommand);
+    appState().currentEvent = waitEvent(kindCommand);
     // The three tests look at the event taken here, even when a dialog has since waited
     // into currentEvent.
-    const EventRecord event = state.currentEvent;
+    const EventRecord event = appState().currentEvent;
     if (event.kind == kindKey) dispatchKey(event.keyCode);
     if ((event.kind & kindMouse) != 0 && (event.buttons & 1) != 0) dispatchLeftPress(event);
     if (event.kind == kindRightDown) popupMenu();
@@ -137,13 +154,14 @@ void mainLoopStep() {
 void takeDownMainScreen() {
     hideMouse();
     closeWindow(true);
-    setCursorPos(state.startCursorX, state.startCursorY);
-    moveCursor(state.startCursorX, state.startCursorY);
+    setCursorPos(appState().startCursorX, appState().startCursorY);
+    moveCursor(appState().startCursorX, appState().startCursorY);
 }
 
 void runMainScreen() {
     if (!buildMainScreen()) return;
+    showStartupMessages();
     do mainLoopStep();
-    while (!state.quitRequested);
+    while (!appState().quitRequested);
     takeDownMainScreen();
 }

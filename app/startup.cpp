@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "app/file_dialogs.h"
 #include "app/main_screen.h"
+#include "app/startup_messages.h"
 #include "archive/archive.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -16,7 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/heap.h"
 #include "platform/own_path.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 
@@ -81,6 +83,12 @@ void writeToErrorOutput(std::string_view text) {
     if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;
 }
 
+void writeUnavailable() {
+    writeToErrorOutput("vltedit: ");
+    writeToErrorOutput(terminalUnavailableReason());
+    writeToErrorOutput("\n");
+}
+
 void writeNoMemoryToRun() {
     writeWithBell("  Not enough memory to run VLT-Edit!");
     consoleWriteLine();
@@ -90,30 +98,35 @@ void writeNoMemoryToRun() {
 // ---- shutdown --------------------------------------------------------------------------
 
 void releaseEverything() {
+    discardStartupMessages();
     releaseReferenceStrings();
     releaseLibraryStrings();
     releaseMemoryReserve();
 }
 
-// Step 8: the named library, or a new empty one when it cannot be had. False when not
+// The named library, or a new empty one when it cannot be had. False when not
 // even the empty library fits into memory.
 bool loadStartLibrary() {
     ShortString& name = state.libraryFileName;
     uint8_t status = loadLibrary(name);
     if (status == statusNoMemory || status == statusNotFound || status == statusCorrupt) {
         consoleWriteLine();
+        const ShortString shownName = nameForScreen(name.view());
         if (status == statusNoMemory) {
             consoleWrite(" Not enough free memory to load file ");
-            consoleWriteShort(nameForScreen(name.view()));
+            consoleWriteShort(shownName);
             consoleWrite(" !");
+            noteStartupMessage(boxMessage("Not enough free memory to load file ", shownName, " !"));
         } else if (status == statusNotFound) {
             consoleWrite("  File ");
-            consoleWriteShort(nameForScreen(name.view()));
+            consoleWriteShort(shownName);
             writeWithBell(" not found!");
+            noteStartupMessage(boxMessage("File ", shownName, " not found!"));
         } else {
             consoleWrite("  ");
-            consoleWriteShort(nameForScreen(name.view()));
+            consoleWriteShort(shownName);
             writeWithBell(" is not a valid VLT-file!");
+            noteStartupMessage(boxMessage("", shownName, " is not a valid VLT-file!"));
         }
         consoleWriteLine();
         consoleWriteLine();
@@ -248,6 +261,7 @@ void retakeMemoryReserve() {
 bool memoryReserveHeld() { return state.memoryReserve != nullptr; }
 
 void startupReset() {
+    discardStartupMessages();
     releaseMemoryReserve();
     state = StartupState{};
 }
@@ -271,25 +285,23 @@ int runEditor(int argc, char** argv) {
     }
     resetDialogColours();
 
-    // 1. The heap yields no block when it is full; every caller tests for it.
-    // 2. The title.
     consoleWriteLine();
     consoleWriteShort(titleLine());
     consoleWriteLine();
     consoleWriteLine();
 
-    // 3. The reserve that lets the message boxes appear when memory has run out.
+    // The reserve that lets the message boxes appear when memory has run out.
     retakeMemoryReserve();
     if (!memoryReserveHeld()) {
         writeNoMemoryToRun();
         return 0;
     }
 
-    // 4. Colours; the defaults stay when the file cannot be read.
+    // Colours; the defaults stay when the file cannot be read.
     consoleWrite("Loading colorfile...");
     writeColourResult(loadColourFile());
 
-    // 5. Length limits from the archive.
+    // Length limits from the archive.
     if (loadLengthTable() == statusCorrupt) {
         consoleWriteLine();
         writeWithBell("  Internal text-overlay destroyed! Please use a intact version!");
@@ -300,7 +312,7 @@ int runEditor(int argc, char** argv) {
     }
     consoleWriteLine();
 
-    // 6. VL's own texts from the archive.
+    // VL's own texts from the archive.
     if (loadReferenceLibrary() == statusNoMemory) {
         consoleWriteLine();
         writeWithBell("  Not enough free memory to load original VL-strings!");
@@ -311,23 +323,23 @@ int runEditor(int argc, char** argv) {
     }
     consoleWriteLine();
 
-    // 7. The library named on the command line.
+    // The library named on the command line.
     state.libraryFileName = line.haveName ? libraryPathFromName(line.name) : ShortString();
 
-    // 8. Load it, or make a new empty library.
+    // Load it, or make a new empty library.
     if (!loadStartLibrary()) {
         writeNoMemoryToRun();
         releaseEverything();
         return 0;
     }
 
-    // 9. The main screen and its loop, until the user confirms the exit. Without a terminal
+    // The main screen and its loop, until the user confirms the exit. Without a terminal
     // no key could ever reach it: the run ends after the start-up lines instead of waiting
     // for ever, and says why where it does not disturb the program's output.
     if (terminalAvailable())
         runMainScreen();
     else
-        writeToErrorOutput("vltedit: the main screen needs a terminal for input and output\n");
+        writeUnavailable();
 
     // Shutdown.
     releaseEverything();

@@ -48,4 +48,4 @@ void releaseMemoryReserve();
 void retakeMemoryReserve();
 bool memoryReserveHeld();
 
-void startupReset();  // test support: empty file name, no reserve
+void startupReset();  // test support: empty file name, no reserve, no start-up notes

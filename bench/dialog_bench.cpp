@@ -13,7 +13,8 @@
 #include "events/capture.h"
 #include "events/events.h"
 #include "platform/heap.h"
-#include "platform/terminal.h"
+#include "platform/term_io.h"
+#include "platform/term_session.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 

@@ -6,7 +6,7 @@
 #include "events/events.h"
 #include "platform/heap.h"
 #include "platform/term_input.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 
 // ==== State =============================================================================
 
@@ -68,6 +68,10 @@ int bitCount(unsigned v) {
 // that the Alt key itself is reported.
 void terminalReply(const InputItem& item) {
     InputState& s = inputState();
+    if (item.replyPrivate == '?' && item.replyIntermediate == '$' && item.replyFinal == 'y') {
+        terminalModeReport(static_cast<int>(item.replyValue), static_cast<int>(item.replySecond));
+        return;
+    }
     if (item.replyPrivate != '?' || item.replyFinal != 'u' || s.kittyRegistered) return;
     s.kittyRegistered = true;
     // Switched on at once when the full screen is already shown. The decoder understands

@@ -3,7 +3,7 @@
 #include <time.h>
 
 #include "platform/term_input.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 
 namespace {
 

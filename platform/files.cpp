@@ -36,28 +36,55 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+// Paths of the reading side are built in fixed buffers: a load must work, or fail with its
+// status, when the process has no memory left for the standard library.
+struct PathBuffer {
+    char text[PATH_MAX] = {};
+};
+
+bool copyPath(PathBuffer& out, std::string_view from) {
+    if (from.size() >= sizeof out.text) return false;
+    std::memcpy(out.text, from.data(), from.size());
+    out.text[from.size()] = '\0';
+    return true;
 }
 
 // A name in the directory that differs from the leaf only in letter case. When several
-// match, the first in directory order wins; an exact match never gets here.
-std::string caseInsensitiveMatch(std::string_view path) {
-    std::string dir = directoryOf(path);
+// match, the first in directory order wins; an exact match never gets here. False when
+// there is none (or the directory cannot be read).
+bool caseInsensitiveMatch(std::string_view path, PathBuffer& found) {
     std::string_view leaf = leafOf(path);
-    if (leaf.empty()) return {};
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return {};
-    std::string found;
+    if (leaf.empty()) return false;
+    PathBuffer dir;
+    std::size_t dirLength = path.size() - leaf.size();
+    if (!copyPath(dir, dirLength == 0 ? std::string_view(".") : path.substr(0, dirLength))) return false;
+    DIR* d = ::opendir(dir.text);
+    if (!d) return false;
+    bool matched = false;
     while (struct dirent* entry = ::readdir(d)) {
         if (sameIgnoringCase(entry->d_name, leaf)) {
-            found = dir + entry->d_name;
+            std::string_view name(entry->d_name);
+            matched = dirLength + name.size() < sizeof found.text;
+            if (matched) {
+                std::memcpy(found.text, path.data(), dirLength);
+                std::memcpy(found.text + dirLength, name.data(), name.size());
+                found.text[dirLength + name.size()] = '\0';
+            }
             break;
         }
     }
     ::closedir(d);
-    return found;
+    return matched;
+}
+
+// The exact name when it exists, else the case-insensitive match, else the path as given.
+bool resolveInto(std::string_view path, PathBuffer& name) {
+    if (!copyPath(name, path)) return false;
+    struct stat st;
+    if (path.empty() || ::lstat(name.text, &st) == 0) return true;
+    PathBuffer other;
+    if (caseInsensitiveMatch(path, other)) name = other;
+    return true;
 }
 
 // ---- raw descriptor work -------------------------------------------------------------
@@ -86,20 +113,23 @@ mode_t creationMode() {
 }  // namespace
 
 std::string resolveFileName(std::string_view path) {
-    std::string exact(path);
-    if (exact.empty() || exists(exact)) return exact;
-    std::string other = caseInsensitiveMatch(path);
-    return other.empty() ? exact : other;
+    PathBuffer name;
+    if (!resolveInto(path, name)) return std::string(path);
+    return std::string(name.text);
 }
 
+// Never blocks: a FIFO without a writer or a device would hold the open or the first read
+// for ever, so the open does not wait, and only a regular file is kept.
 bool fileOpenRead(FileHandle& file, std::string_view path) {
     fileClose(file);
-    if (path.empty()) return false;
-    std::string name = resolveFileName(path);
-    int fd = openRetrying(name.c_str(), O_RDONLY);
+    PathBuffer name;
+    if (path.empty() || !resolveInto(path, name)) return false;
+    int fd = openRetrying(name.text, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return false;
     }

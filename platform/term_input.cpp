@@ -9,7 +9,8 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "platform/terminal.h"
+#include "platform/term_io.h"
+#include "platform/term_session.h"
 
 // ==== Key tables ========================================================================
 
@@ -266,7 +267,8 @@ enum DecoderState : std::uint8_t {
     stLinuxF,     // ESC [ [ has been read: the Linux console's F1 to F5 follow
     stX10,        // ESC [ M has been read: three bytes of an old-style mouse report follow
     stUtf8,       // inside a UTF-8 character
-    stPaste       // between the start and the end of a bracketed paste
+    stPaste,      // between the start and the end of a bracketed paste
+    stateCount
 };
 
 constexpr std::uint8_t pasteEnd[] = {0x1B, '[', '2', '0', '1', '~'};
@@ -342,6 +344,30 @@ void putSuspend(Out& o) {
     put(o, it);
 }
 
+// A character code page 437 has no code for is reported, so that the user hears that it
+// was not taken; a paste reports only the first it holds.
+void putForeign(Out& o, InputDecoder& d) {
+    if (d.state == stPaste) {
+        if (d.pasteForeign) return;
+        d.pasteForeign = true;
+    }
+    InputItem it;
+    it.kind = itemForeignChar;
+    put(o, it);
+}
+
+// A character of text as its code page 437 code, -1 where it has none.
+void putCp437(Out& o, InputDecoder& d, int code) {
+    if (code < 0) {
+        putForeign(o, d);
+        return;
+    }
+    // Typed glyphs of the control codes would act as keys (the note glyph as Enter):
+    // control codes are entered in the escape notation instead.
+    if (code < 32 || code == 127) return;
+    putKeystroke(o, static_cast<std::uint16_t>(code), 0, d.flags);
+}
+
 // A character typed (not pasted): cp is a Unicode code point, mods what was held with it
 // besides Shift (Shift is already in the character).
 void putChar(Out& o, InputDecoder& d, std::uint32_t cp, unsigned mods) {
@@ -387,11 +413,7 @@ void putChar(Out& o, InputDecoder& d, std::uint32_t cp, unsigned mods) {
         return;
     }
     if (mods & modCtrl) return;
-    int code = cp <= 0x10FFFF ? unicodeToCp437(static_cast<char32_t>(cp)) : -1;
-    // Typed glyphs of the control codes would act as keys (the note glyph as Enter):
-    // control codes are entered in the escape notation instead.
-    if (code < 32 || code == 127) return;
-    putKeystroke(o, static_cast<std::uint16_t>(code), 0, d.flags);
+    putCp437(o, d, cp <= 0x10FFFF ? unicodeToCp437(static_cast<char32_t>(cp)) : -1);
 }
 
 // Pasted text arrives as typed characters; line ends and other control codes are dropped,
@@ -474,8 +496,10 @@ void putReply(Out& o, const InputDecoder& d, std::uint8_t final) {
     InputItem it;
     it.kind = itemReply;
     it.replyPrivate = d.privateMark;
+    it.replyIntermediate = d.intermediate;
     it.replyFinal = final;
     it.replyValue = field(d, 0);
+    it.replySecond = field(d, 1);
     put(o, it);
 }
 
@@ -607,6 +631,7 @@ std::uint8_t dispatchCsi(Out& o, InputDecoder& d, std::uint8_t f) {
         if (escFirst) putNamedKey(o, d, nkEsc, 0);
         if (d.privateMark == '?' && d.intermediate == 0 && (f == 'u' || f == 'c')) putReply(o, d, f);
         if (d.privateMark == '?' && d.intermediate == '$' && f == 'y') putReply(o, d, f);
+        if (d.privateMark == '>' && d.intermediate == 0 && f == 'c') putReply(o, d, f);
         return stGround;
     }
     std::uint32_t p0 = field(d, 0);
@@ -619,6 +644,7 @@ std::uint8_t dispatchCsi(Out& o, InputDecoder& d, std::uint8_t f) {
             if (f == '~' && p0 == 200) {
                 if (escFirst) putNamedKey(o, d, nkEsc, 0);
                 d.pasteMatch = 0;
+                d.pasteForeign = false;
                 return stPaste;
             }
             if (f == '~' && p0 == 27 && d.fieldCount >= 3) {
@@ -691,21 +717,45 @@ void dispatchSs3(Out& o, InputDecoder& d, std::uint8_t f) {
     if (d.alt) putNamedKey(o, d, nkEsc, 0);
 }
 
-void startUtf8(InputDecoder& d, std::uint8_t b, std::uint8_t returnTo, bool alt) {
+// CSI n $ (rxvt): the key of CSI n ~ held with Shift.
+void dispatchRxvtShifted(Out& o, InputDecoder& d) {
+    NamedKey k = tildeKey(field(d, 0));
+    if (k == nkNone) {
+        if (d.alt) putNamedKey(o, d, nkEsc, 0);
+        return;
+    }
+    namedKeyEvent(o, d, k, modShift | (d.alt ? modAlt : 0), 0);
+}
+
+// ---- Text -------------------------------------------------------------------------------
+
+// A byte from 80h up begins a character: in UTF-8 its lead byte, in a single-byte set the
+// whole character. returnTo is where the character belongs (ground or paste).
+void startText(Out& o, InputDecoder& d, std::uint8_t b, std::uint8_t returnTo, bool alt) {
+    if (d.singleByte) {
+        d.state = returnTo;
+        d.alt = false;
+        if (alt) putWithAlt(o, d, 0, 0);  // a letter the PC keyboard has no Alt code for
+        else putCp437(o, d, d.byteMap[b] != 0 ? d.byteMap[b] : -1);
+        return;
+    }
     d.returnState = returnTo;
     d.alt = alt;
-    if (b >= 0xC2 && b <= 0xDF) {
+    d.utf8Low = 0x80;
+    d.utf8High = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {  // C0 and C1 could only begin overlong forms
         d.utf8Need = 1;
         d.utf8Value = b & 0x1F;
-        d.utf8Min = 0x80;
     } else if (b >= 0xE0 && b <= 0xEF) {
         d.utf8Need = 2;
         d.utf8Value = b & 0x0F;
-        d.utf8Min = 0x800;
+        if (b == 0xE0) d.utf8Low = 0xA0;   // below: a shorter form spelt long
+        if (b == 0xED) d.utf8High = 0x9F;  // above: the surrogates
     } else if (b >= 0xF0 && b <= 0xF4) {
         d.utf8Need = 3;
         d.utf8Value = b & 0x07;
-        d.utf8Min = 0x10000;
+        if (b == 0xF0) d.utf8Low = 0x90;
+        if (b == 0xF4) d.utf8High = 0x8F;  // above: past U+10FFFF
     } else {  // not a lead byte: dropped
         d.state = returnTo;
         d.alt = false;
@@ -745,166 +795,219 @@ void resolve(Out& o, InputDecoder& d) {
     d.x10Count = 0;
 }
 
-void decodeByte(Out& o, InputDecoder& d, std::uint8_t b) {
-    for (;;) {  // a byte that ends a sequence it does not belong to is looked at again
-        switch (d.state) {
-            case stGround:
-                if (b == 0x1B) d.state = stEscape;
-                else if (b < 0x80) putChar(o, d, b, 0);
-                else startUtf8(d, b, stGround, false);
-                return;
-            case stEscape:
-                if (b == '[') startSequence(d, stCsi, false);
-                else if (b == 'O') startSequence(d, stSs3, false);
-                else if (b == 0x1B) d.state = stEscEscape;
-                else if (b < 0x80) {
-                    d.state = stGround;
-                    putChar(o, d, b, modAlt);
-                } else {
-                    startUtf8(d, b, stGround, true);
-                }
-                return;
-            case stEscEscape:
-                if (b == '[') {
-                    startSequence(d, stCsi, true);
-                    return;
-                }
-                if (b == 'O') {
-                    startSequence(d, stSs3, true);
-                    return;
-                }
-                d.state = stGround;
-                putNamedKey(o, d, nkEsc, modAlt);
-                continue;
-            case stCsi:
-                if (d.sequenceLength < 255) d.sequenceLength++;
-                if (b >= 0x40 && b <= 0x7E) {
-                    if (b == '[' && nothingCollected(d)) {
-                        d.state = stLinuxF;
-                    } else if (b == 'M' && nothingCollected(d)) {
-                        d.state = stX10;
-                        d.x10Count = 0;
-                    } else {
-                        d.state = dispatchCsi(o, d, b);
-                        d.alt = false;
-                    }
-                    return;
-                }
-                if ((b >= '0' && b <= '9') || b == ';' || b == ':') {
-                    parameterByte(d, b);
-                } else if (b >= 0x3C && b <= 0x3F) {
-                    if (d.sequenceLength == 1) d.privateMark = b;
-                    else d.state = stCsiIgnore;
-                } else if (b >= 0x20 && b <= 0x2F) {
-                    d.intermediate = b;
-                } else if (b == 0x1B) {
-                    resolve(o, d);
-                    d.state = stEscape;
-                    return;
-                } else {
-                    resolve(o, d);
-                    continue;
-                }
-                if (d.sequenceLength > maxSequence) d.state = stCsiIgnore;
-                return;
-            case stCsiIgnore:
-                if (b >= 0x40 && b <= 0x7E) {
-                    d.state = stGround;
-                    d.alt = false;
-                    return;
-                }
-                if (b >= 0x20 && b < 0x40) return;
-                d.state = stGround;
-                d.alt = false;
-                continue;
-            case stSs3:
-                if (d.sequenceLength < 255) d.sequenceLength++;
-                if ((b >= '0' && b <= '9') || b == ';') {
-                    parameterByte(d, b);
-                    if (d.sequenceLength > 8) d.state = stCsiIgnore;
-                    return;
-                }
-                if (b >= 0x40 && b <= 0x7E) {
-                    dispatchSs3(o, d, b);
-                    d.state = stGround;
-                    d.alt = false;
-                    return;
-                }
-                resolve(o, d);
-                if (b == 0x1B) {
-                    d.state = stEscape;
-                    return;
-                }
-                continue;
-            case stLinuxF:
-                d.state = stGround;
-                if (b >= 'A' && b <= 'E') {
-                    putNamedKey(o, d, static_cast<NamedKey>(nkF1 + (b - 'A')), d.alt ? modAlt : 0);
-                    d.alt = false;
-                    return;
-                }
-                d.alt = false;
-                continue;
-            case stX10:
-                d.x10[d.x10Count++] = b;
-                if (d.x10Count == 3) {
-                    d.state = stGround;
-                    if (d.alt) putNamedKey(o, d, nkEsc, 0);
-                    d.alt = false;
-                    if (d.x10[0] >= 32) {
-                        std::uint32_t x = d.x10[1] > 32 ? d.x10[1] - 33u : 0;
-                        std::uint32_t y = d.x10[2] > 32 ? d.x10[2] - 33u : 0;
-                        std::uint32_t code = d.x10[0] - 32u;
-                        mouseReport(o, d, code, false, x, y, true);
-                    }
-                }
-                return;
-            case stUtf8:
-                if ((b & 0xC0) == 0x80) {
-                    d.utf8Value = (d.utf8Value << 6) | (b & 0x3F);
-                    if (--d.utf8Need == 0) {
-                        std::uint32_t cp = d.utf8Value;
-                        bool alt = d.alt;
-                        d.state = d.returnState;
-                        d.alt = false;
-                        bool valid = cp >= d.utf8Min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-                        if (valid) {
-                            if (d.state == stPaste) putPasted(o, d, cp);
-                            else putChar(o, d, cp, alt ? modAlt : 0);
-                        }
-                    }
-                    return;
-                }
-                d.state = d.returnState;  // a broken character is dropped
-                d.alt = false;
-                d.utf8Need = 0;
-                continue;
-            case stPaste:
-                if (b == pasteEnd[d.pasteMatch]) {
-                    if (++d.pasteMatch == pasteEndLength) {
-                        d.pasteMatch = 0;
-                        d.state = stGround;
-                    }
-                    return;
-                }
-                if (d.pasteMatch > 0) {  // it was not the end after all: that was text
-                    for (int i = 1; i < d.pasteMatch; ++i) putPasted(o, d, pasteEnd[i]);
-                    d.pasteMatch = 0;
-                    continue;
-                }
-                if (b < 0x80) putPasted(o, d, b);
-                else startUtf8(d, b, stPaste, false);
-                return;
-            default:
-                d.state = stGround;
-                return;
+// ---- One handler per state --------------------------------------------------------------
+// Each looks at the next byte and takes it (the sequence goes on, or is complete), or
+// rejects it: the byte does not belong to the sequence, the handler has ended that, and
+// the byte is looked at again in the state now set.
+enum ByteStep : std::uint8_t { byteTaken, byteAgain };
+
+// Between sequences.
+ByteStep groundByte(Out& o, InputDecoder& d, std::uint8_t b) {
+    if (b == 0x1B) d.state = stEscape;
+    else if (b < 0x80) putChar(o, d, b, 0);
+    else startText(o, d, b, stGround, false);
+    return byteTaken;
+}
+
+// ESC has just been read.
+ByteStep escapeByte(Out& o, InputDecoder& d, std::uint8_t b) {
+    if (b == '[') {
+        startSequence(d, stCsi, false);
+    } else if (b == 'O') {
+        startSequence(d, stSs3, false);
+    } else if (b == 0x1B) {
+        d.state = stEscEscape;
+    } else if (b < 0x80) {
+        d.state = stGround;
+        putChar(o, d, b, modAlt);
+    } else {
+        startText(o, d, b, stGround, true);
+    }
+    return byteTaken;
+}
+
+// ESC ESC has just been read.
+ByteStep escEscapeByte(Out& o, InputDecoder& d, std::uint8_t b) {
+    if (b == '[') {
+        startSequence(d, stCsi, true);
+        return byteTaken;
+    }
+    if (b == 'O') {
+        startSequence(d, stSs3, true);
+        return byteTaken;
+    }
+    d.state = stGround;
+    putNamedKey(o, d, nkEsc, modAlt);
+    return byteAgain;
+}
+
+// ESC [ (or ESC ESC [) has been read, perhaps with parameters and intermediates after it.
+ByteStep csiByte(Out& o, InputDecoder& d, std::uint8_t b) {
+    if (d.sequenceLength < 255) d.sequenceLength++;
+    if (b >= 0x40 && b <= 0x7E) {
+        if (b == '[' && nothingCollected(d)) {
+            d.state = stLinuxF;
+        } else if (b == 'M' && nothingCollected(d)) {
+            d.state = stX10;
+            d.x10Count = 0;
+        } else {
+            d.state = dispatchCsi(o, d, b);
+            d.alt = false;
         }
+        return byteTaken;
+    }
+    if (b == '$' && d.privateMark == 0 && d.intermediate == 0 && d.fieldCount == 1) {
+        // rxvt ends its shifted editing keys here. Were "$" taken as the intermediate it is
+        // elsewhere, the key typed next would become the final byte and be lost.
+        dispatchRxvtShifted(o, d);
+        d.state = stGround;
+        d.alt = false;
+        return byteTaken;
+    }
+    if ((b >= '0' && b <= '9') || b == ';' || b == ':') {
+        parameterByte(d, b);
+    } else if (b >= 0x3C && b <= 0x3F) {
+        if (d.sequenceLength == 1) d.privateMark = b;
+        else d.state = stCsiIgnore;
+    } else if (b >= 0x20 && b <= 0x2F) {
+        d.intermediate = b;
+    } else if (b == 0x1B) {
+        resolve(o, d);
+        d.state = stEscape;
+        return byteTaken;
+    } else {
+        resolve(o, d);
+        return byteAgain;
+    }
+    if (d.sequenceLength > maxSequence) d.state = stCsiIgnore;
+    return byteTaken;
+}
+
+// Inside a sequence too long or malformed to mean anything.
+ByteStep csiIgnoreByte(Out&, InputDecoder& d, std::uint8_t b) {
+    if (b >= 0x20 && b < 0x40) return byteTaken;
+    d.state = stGround;
+    d.alt = false;
+    return b >= 0x40 && b <= 0x7E ? byteTaken : byteAgain;
+}
+
+// ESC O (or ESC ESC O) has been read, perhaps with a modifier digit after it.
+ByteStep ss3Byte(Out& o, InputDecoder& d, std::uint8_t b) {
+    if (d.sequenceLength < 255) d.sequenceLength++;
+    if ((b >= '0' && b <= '9') || b == ';') {
+        parameterByte(d, b);
+        if (d.sequenceLength > 8) d.state = stCsiIgnore;
+        return byteTaken;
+    }
+    if (b >= 0x40 && b <= 0x7E) {
+        dispatchSs3(o, d, b);
+        d.state = stGround;
+        d.alt = false;
+        return byteTaken;
+    }
+    resolve(o, d);
+    if (b == 0x1B) {
+        d.state = stEscape;
+        return byteTaken;
+    }
+    return byteAgain;
+}
+
+// ESC [ [ has been read: the Linux console's F1 to F5 follow.
+ByteStep linuxFByte(Out& o, InputDecoder& d, std::uint8_t b) {
+    d.state = stGround;
+    bool alt = d.alt;
+    d.alt = false;
+    if (b < 'A' || b > 'E') return byteAgain;
+    putNamedKey(o, d, static_cast<NamedKey>(nkF1 + (b - 'A')), alt ? modAlt : 0);
+    return byteTaken;
+}
+
+// ESC [ M has been read: three bytes of an old-style mouse report follow, of which
+// x10Count have come.
+ByteStep x10Byte(Out& o, InputDecoder& d, std::uint8_t b) {
+    d.x10[d.x10Count++] = b;
+    if (d.x10Count < 3) return byteTaken;
+    d.state = stGround;
+    if (d.alt) putNamedKey(o, d, nkEsc, 0);
+    d.alt = false;
+    if (d.x10[0] >= 32) {
+        std::uint32_t x = d.x10[1] > 32 ? d.x10[1] - 33u : 0;
+        std::uint32_t y = d.x10[2] > 32 ? d.x10[2] - 33u : 0;
+        mouseReport(o, d, d.x10[0] - 32u, false, x, y, true);
+    }
+    return byteTaken;
+}
+
+// Inside a UTF-8 character: utf8Need continuation bytes are missing, the next of them
+// from utf8Low to utf8High.
+ByteStep utf8Byte(Out& o, InputDecoder& d, std::uint8_t b) {
+    bool alt = d.alt;
+    if (b < d.utf8Low || b > d.utf8High) {  // broken, overlong or a surrogate: dropped
+        d.state = d.returnState;
+        d.alt = false;
+        d.utf8Need = 0;
+        return byteAgain;
+    }
+    d.utf8Value = (d.utf8Value << 6) | (b & 0x3F);
+    d.utf8Low = 0x80;
+    d.utf8High = 0xBF;
+    if (--d.utf8Need > 0) return byteTaken;
+    d.state = d.returnState;
+    d.alt = false;
+    if (d.state == stPaste) putPasted(o, d, d.utf8Value);
+    else putChar(o, d, d.utf8Value, alt ? modAlt : 0);
+    return byteTaken;
+}
+
+// Between the start and the end of a bracketed paste; pasteMatch bytes of the end have
+// been read.
+ByteStep pasteByte(Out& o, InputDecoder& d, std::uint8_t b) {
+    if (b == pasteEnd[d.pasteMatch]) {
+        if (++d.pasteMatch == pasteEndLength) {
+            d.pasteMatch = 0;
+            d.state = stGround;
+        }
+        return byteTaken;
+    }
+    if (d.pasteMatch > 0) {  // it was not the end after all: that was text
+        for (int i = 1; i < d.pasteMatch; ++i) putPasted(o, d, pasteEnd[i]);
+        d.pasteMatch = 0;
+        return byteAgain;
+    }
+    if (b < 0x80) putPasted(o, d, b);
+    else startText(o, d, b, stPaste, false);
+    return byteTaken;
+}
+
+using ByteHandler = ByteStep (*)(Out&, InputDecoder&, std::uint8_t);
+// In the order of DecoderState.
+constexpr ByteHandler stateHandlers[stateCount] = {groundByte,    escapeByte, escEscapeByte, csiByte,
+                                                   csiIgnoreByte, ss3Byte,    linuxFByte,    x10Byte,
+                                                   utf8Byte,      pasteByte};
+
+void decodeByte(Out& o, InputDecoder& d, std::uint8_t b) {
+    // A rejection always leaves for a state nearer the ground, which takes every byte.
+    for (;;) {
+        if (d.state >= stateCount) d.state = stGround;
+        if (stateHandlers[d.state](o, d, b) == byteTaken) return;
     }
 }
 
 }  // namespace
 
-void decoderReset(InputDecoder& decoder) { decoder = InputDecoder{}; }
+void decoderReset(InputDecoder& decoder) {
+    InputDecoder fresh;
+    fresh.singleByte = decoder.singleByte;
+    std::memcpy(fresh.byteMap, decoder.byteMap, sizeof fresh.byteMap);
+    decoder = fresh;
+}
+
+void decoderSetByteMap(InputDecoder& decoder, const std::uint8_t* cp437OfByte) {
+    decoder.singleByte = cp437OfByte != nullptr;
+    if (cp437OfByte != nullptr) std::memcpy(decoder.byteMap, cp437OfByte, sizeof decoder.byteMap);
+    else std::memset(decoder.byteMap, 0, sizeof decoder.byteMap);
+}
 
 bool decoderGround(const InputDecoder& decoder) { return decoder.state == stGround; }
 
@@ -1081,6 +1184,8 @@ bool takeInputItem(InputItem& item) {
     --s.count;
     return true;
 }
+
+void termInputSetByteMap(const std::uint8_t* cp437OfByte) { decoderSetByteMap(input().decoder, cp437OfByte); }
 
 void termInputReset() {
     TermInputState& s = input();

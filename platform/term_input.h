@@ -9,7 +9,8 @@
 //
 // Understood: xterm and its descendants (GNOME Terminal, Konsole, kitty, ...), the Linux
 // console, tmux and rxvt key sequences with xterm's modifier parameter; Esc as the Alt
-// prefix (and ESC ESC before a sequence); UTF-8 text mapped to code page 437; SGR mouse
+// prefix (and ESC ESC before a sequence); UTF-8 text, or text in a single-byte set, mapped
+// to code page 437 (a character it lacks is reported, to be answered with the bell); SGR mouse
 // reports (mode 1006, and the old X10 form) with button-motion tracking; the wheel as three
 // Up or Down keys a notch; bracketed paste; the kitty keyboard protocol's CSI u form with
 // press, repeat and release of every key and bare modifier presses.
@@ -26,7 +27,8 @@ enum InputItemKind : std::uint8_t {
     itemKey,      // a key transition, with or without a keystroke
     itemMouse,    // a mouse report
     itemSuspend,  // Ctrl-Z: the terminal is to be given back and the program stopped
-    itemReply     // a report the terminal sent in answer to a query
+    itemReply,        // a report the terminal sent in answer to a query
+    itemForeignChar   // a character was typed that code page 437 has no code for
 };
 
 struct InputItem {
@@ -42,9 +44,11 @@ struct InputItem {
     std::uint8_t buttons = 0;     // after the report: bit 0 left, bit 1 right, bit 2 middle
     std::uint16_t x = 0, y = 0;   // the pointer's cell, from 0 (the terminal may be larger)
     // itemReply
-    std::uint8_t replyPrivate = 0;  // '?', '>' ... or 0
-    std::uint8_t replyFinal = 0;    // the final byte, e.g. 'u', 'c', 'y'
-    std::uint32_t replyValue = 0;   // the first parameter
+    std::uint8_t replyPrivate = 0;       // '?', '>' ... or 0
+    std::uint8_t replyIntermediate = 0;  // '$' of a mode report ... or 0
+    std::uint8_t replyFinal = 0;         // the final byte, e.g. 'u', 'c', 'y'
+    std::uint32_t replyValue = 0;        // the first parameter
+    std::uint32_t replySecond = 0;       // the second parameter, 0 where none was given
     // Set by the reader: tick count when the bytes arrived.
     std::int32_t time = 0;
 };
@@ -72,16 +76,25 @@ struct InputDecoder {
     std::uint8_t sequenceLength = 0;  // bytes since the introducer, to bound garbage
     std::uint8_t utf8Need = 0;        // continuation bytes still missing
     std::uint32_t utf8Value = 0;      // the character so far
-    std::uint32_t utf8Min = 0;        // smallest value allowed for its length (no overlongs)
+    std::uint8_t utf8Low = 0x80;      // the range of the next continuation byte (narrower after
+    std::uint8_t utf8High = 0xBF;     // some lead bytes: no overlongs, surrogates or past 10FFFFh)
     std::uint8_t x10[3] = {};         // old-style mouse report bytes
     std::uint8_t x10Count = 0;
     std::uint8_t pasteMatch = 0;      // bytes of the paste terminator matched so far
+    bool pasteForeign = false;        // this paste has reported a character code page 437 lacks
     std::uint8_t buttons = 0;         // mouse buttons held, from the reports
     std::uint8_t flags = 0;           // shift flags held (bare modifier reports)
     std::int64_t lastByte = 0;        // arrival time of the last byte (deadlines)
+    bool singleByte = false;          // text comes in a single-byte set, not in UTF-8
+    std::uint8_t byteMap[256] = {};   // then: the code page 437 code of each byte, 0 for none
 };
 
+// Back to the ground state; the character set stays.
 void decoderReset(InputDecoder& decoder);
+// Text from bytes 80h up in a single-byte set: cp437OfByte holds 256 code page 437 codes,
+// 0 where the byte's character has none (the entries below 80h are not used: ASCII is read
+// as ASCII). nullptr: UTF-8, the default.
+void decoderSetByteMap(InputDecoder& decoder, const std::uint8_t* cp437OfByte);
 bool decoderGround(const InputDecoder& decoder);
 // When the pending sequence must be resolved; -1 when nothing is pending.
 std::int64_t decoderDeadline(const InputDecoder& decoder);
@@ -107,5 +120,8 @@ bool readTerminalInput(int timeoutMs);
 void feedTerminalInput(const std::uint8_t* bytes, std::size_t length, std::int64_t now);
 bool peekInputItem(InputItem& item);
 bool takeInputItem(InputItem& item);
+// The character set typed text comes in, as for decoderSetByteMap (the locale's, when it
+// is not UTF-8). Kept across termInputReset.
+void termInputSetByteMap(const std::uint8_t* cp437OfByte);
 // Empty FIFO, decoder in its ground state, input descriptor taken afresh from the terminal.
 void termInputReset();

@@ -124,8 +124,9 @@ void appendWrapped(PoText& text, const char* keyword, std::string_view value) {
         // No break right before the "\n" that ends a portion.
         if (end > at && value[end - 1] == '\n') p.overrides[p.length - 2] = UC_BREAK_PROHIBITED;
         const bool more = end < value.size();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(p.bytes);
         int startColumn = firstLine ? keywordLength + 1 : 0;
-        ulc_width_linebreaks(p.bytes, p.length, width, startColumn, 0, p.overrides, "UTF-8", p.breaks);
+        u8_width_linebreaks(bytes, p.length, width, startColumn, 0, p.overrides, "UTF-8", p.breaks);
         bool anyBreak = std::memchr(p.breaks, UC_BREAK_POSSIBLE, p.length) != nullptr;
         if (firstLine && p.length > 0 && (more || startColumn > width || anyBreak)) {
             // The value goes on the lines below, behind an empty first string.
@@ -133,7 +134,7 @@ void appendWrapped(PoText& text, const char* keyword, std::string_view value) {
             append(text, " \"\"\n");
             firstLine = false;
             startColumn = 0;
-            ulc_width_linebreaks(p.bytes, p.length, width, startColumn, 0, p.overrides, "UTF-8", p.breaks);
+            u8_width_linebreaks(bytes, p.length, width, startColumn, 0, p.overrides, "UTF-8", p.breaks);
         }
         if (firstLine) {
             append(text, keyword);

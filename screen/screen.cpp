@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 #include "screen/scroll.h"
 #include "screen/windows.h"
 

@@ -1,6 +1,6 @@
 #include "screen/scroll.h"
 
-#include "platform/terminal.h"
+#include "platform/term_presenter.h"
 #include "screen/screen.h"
 
 namespace {

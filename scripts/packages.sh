@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with "test", testing) needs, only those missing.
 set -euo pipefail
-want=(g++ cmake make pkg-config libunistring-dev)
-if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux gettext man-db groff-base); fi
+want=(g++ cmake make pkg-config libncurses-dev libunistring-dev)
+if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen gettext man-db groff-base); fi
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/editor_common.h"
 #include "app/list_view.h"
 #include "app/main_screen.h"
 #include "app/startup.h"

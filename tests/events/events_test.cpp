@@ -10,7 +10,7 @@
 #include "events/capture.h"
 #include "platform/heap.h"
 #include "platform/term_input.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 #include "tests/events/events_running.h"
 
 namespace {

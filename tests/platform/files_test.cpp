@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -89,4 +90,27 @@ TEST(Files, SafeSaveReplacesOnlyWhenCommitted) {
     EXPECT_FALSE(beginSafeSave(save, dir.path));
     EXPECT_FALSE(beginSafeSave(save, dir.file("missing/T.VLT")));
     EXPECT_FALSE(commitSafeSave(save));
+}
+
+// A FIFO without a writer, a device, a directory and a loop of links are refused at once:
+// the open never waits for a writer, and a read never waits for data.
+TEST(Files, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(dir.file("loop-b").c_str(), dir.file("loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("loop-a").c_str(), dir.file("loop-b").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("fifo").c_str(), dir.file("to-fifo").c_str()), 0);
+    for (const std::string& path : {dir.file("fifo"), dir.file("FIFO"), dir.file("to-fifo"), std::string("/dev/zero"),
+                                    std::string("/dev/tty"), dir.path, dir.file("loop-a")}) {
+        FileHandle file;
+        EXPECT_FALSE(fileOpenRead(file, path)) << path;
+        EXPECT_FALSE(file.isOpen()) << path;
+    }
+    writeBytes(dir.file("plain"), Bytes{1, 2, 3});
+    ASSERT_EQ(::symlink(dir.file("plain").c_str(), dir.file("to-plain").c_str()), 0);
+    FileHandle file;
+    ASSERT_TRUE(fileOpenRead(file, dir.file("to-plain")));
+    uint8_t bytes[4];
+    EXPECT_EQ(fileRead(file, bytes, sizeof bytes), 3);  // blocking reads again once open
+    fileClose(file);
 }

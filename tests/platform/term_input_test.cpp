@@ -1,6 +1,8 @@
 // The terminal input decoder: bytes as terminals send them against the items they give.
 #include "platform/term_input.h"
 
+#include "platform/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +14,8 @@ namespace {
 
 // One item as text: "k97" keystroke with code 97, "t38/08" transition without keystroke
 // (scan 38h, flags 08h after it), "m3:1@40,12" mouse (conditions 3, buttons 1, cell
-// 40,12), "suspend", "r?u1" reply (private mark, final byte, first parameter).
+// 40,12), "suspend", "foreign" (a character code page 437 lacks), "r?$y2026;2" reply (private mark or "-", intermediate if any, final
+// byte, first and second parameter).
 std::string describe(const InputItem& it) {
     char text[48];
     switch (it.kind) {
@@ -26,9 +29,13 @@ std::string describe(const InputItem& it) {
         case itemSuspend:
             std::snprintf(text, sizeof text, "suspend");
             break;
+        case itemForeignChar:
+            std::snprintf(text, sizeof text, "foreign");
+            break;
         case itemReply:
-            std::snprintf(text, sizeof text, "r%c%c%u", it.replyPrivate ? it.replyPrivate : '-',
-                          it.replyFinal, it.replyValue);
+            std::snprintf(text, sizeof text, "r%c%s%c%u;%u", it.replyPrivate ? it.replyPrivate : '-',
+                          it.replyIntermediate ? std::string(1, static_cast<char>(it.replyIntermediate)).c_str() : "",
+                          it.replyFinal, it.replyValue, it.replySecond);
             break;
         default:
             std::snprintf(text, sizeof text, "?");
@@ -50,8 +57,9 @@ void appendItems(std::string& text, const InputItem* items, std::size_t n) {
 
 // Feeds the pieces one after the other at time 0 (no timeout in between), then lets the
 // deadline pass.
-Decoded decodePieces(const std::vector<std::string>& pieces) {
+Decoded decodePieces(const std::vector<std::string>& pieces, const std::uint8_t* byteMap = nullptr) {
     InputDecoder d;
+    decoderSetByteMap(d, byteMap);
     Decoded r;
     std::vector<InputItem> out;
     for (const std::string& p : pieces) {
@@ -155,14 +163,22 @@ std::vector<DecoderCase> decoderCases() {
         {"capital a umlaut", "\xc3\x84", "k142"},
         {"box drawing", "\xe2\x94\x80\xe2\x95\x94", "k196 k201"},
         {"no-break space", "\xc2\xa0", "k255"},
-        {"euro has no code", "\xe2\x82\xac", ""},
+        {"euro has no code", "\xe2\x82\xac", "foreign"},
+        {"o double acute has no code", "\xc5\x91" "a", "foreign k97"},
         {"control glyph typed is dropped", "\xe2\x98\xba", ""},
-        {"emoji has no code", "\xf0\x9f\x98\x80", ""},
+        {"emoji has no code", "\xf0\x9f\x98\x80", "foreign"},
         {"broken character", "\xc3" "a", "k97"},
         {"stray continuation", "\xa4" "b", "k98"},
         {"invalid lead", "\xff\xfe" "c", "k99"},
         {"overlong slash", "\xc0\xaf" "d", "k100"},
         {"surrogate", "\xed\xa0\x80" "e", "k101"},
+        {"low surrogate", "\xed\xbf\xbf" "e", "k101"},
+        {"overlong esc", "\xe0\x80\x9b" "f", "k102"},
+        {"overlong esc in four bytes", "\xf0\x80\x80\x9b" "g", "k103"},
+        {"overlong esc in two bytes", "\xc0\x9b" "h", "k104"},
+        {"overlong enter", "\xe0\x80\x8d" "i", "k105"},
+        {"past the last code point", "\xf4\x90\x80\x80" "j", "k106"},
+        {"overlong esc in a paste", "\x1b[200~\xe0\x80\x9b" "a\x1b[201~", "k97"},
         // SGR mouse with button-motion tracking
         {"left press", "\x1b[<0;41;13M", "m3:1@40,12"},
         {"left click", "\x1b[<0;41;13M\x1b[<0;41;13m", "m3:1@40,12 m5:0@40,12"},
@@ -180,6 +196,8 @@ std::vector<DecoderCase> decoderCases() {
         // bracketed paste
         {"paste", "\x1b[200~Hallo\r\nWelt\x1b[201~", "k72 k97 k108 k108 k111 k87 k101 k108 k116"},
         {"paste with umlauts", "\x1b[200~\xc3\xa4\xc3\x9f\x1b[201~x", "k132 k225 k120"},
+        {"paste rings once for what it cannot hold", "\x1b[200~\xe2\x82\xac" "a\xc5\x91\x1b[201~", "foreign k97"},
+        {"every paste rings once", "\x1b[200~\xe2\x82\xac\x1b[201~\x1b[200~\xe2\x82\xac\x1b[201~", "foreign foreign"},
         {"paste drops controls", "\x1b[200~a\tb\x1b" "c\x7f" "d\x1b[201~", "k97 k98 k99 k100"},
         {"paste with a near end", "\x1b[200~a\x1b[20b\x1b[201~", "k97 k91 k50 k48 k98"},
         {"paste of esc sequence text", "\x1b[200~\x1b[A\x1b[201~", "k91 k65"},
@@ -203,6 +221,16 @@ std::vector<DecoderCase> decoderCases() {
         {"rxvt shift-up", "\x1b[a", "k328"},
         {"rxvt ctrl-left", "\x1bOd", "k371"},
         {"rxvt ctrl-pgup", "\x1b[5^", "k388"},
+        {"rxvt shift-insert", "\x1b[2$" "a", "k338 k97"},
+        {"rxvt shift-delete", "\x1b[3$" "a", "k339 k97"},
+        {"rxvt shift-home", "\x1b[7$" "a", "k327 k97"},
+        {"rxvt shift-end", "\x1b[8$" "a", "k335 k97"},
+        {"rxvt shift-pgup shift-pgdn", "\x1b[5$\x1b[6$", "k329 k337"},
+        {"rxvt shift-f11 shift-f12", "\x1b[23$\x1b[24$", "k391 k392"},
+        {"rxvt shift-delete then down", "\x1b[3$\x1b[B", "k339 k336"},
+        {"rxvt alt-shift-delete", "\x1b\x1b[3$", "t38/08 k419 tB8/00"},
+        {"rxvt unknown shifted key", "\x1b[99$" "b", "k98"},
+        {"mode report of an ansi mode is no key", "\x1b[4;2$y" "b", "k98"},
         // keypad in application mode
         {"keypad enter and digit", "\x1bOM\x1bOp\x1bOy", "k13 k48 k57"},
         // the kitty keyboard protocol
@@ -231,10 +259,13 @@ std::vector<DecoderCase> decoderCases() {
         {"kitty caps lock key", "\x1b[57358u", ""},
         {"kitty lost alt release", "\x1b[57443u\x1b[97u", "t38/08 t00/00 k97"},
         // terminal replies
-        {"kitty flags reply", "\x1b[?1u", "r?u1"},
-        {"device attributes", "\x1b[?62;22c", "r?c62"},
-        {"mode report", "\x1b[?2026;2$y", "r?y2026"},
-        {"cursor position report", "\x1b[12;40R", "r-R12"},
+        {"kitty flags reply", "\x1b[?1u", "r?u1;0"},
+        {"device attributes", "\x1b[?62;22c", "r?c62;22"},
+        {"device attributes of a vt100", "\x1b[?1;2c", "r?c1;2"},
+        {"mode report", "\x1b[?2026;2$y", "r?$y2026;2"},
+        {"secondary device attributes", "\x1b[>83;40900;0c", "r>c83;40900"},
+        {"mode report of a mode not known", "\x1b[?2026;0$y", "r?$y2026;0"},
+        {"cursor position report", "\x1b[12;40R", "r-R12;40"},
         {"ctrl-f3 is no report", "\x1b[1;5R", "k352"},
         // what means nothing is dropped
         {"focus in", "\x1b[I", ""},
@@ -399,4 +430,35 @@ TEST(TermInputDecoder, AltWithLettersAndDigitsGivesTheHotKeyCodes) {
             EXPECT_EQ(decodePieces({"\x1b[" + std::to_string(int(lower)) + ";3u"}).text, expected) << lower;
         }
     }
+}
+
+// Text in a single-byte set (here ISO 8859-1) goes through the set's table to code page
+// 437; what the table lacks is reported, control sequences stay as they are.
+TEST(TermInputDecoder, SingleByteSetIsReadThroughItsTable) {
+    std::uint8_t latin1[256] = {};
+    for (int b = 0x80; b < 256; ++b) {
+        int code = unicodeToCp437(static_cast<char32_t>(b));
+        latin1[b] = static_cast<std::uint8_t>(code > 0 ? code : 0);
+    }
+    const DecoderCase cases[] = {
+        {"a umlaut", "\xe4", "k132"},
+        {"sharp s", "\xdf", "k225"},
+        {"currency sign has no code", "\xa4" "a", "foreign k97"},
+        {"utf-8 bytes are two characters", "\xc3\xa4", "foreign foreign"},
+        {"alt with a letter", "\x1b\xe4", "t38/08 tB8/00"},
+        {"paste", "\x1b[200~\xe4\xa4\xa4" "b\x1b[201~", "k132 foreign k98"},
+        {"ascii and keys", "a\x1b[A\x1bs", "k97 k328 t38/08 k287 tB8/00"},
+    };
+    for (const DecoderCase& c : cases) {
+        EXPECT_EQ(decodePieces({c.bytes}, latin1).text, c.expected) << c.name;
+        std::vector<std::string> single;
+        for (char ch : c.bytes) single.emplace_back(1, ch);
+        EXPECT_EQ(decodePieces(single, latin1).text, c.expected) << c.name << " byte by byte";
+    }
+    InputDecoder d;
+    decoderSetByteMap(d, latin1);
+    decoderReset(d);
+    EXPECT_EQ(feed(d, "\xe4", 0), "k132");
+    decoderSetByteMap(d, nullptr);
+    EXPECT_EQ(feed(d, "\xc3\xa4", 0), "k132");
 }

@@ -6,7 +6,7 @@
 #include "events/capture.h"
 #include "events/events.h"
 #include "platform/heap.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 #include "screen/screen.h"
 
 namespace {

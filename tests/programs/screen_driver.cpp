@@ -22,7 +22,8 @@
 #include <string>
 
 #include "platform/heap.h"
-#include "platform/terminal.h"
+#include "platform/term_io.h"
+#include "platform/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "screen/scroll.h"
@@ -157,7 +158,7 @@ bool writeDump(const char* path, int step) {
 }
 
 // Waits for one byte as the input layer does: flush, poll, signals looked at after it.
-int readByte() {
+int readRawByte() {
     for (;;) {
         terminalFlush();
         pollfd in{terminalInputFd(), POLLIN, 0};
@@ -171,6 +172,36 @@ int readByte() {
         if (n <= 0) return -1;
         return c;
     }
+}
+
+// The terminal's answer to the program's mode query (ESC [ ? ... $ y) is no step of its
+// own; any other sequence is handed on byte by byte.
+int readByte() {
+    static unsigned char held[32];
+    static int heldCount = 0, heldNext = 0;
+    if (heldNext < heldCount) return held[heldNext++];
+    int c = readRawByte();
+    if (c != 0x1B) return c;
+    heldCount = heldNext = 0;
+    held[heldCount++] = 0x1B;
+    const unsigned char prefix[] = {'[', '?'};
+    for (unsigned char want : prefix) {
+        int next = readRawByte();
+        if (next < 0) break;
+        held[heldCount++] = static_cast<unsigned char>(next);
+        if (next != want) return held[heldNext++];
+    }
+    for (;;) {
+        int next = readRawByte();
+        if (next < 0 || heldCount == static_cast<int>(sizeof held)) break;
+        held[heldCount++] = static_cast<unsigned char>(next);
+        if (next >= 0x40 && next <= 0x7E) break;
+    }
+    if (heldCount >= 2 && held[heldCount - 1] == 'y' && held[heldCount - 2] == '$') {
+        heldCount = heldNext = 0;
+        return readByte();
+    }
+    return held[heldNext++];
 }
 
 void drawBackground() {

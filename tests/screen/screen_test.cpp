@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/heap.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 
 namespace {
 

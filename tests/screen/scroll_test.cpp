@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/heap.h"
-#include "platform/terminal.h"
+#include "platform/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 

@@ -1,6 +1,5 @@
-// The terminal: raw mode, the program's full screen on the alternate screen, and the
-// presenter that shows a view of the cell buffer. It knows nothing of windows or drawing:
-// the screen layer hands it the buffer once and tells it about scrolls and the cursor.
+// The terminal session: raw mode, the program's full screen on the alternate screen, the
+// modes switched on with it, signals, suspend, and giving the terminal back.
 //
 // Output goes out in frames: terminalFlush writes everything that differs from what the
 // terminal shows in one write(). The input layer flushes before it blocks in poll().
@@ -10,17 +9,10 @@
 // and then die of the same signal). Shutdown order: reporting modes off, input still in
 // flight drained, cursor shape and visibility, leave the alternate screen, termios last.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-enum TerminalColourMode : uint8_t {
-    coloursMonochrome,  // NO_COLOR: intensity, reverse, underline and blink only
-    colours16,          // the 16 standard colours (bright foregrounds 90 to 97)
-    coloursTrue         // COLORTERM truecolor or 24bit: the VGA palette in 24 bits
-};
-
-enum TerminalCursorShape : uint8_t { cursorShapeBlock, cursorShapeUnderline };
+#include "platform/term_presenter.h"
 
 // What the screen layer takes at start-up. The program's screen is always 80 by 25.
 struct TerminalInfo {
@@ -43,9 +35,8 @@ void terminalStop();
 // True when the full screen can be shown: standard input and output are terminals (or a
 // test started the presenter on its own descriptors).
 bool terminalAvailable();
-
-// The view of the cell buffer (PC layout, 2 bytes a cell) that frames are made from.
-void terminalAttachScreen(const uint8_t* cells, int columns, int rows);
+// Why not, in a few words for the one line on standard error.
+const char* terminalUnavailableReason();
 
 // Full screen: the alternate screen, the registered modes on, a complete repaint. The
 // screen layer enters it when the first window opens and leaves it when the last closes;
@@ -59,25 +50,15 @@ bool terminalFullScreen();
 // as their glyphs so that no text can send a control sequence. Ignored in full screen.
 void terminalConsoleText(std::string_view text);
 
-// The screen layer moved the cells of columns x1..x2 of rows top..bottom by n rows
-// (up or down); the presenter may scroll the terminal likewise and repair the rest.
-void terminalScrollHint(int x1, int x2, int top, int bottom, int n, bool up);
-// The visible cursor; a position off the screen hides it.
-void terminalSetCursor(int x, int y);
-void terminalSetCursorShape(TerminalCursorShape shape);
-// Rings the bell with the next frame (the normal screen gets it with the console text).
-void terminalBell();
-
 // Writes the pending frame: the cells that differ, the cursor, the bell.
 void terminalFlush();
-// Forget what the terminal shows: the next flush repaints everything.
-void terminalRepaint();
 // Writes bytes to the terminal at once, after the pending frame (queries of the input
 // layer). Dropped when no terminal is available.
 void terminalWrite(std::string_view bytes);
 
-// For the input layer.
-int terminalInputFd();
+// The terminal's answer to a mode query (DECRQM): the mode and its state (0 unknown,
+// 1 set, 2 reset, 3 permanently set, 4 permanently reset).
+void terminalModeReport(int mode, int state);
 // A mode that is on while the full screen is shown, e.g. "\x1b[?1002h" with "\x1b[?1002l".
 // Switched off in reverse order of registration. Returns false when the table is full.
 bool terminalAddMode(const char* on, const char* off);
@@ -89,7 +70,3 @@ void terminalHandleSignals();
 void terminalSuspend();
 // True while the terminal is smaller than 80 by 25 (the notice is shown, frames wait).
 bool terminalTooSmall();
-
-// Figures for tests and benchmarks.
-uint64_t terminalBytesWritten();
-uint64_t terminalWrites();

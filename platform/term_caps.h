@@ -1,0 +1,31 @@
+// What varies between terminals, read from the terminfo database (ncurses' low-level
+// terminfo functions). The presenter writes its own sequences in the ANSI forms every
+// current terminal speaks; the database says which of them a terminal has. Where TERM
+// names no entry the terminal is taken to be an xterm.
+#pragma once
+#include <cstdint>
+
+struct TermCaps {
+    bool known;              // TERM named an entry of the database
+    bool cursorAddressing;   // the cursor can be placed anywhere (cup)
+    bool ansiCursor;         // cup is CSI row ; column H, so shorter relative moves work too
+    bool scrollRegion;       // csr with indn and rin: rows of a region can be scrolled
+    bool repeatChar;         // rep: CSI n b repeats the character before
+    bool eraseChars;         // ech with bce: CSI n X erases in the current background
+    int colours;             // colors; 0 where the entry has none
+    char cursorTo[48];       // cup's template when it is not the ANSI form
+    char altScreenOn[40];    // smcup; empty where the terminal has no alternate screen
+    char altScreenOff[40];   // rmcup
+    char lineDrawingOn[16];  // smacs: the DEC line-drawing set
+    char lineDrawingOff[16]; // rmacs
+    char lineDrawingInit[24];// enacs: designates the set where smacs only shifts to it
+};
+
+// The xterm sequences used where TERM names no entry: cursor addressing, scrolling, the
+// alternate screen and colours, but neither repeat nor erase.
+TermCaps termCapsXterm();
+// The entry of the terminal type (nullptr or empty: none, xterm then). The database is
+// consulted once per type for the output descriptor fd.
+TermCaps termCapsRead(const char* type, int fd);
+// cup expanded for a terminal whose form is not the ANSI one; returns its length.
+int termCapsCursorTo(const TermCaps& caps, int x, int y, char* out, int capacity);

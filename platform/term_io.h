@@ -1,0 +1,33 @@
+// The terminal's two descriptors and every write to them. The writes are async-signal-
+// safe, because the signal handlers give the terminal back through them too.
+//
+// The flags below are shared between the program and its signal handlers: a frame in the
+// middle of its write, the program's own restore in progress, an end signal that waits.
+#pragma once
+#include <signal.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct TermSignalFlags {
+    volatile sig_atomic_t inWrite;     // a frame is being written: end signals wait
+    volatile sig_atomic_t inRestore;   // the program itself is giving the terminal back
+    volatile sig_atomic_t pendingEnd;  // an end signal that waited
+};
+TermSignalFlags& termSignalFlags();
+
+// The descriptors the terminal is read from and written to; counters back to zero.
+void termIoReset(int inputFd, int outputFd);
+// For the input layer.
+int terminalInputFd();
+int termOutputFd();
+
+// Writes all of it, through interruptions and a descriptor left non-blocking. False
+// when the terminal took no more.
+bool termWriteAll(int fd, const char* p, size_t n);
+// One frame (or query) to the output descriptor: one write as far as the terminal takes it.
+void termWriteFrame(const char* p, size_t n);
+
+// Figures for tests and benchmarks.
+uint64_t terminalBytesWritten();
+uint64_t terminalWrites();

@@ -1,0 +1,507 @@
+#include "platform/term_presenter.h"
+
+#include <cstring>
+
+#include "platform/term_charset.h"
+#include "platform/term_io.h"
+
+namespace {
+
+// ---- state ----
+
+constexpr int maxColumns = 80;
+constexpr int maxRows = 25;
+constexpr int maxCells = maxColumns * maxRows;
+constexpr uint32_t unknownCell = 0xFFFFFFFFu;  // never equal to a cell of the buffer
+constexpr int maxHints = 16;
+constexpr size_t frameCapacity = 1u << 17;  // a full repaint in 24-bit colour fits easily
+// Synchronized output: the terminal shows a frame only when it is complete.
+constexpr char syncBegin[] = "\x1b[?2026h";
+constexpr char syncEnd[] = "\x1b[?2026l";
+constexpr size_t syncRoom = sizeof syncBegin - 1;  // kept free before the frame
+
+struct ScrollHint {
+    int top, bottom, n;  // rows of the terminal's scroll region, distance
+    bool up;
+};
+
+struct PresenterState {
+    bool live = false;              // the full screen is shown: frames are made
+    TerminalColourMode colours = colours16;
+    TermCaps caps = termCapsXterm();
+    bool syncOutput = false;        // frames are wrapped in synchronized output
+    bool lineDrawing = false;       // the DEC line-drawing set is shifted in
+    const uint8_t* cells = nullptr; // the screen layer's buffer
+    int columns = 0, rows = 0;
+    uint32_t shown[maxCells];       // what the terminal shows: character | attribute << 8
+    int penAttr = -1;               // the attribute the terminal draws with, -1 unknown
+    int atX = -1, atY = -1;         // where the terminal's cursor is, -1 unknown
+    int shownVisible = -1;          // cursor visibility as the terminal has it, -1 unknown
+    int shownShape = -1;            // cursor shape sent, -1 the terminal's own
+    bool shapeTouched = false;      // a shape was sent in this full screen
+    int cursorX = 0, cursorY = 0;   // the visible cursor the program wants
+    int cursorShape = -1;           // the shape it wants, -1 none chosen yet
+    int bells = 0;                  // bells waiting for the next frame
+    ScrollHint hints[maxHints];
+    int hintCount = 0;
+    size_t frameLength = 0;
+    char frame[syncRoom + frameCapacity + sizeof syncEnd];
+};
+
+PresenterState pres;
+
+// ---- frames ----
+
+void frameAppend(const char* text, size_t n);
+
+char* frameStart() { return pres.frame + syncRoom; }
+
+void shiftOut() {
+    if (!pres.lineDrawing) return;
+    pres.lineDrawing = false;
+    frameAppend(pres.caps.lineDrawingOff, std::strlen(pres.caps.lineDrawingOff));
+}
+
+void sendFrame() {
+    if (pres.frameLength == 0) return;
+    // Every frame leaves the terminal in its ordinary character set.
+    shiftOut();
+    char* start = frameStart();
+    size_t length = pres.frameLength;
+    if (pres.syncOutput) {
+        start -= syncRoom;
+        std::memcpy(start, syncBegin, syncRoom);
+        std::memcpy(start + syncRoom + length, syncEnd, sizeof syncEnd - 1);
+        length += syncRoom + sizeof syncEnd - 1;
+    }
+    termWriteFrame(start, length);
+    pres.frameLength = 0;
+}
+
+void frameAppend(const char* text, size_t n) {
+    // Room for the line-drawing set's end stays free, so that shifting out always fits.
+    if (pres.frameLength + n + sizeof pres.caps.lineDrawingOff > frameCapacity) sendFrame();
+    if (n > frameCapacity / 2) return;
+    std::memcpy(frameStart() + pres.frameLength, text, n);
+    pres.frameLength += n;
+}
+
+void frameText(const char* text) { frameAppend(text, std::strlen(text)); }
+
+void frameNumber(int value) {
+    char digits[12];
+    int n = 0;
+    unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    char out[12];
+    for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+    frameAppend(out, static_cast<size_t>(n));
+}
+
+// PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to ANSI's
+// (black, red, green, yellow, blue, magenta, cyan, white).
+constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr uint8_t vga[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+// Monochrome: what a PC monochrome display makes of an attribute, in SGR terms.
+struct MonoLook {
+    bool bold, underline, blink, reverse, hidden;
+};
+
+MonoLook monoLook(int attr) {
+    int fg = attr & 7, bg = (attr >> 4) & 7;
+    MonoLook m;
+    m.bold = attr & 0x08;
+    m.blink = attr & 0x80;
+    m.underline = fg == 1 && bg == 0;
+    m.reverse = bg > fg;
+    m.hidden = fg == bg && !m.bold;
+    return m;
+}
+
+void frameColour(bool background, int pc) {
+    if (pres.colours == coloursTrue) {
+        frameText(background ? "48;2;" : "38;2;");
+        frameNumber(vga[pc][0]);
+        frameText(";");
+        frameNumber(vga[pc][1]);
+        frameText(";");
+        frameNumber(vga[pc][2]);
+    } else if (background) {
+        frameNumber(40 + ansiOfPc[pc & 7]);
+    } else {
+        frameNumber((pc < 8 ? 30 : 90) + ansiOfPc[pc & 7]);
+    }
+}
+
+void setPen(int attr) {
+    if (pres.penAttr == attr) return;
+    frameText("\x1b[");
+    if (pres.colours == coloursMonochrome) {
+        MonoLook m = monoLook(attr);
+        frameText("0");
+        if (m.bold) frameText(";1");
+        if (m.underline) frameText(";4");
+        if (m.blink) frameText(";5");
+        if (m.reverse) frameText(";7");
+    } else {
+        int old = pres.penAttr;
+        bool all = old < 0;
+        bool first = true;
+        auto separator = [&first] {
+            if (!first) frameText(";");
+            first = false;
+        };
+        if (all) {
+            frameText("0");
+            first = false;
+        }
+        bool eight = pres.colours == colours8;
+        if (eight && (all ? (attr & 0x08) != 0 : (old & 0x08) != (attr & 0x08))) {
+            separator();
+            frameText(attr & 0x08 ? "1" : "22");
+        }
+        int fgMask = eight ? 0x07 : 0x0F;
+        if (all || (old & fgMask) != (attr & fgMask)) {
+            separator();
+            frameColour(false, attr & fgMask);
+        }
+        if (all || (old & 0x70) != (attr & 0x70)) {
+            separator();
+            frameColour(true, (attr >> 4) & 7);
+        }
+        if (all ? (attr & 0x80) != 0 : (old & 0x80) != (attr & 0x80)) {
+            separator();
+            frameText(attr & 0x80 ? "5" : "25");
+        }
+    }
+    frameText("m");
+    pres.penAttr = attr;
+}
+
+const OutputGlyph& glyphOf(uint32_t cell) {
+    uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
+    if (pres.colours == coloursMonochrome && monoLook(static_cast<int>(cell >> 8)).hidden) ch = ' ';
+    return termGlyph(ch);
+}
+
+// Characters that the DEC line-drawing set replaces: text with them needs the set off.
+bool drawnDifferently(const OutputGlyph& g) {
+    auto first = static_cast<uint8_t>(g.text[0]);
+    return first >= 0x5F;
+}
+
+// The glyph can go out as it stands, without a change of character set.
+bool fitsCurrentSet(const OutputGlyph& g) {
+    if (g.set == glyphLineDrawing) return pres.lineDrawing;
+    return !pres.lineDrawing || !drawnDifferently(g);
+}
+
+void emitGlyph(const OutputGlyph& g) {
+    if (g.set == glyphLineDrawing && !pres.lineDrawing) {
+        pres.lineDrawing = true;
+        frameAppend(pres.caps.lineDrawingOn, std::strlen(pres.caps.lineDrawingOn));
+    } else if (g.set == glyphText && pres.lineDrawing && drawnDifferently(g)) {
+        shiftOut();
+    }
+    frameAppend(g.text, g.length);
+}
+
+uint32_t cellAt(int i) {
+    return static_cast<uint32_t>(pres.cells[2 * i]) | static_cast<uint32_t>(pres.cells[2 * i + 1]) << 8;
+}
+
+void moveTo(int x, int y) {
+    if (pres.atY == y && pres.atX == x) return;
+    if (!pres.caps.ansiCursor) {
+        char move[64];
+        frameAppend(move, static_cast<size_t>(termCapsCursorTo(pres.caps, x, y, move, sizeof move)));
+        pres.atX = x;
+        pres.atY = y;
+        return;
+    }
+    if (pres.atY == y && pres.atX >= 0 && x > pres.atX) {
+        int gap = x - pres.atX;
+        // Cells in between that the terminal already shows in the current pen can be
+        // written again when that is shorter than a cursor move.
+        char glyphs[16];
+        int length = 0;
+        bool rewrite = gap <= 3;
+        for (int i = 0; rewrite && i < gap; ++i) {
+            uint32_t cell = pres.shown[y * pres.columns + pres.atX + i];
+            if (cell == unknownCell || static_cast<int>(cell >> 8) != pres.penAttr) {
+                rewrite = false;
+            } else {
+                const OutputGlyph& g = glyphOf(cell);
+                if (!fitsCurrentSet(g)) rewrite = false;
+                std::memcpy(glyphs + length, g.text, g.length);
+                length += g.length;
+            }
+        }
+        int moveLength = gap == 1 ? 3 : (gap < 10 ? 4 : 5);
+        if (rewrite && length <= moveLength) {
+            frameAppend(glyphs, static_cast<size_t>(length));
+        } else {
+            frameText("\x1b[");
+            if (gap > 1) frameNumber(gap);
+            frameText("C");
+        }
+        pres.atX = x;
+        return;
+    }
+    frameText("\x1b[");
+    frameNumber(y + 1);
+    if (x > 0) {
+        frameText(";");
+        frameNumber(x + 1);
+    }
+    frameText("H");
+    pres.atX = x;
+    pres.atY = y;
+}
+
+void invalidate() {
+    for (uint32_t& cell : pres.shown) cell = unknownCell;
+    pres.penAttr = -1;
+    pres.atX = pres.atY = -1;
+    pres.shownVisible = -1;
+    pres.shownShape = -1;
+}
+
+// A scroll the screen layer made is repeated on the terminal when that leaves more of
+// its rows right than leaving them in place would; the rest is repaired cell by cell.
+void applyHints() {
+    int columns = pres.columns;
+    for (int h = 0; h < pres.hintCount; ++h) {
+        const ScrollHint& hint = pres.hints[h];
+        int top = hint.top < 0 ? 0 : hint.top;
+        int bottom = hint.bottom >= pres.rows ? pres.rows - 1 : hint.bottom;
+        int n = hint.n;
+        if (n <= 0 || n >= bottom - top + 1 || !pres.caps.scrollRegion) continue;
+        int stay = 0, scrolled = 0;
+        for (int y = top; y <= bottom; ++y) {
+            int from = hint.up ? y + n : y - n;
+            for (int x = 0; x < columns; ++x) {
+                uint32_t want = cellAt(y * columns + x);
+                if (pres.shown[y * columns + x] == want) stay++;
+                if (from >= top && from <= bottom && pres.shown[from * columns + x] == want) scrolled++;
+            }
+        }
+        // The scroll costs about as much as writing eight cells.
+        if (scrolled - stay < 8) continue;
+        frameText("\x1b[0m\x1b[");
+        frameNumber(top + 1);
+        frameText(";");
+        frameNumber(bottom + 1);
+        frameText("r\x1b[");
+        if (n > 1) frameNumber(n);
+        frameText(hint.up ? "S" : "T");
+        frameText("\x1b[r");
+        pres.penAttr = -1;
+        pres.atX = pres.atY = -1;
+        if (hint.up) {
+            std::memmove(&pres.shown[top * columns], &pres.shown[(top + n) * columns],
+                         sizeof(uint32_t) * static_cast<size_t>((bottom - top + 1 - n) * columns));
+            for (int i = (bottom - n + 1) * columns; i < (bottom + 1) * columns; ++i) pres.shown[i] = unknownCell;
+        } else {
+            std::memmove(&pres.shown[(top + n) * columns], &pres.shown[top * columns],
+                         sizeof(uint32_t) * static_cast<size_t>((bottom - top + 1 - n) * columns));
+            for (int i = top * columns; i < (top + n) * columns; ++i) pres.shown[i] = unknownCell;
+        }
+    }
+    pres.hintCount = 0;
+}
+
+int digitCount(int value) { return value < 10 ? 1 : (value < 100 ? 2 : 3); }
+
+// How many cells from x on repeat the cell, up to the last of them the terminal does not
+// show yet.
+int runOf(int y, int x, uint32_t cell) {
+    int last = x;
+    for (int end = x + 1; end < pres.columns; ++end) {
+        int i = y * pres.columns + end;
+        if (cellAt(i) != cell) break;
+        if (pres.shown[i] != cell) last = end;
+    }
+    return last - x + 1;
+}
+
+// Writes the run of equal cells at x: REP where the terminal has it, ECH for blanks where
+// it erases in the current colour, the glyph itself otherwise. Returns the cells done.
+int drawRun(int y, int x, uint32_t cell) {
+    const OutputGlyph& g = glyphOf(cell);
+    int run = runOf(y, x, cell);
+    // libvterm 0.1 takes a repeat that ends one short of the last column for one that
+    // filled the row and wraps the next character: such a run leaves its last cell out.
+    if (run > 1 && x + run == pres.columns - 1) run--;
+    int more = run - 1;
+    bool rowEnds = x + run == pres.columns;
+    bool blank = g.length == 1 && g.text[0] == ' ';
+    if (more > 0 && pres.caps.repeatChar && more * g.length > 3 + digitCount(more)) {
+        emitGlyph(g);
+        frameText("\x1b[");
+        frameNumber(more);
+        frameText("b");
+    } else if (blank && pres.caps.eraseChars && pres.colours != coloursMonochrome &&
+               run > (rowEnds ? 5 : 10)) {
+        // The cursor stays where the erase began; the move to the next cell follows.
+        frameText("\x1b[");
+        frameNumber(run);
+        frameText("X");
+        for (int k = 0; k < run; ++k) pres.shown[y * pres.columns + x + k] = cell;
+        return run;
+    } else {
+        run = 1;
+        emitGlyph(g);
+    }
+    for (int k = 0; k < run; ++k) pres.shown[y * pres.columns + x + k] = cell;
+    // After the last column the terminal may wait to wrap: position unknown.
+    pres.atX = x + run < pres.columns ? x + run : -1;
+    return run;
+}
+
+void drawCells() {
+    for (int y = 0; y < pres.rows; ++y) {
+        for (int x = 0; x < pres.columns;) {
+            uint32_t cell = cellAt(y * pres.columns + x);
+            if (pres.shown[y * pres.columns + x] == cell) {
+                x++;
+                continue;
+            }
+            moveTo(x, y);
+            setPen(static_cast<int>(cell >> 8));
+            x += drawRun(y, x, cell);
+        }
+    }
+}
+
+void placeCursor() {
+    bool visible = pres.cursorX >= 0 && pres.cursorY >= 0 && pres.cursorX < pres.columns &&
+                   pres.cursorY < pres.rows;
+    if (visible) {
+        moveTo(pres.cursorX, pres.cursorY);
+        if (pres.shownVisible != 1) frameText("\x1b[?25h");
+        pres.shownVisible = 1;
+    } else {
+        if (pres.shownVisible != 0) frameText("\x1b[?25l");
+        pres.shownVisible = 0;
+    }
+    if (pres.cursorShape >= 0 && pres.cursorShape != pres.shownShape) {
+        frameText(pres.cursorShape == cursorShapeUnderline ? "\x1b[4 q" : "\x1b[2 q");
+        pres.shownShape = pres.cursorShape;
+        pres.shapeTouched = true;
+    }
+}
+
+
+}  // namespace
+
+void terminalAttachScreen(const uint8_t* cells, int columns, int rows) {
+    pres.cells = cells;
+    pres.columns = columns < 1 ? 1 : (columns > maxColumns ? maxColumns : columns);
+    pres.rows = rows < 1 ? 1 : (rows > maxRows ? maxRows : rows);
+    invalidate();
+}
+
+// Only whole rows can be scrolled on the terminal; how many of the block's columns moved
+// shows in the comparison when the frame is made, so the columns are not needed here.
+void terminalScrollHint(int, int, int top, int bottom, int n, bool up) {
+    if (!pres.live || n <= 0) return;
+    if (pres.hintCount > 0) {
+        // Two scrolls of one region in one direction are one scroll by both distances.
+        ScrollHint& last = pres.hints[pres.hintCount - 1];
+        if (last.up == up && last.top == top && last.bottom == bottom && last.n + n < 256) {
+            last.n += n;
+            return;
+        }
+    }
+    if (pres.hintCount == maxHints) {
+        // Too many to follow: the cells alone are then compared.
+        std::memmove(pres.hints, pres.hints + 1, sizeof(ScrollHint) * (maxHints - 1));
+        pres.hintCount--;
+    }
+    pres.hints[pres.hintCount++] = ScrollHint{top, bottom, n, up};
+}
+
+void terminalSetCursor(int x, int y) {
+    pres.cursorX = x;
+    pres.cursorY = y;
+}
+
+void terminalSetCursorShape(TerminalCursorShape shape) { pres.cursorShape = shape; }
+
+void terminalBell() {
+    if (pres.live) pres.bells++;
+}
+
+void terminalRepaint() { invalidate(); }
+
+void presenterReset(TerminalColourMode mode) {
+    pres.live = false;
+    pres.colours = mode;
+    pres.cursorX = pres.cursorY = 0;
+    pres.cursorShape = -1;
+    pres.shapeTouched = false;
+    pres.bells = 0;
+    pres.hintCount = 0;
+    pres.frameLength = 0;
+    pres.syncOutput = false;
+    pres.lineDrawing = false;
+    pres.caps = termCapsXterm();
+    invalidate();
+}
+
+void presenterSetLive(bool live) { pres.live = live; }
+
+void presenterSetCaps(const TermCaps& caps) {
+    pres.caps = caps;
+    pres.lineDrawing = false;
+}
+
+void presenterSetSyncOutput(bool on) { pres.syncOutput = on; }
+
+void presenterAppend(const char* text) { frameText(text); }
+void presenterAppendNumber(int value) { frameNumber(value); }
+void presenterSend() { sendFrame(); }
+
+void presenterDraw() {
+    if (!pres.cells) return;
+    applyHints();
+    drawCells();
+    placeCursor();
+}
+
+void presenterDropPending() {
+    pres.hintCount = 0;
+    pres.bells = 0;
+}
+
+void presenterRingBells() {
+    for (; pres.bells > 0; --pres.bells) frameText("\a");
+}
+
+void presenterNotice(int columns, int rows) {
+    frameText("\x1b[0m\x1b[H\x1b[2J\x1b[?25l");
+    frameText("The terminal is too small (");
+    frameNumber(columns);
+    frameText(" x ");
+    frameNumber(rows);
+    frameText("). VLT-Edit needs at least 80 x 25 characters.");
+    pres.shownVisible = 0;
+    pres.penAttr = -1;
+    pres.atX = pres.atY = -1;
+}
+
+bool presenterFits(int columns, int rows) { return columns >= pres.columns && rows >= pres.rows; }
+
+bool presenterShapeTouched() { return pres.shapeTouched; }
+void presenterClearShapeTouched() { pres.shapeTouched = false; }

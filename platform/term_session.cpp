@@ -1,0 +1,598 @@
+#include "platform/term_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/term_caps.h"
+#include "platform/term_charset.h"
+#include "platform/term_io.h"
+#include "platform/term_presenter.h"
+
+namespace {
+
+// ---- state ----
+
+constexpr int maxColumns = 80;
+constexpr int maxRows = 25;
+constexpr int maxModes = 16;
+constexpr int modeTextSize = 32;
+constexpr int drainMilliseconds = 200;
+// Synchronized output: asked for with the full screen, used when the terminal reports it.
+constexpr const char* syncQuery = "\x1b[?2026$p";
+constexpr const char* syncOff = "\x1b[?2026l";
+constexpr int syncMode = 2026;
+
+struct FullScreenMode {
+    char on[modeTextSize];
+    char off[modeTextSize];
+};
+
+// What a signal handler writes to give the terminal back, prepared beforehand: first the
+// reporting modes off and a cursor position request, then (after the input in flight is
+// drained up to the report) the cursor and the normal screen.
+struct RestoreText {
+    char before[maxModes * modeTextSize + 16];
+    size_t beforeLength;
+    bool drain;
+    char after[96];
+    size_t afterLength;
+};
+
+struct TerminalState {
+    bool started = false;           // terminalStart or terminalStartOn ran
+    bool ownsStdio = false;         // on standard input and output, with termios and signals
+    bool available = false;         // the full screen can be shown
+    bool inputIsTerminal = false;   // cursor reports can be waited for
+    TerminalColourMode colours = colours16;
+    termios savedTermios{};         // as the terminal was before raw mode
+    bool rawWanted = false;         // raw mode belongs to this start
+    bool fullScreen = false;        // the alternate screen is ours
+    int terminalColumns = maxColumns, terminalRows = maxRows;
+    bool tooSmall = false;          // the notice is shown instead of the screen
+    bool restoreHasShape = false;   // the prepared restore puts the cursor shape back
+    TermCaps caps = termCapsXterm();  // what the terminal has, from its terminfo entry
+    bool syncOutput = false;        // the terminal reported synchronized output
+    const char* unavailableReason = nullptr;  // why the full screen cannot be shown
+    FullScreenMode modes[maxModes];
+    int modeCount = 0;
+    RestoreText restore[2];
+};
+
+TerminalState term;
+
+// Shared with the signal handlers (with the write flags of the descriptor module).
+volatile sig_atomic_t restoreIndex = 0;   // which of term.restore is current
+volatile sig_atomic_t rawActive = 0;      // termios must be put back
+volatile sig_atomic_t pendingStop = 0;    // a stop that waited
+volatile sig_atomic_t resizeSeen = 0;
+volatile sig_atomic_t continueSeen = 0;
+volatile sig_atomic_t handlersInstalled = 0;
+
+TermSignalFlags& flags = termSignalFlags();
+
+// ---- restore (async-signal-safe) ----
+
+long long nowMilliseconds() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Reads and drops input until the terminal's answer to the cursor position request
+// (ESC [ row ; column R) has come, or for a moment at most: every mouse report and key
+// the terminal sent before the reporting modes went off arrives before that answer.
+void drainInput(int fd) {
+    long long deadline = nowMilliseconds() + drainMilliseconds;
+    int state = 0;  // 0 ground, 1 after ESC, 2 in the parameters, 3 a ';' seen
+    for (;;) {
+        long long left = deadline - nowMilliseconds();
+        if (left <= 0) return;
+        pollfd in{fd, POLLIN, 0};
+        int r = ::poll(&in, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0 || !(in.revents & POLLIN)) return;
+        char buffer[256];
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        for (ssize_t i = 0; i < n; ++i) {
+            char c = buffer[i];
+            if (c == 0x1B) state = 1;
+            else if (state == 1) state = c == '[' ? 2 : 0;
+            else if (state >= 2 && c >= '0' && c <= '9') continue;
+            else if (state == 2 && c == ';') state = 3;
+            else if (state == 3 && c == 'R') return;
+            else state = 0;
+        }
+    }
+}
+
+// Everything but termios; then termios when asked. Runs in handlers too.
+void giveBack(bool termiosToo) {
+    const RestoreText& r = term.restore[restoreIndex];
+    if (r.beforeLength) termWriteAll(termOutputFd(), r.before, r.beforeLength);
+    if (r.drain) drainInput(terminalInputFd());
+    if (r.afterLength) termWriteAll(termOutputFd(), r.after, r.afterLength);
+    if (termiosToo && rawActive) {
+        ::tcsetattr(terminalInputFd(), TCSADRAIN, &term.savedTermios);
+        rawActive = 0;
+    }
+}
+
+void appendText(char* to, size_t& length, size_t capacity, const char* text) {
+    size_t n = std::strlen(text);
+    if (length + n > capacity) return;
+    std::memcpy(to + length, text, n);
+    length += n;
+}
+
+// Called whenever the full screen, the modes or the cursor shape change.
+void prepareRestore() {
+    int next = 1 - restoreIndex;
+    RestoreText& r = term.restore[next];
+    r.beforeLength = r.afterLength = 0;
+    r.drain = false;
+    term.restoreHasShape = presenterShapeTouched();
+    if (term.fullScreen && term.available) {
+        // CAN first: a frame cut off by a signal may have left a sequence half written.
+        appendText(r.before, r.beforeLength, sizeof r.before, "\x18");
+        if (term.syncOutput) appendText(r.before, r.beforeLength, sizeof r.before, syncOff);
+        if (!termCharsetIsUtf8())
+            appendText(r.before, r.beforeLength, sizeof r.before, term.caps.lineDrawingOff);
+        for (int i = term.modeCount - 1; i >= 0; --i)
+            appendText(r.before, r.beforeLength, sizeof r.before, term.modes[i].off);
+        if (term.inputIsTerminal) {
+            appendText(r.before, r.beforeLength, sizeof r.before, "\x1b[6n");
+            r.drain = true;
+        }
+        appendText(r.after, r.afterLength, sizeof r.after, "\x1b[0m");
+        if (term.restoreHasShape) appendText(r.after, r.afterLength, sizeof r.after, "\x1b[0 q");
+        appendText(r.after, r.afterLength, sizeof r.after, "\x1b[?25h");
+        appendText(r.after, r.afterLength, sizeof r.after, term.caps.altScreenOff);
+    }
+    restoreIndex = next;
+}
+
+// ---- signals ----
+
+void setDisposition(int sig, void (*handler)(int)) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART | (handler == SIG_DFL ? 0 : SA_ONSTACK);
+    ::sigaction(sig, &sa, nullptr);
+}
+
+void unblock(int sig) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// Gives the terminal back (unless the program is doing that itself right now) and ends
+// the program by the signal's own default action.
+[[noreturn]] void dieOf(int sig) {
+    if (!flags.inRestore) {
+        flags.inRestore = 1;
+        giveBack(true);
+    }
+    setDisposition(sig, SIG_DFL);
+    unblock(sig);
+    ::raise(sig);
+    ::_exit(128 + sig);
+}
+
+void onEndSignal(int sig) {
+    // In the middle of a frame or of the program's own restore the signal waits for it.
+    if (flags.inWrite || flags.inRestore) {
+        flags.pendingEnd = sig;
+        return;
+    }
+    dieOf(sig);
+}
+
+void onCrash(int sig) { dieOf(sig); }
+
+void onStopHandler(int sig);
+
+// Terminal back, stop; returns after SIGCONT. Re-entering is the program's part.
+void stopHere() {
+    if (!flags.inRestore) {
+        flags.inRestore = 1;
+        giveBack(true);
+        flags.inRestore = 0;
+    }
+    setDisposition(SIGTSTP, SIG_DFL);
+    unblock(SIGTSTP);
+    ::raise(SIGTSTP);
+    setDisposition(SIGTSTP, onStopHandler);
+    continueSeen = 1;
+}
+
+void onStopHandler(int) {
+    if (flags.inWrite || flags.inRestore) {
+        pendingStop = 1;
+        return;
+    }
+    stopHere();
+}
+
+void onContinue(int) { continueSeen = 1; }
+void onResize(int) { resizeSeen = 1; }
+
+// A stack of its own, so that a crash by stack overflow still restores the terminal.
+alignas(16) char signalStack[65536];
+
+void installHandlers() {
+    stack_t ss;
+    std::memset(&ss, 0, sizeof ss);
+    ss.ss_sp = signalStack;
+    ss.ss_size = sizeof signalStack;
+    ::sigaltstack(&ss, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) setDisposition(sig, onEndSignal);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) setDisposition(sig, onCrash);
+    setDisposition(SIGTSTP, onStopHandler);
+    setDisposition(SIGCONT, onContinue);
+    setDisposition(SIGWINCH, onResize);
+    handlersInstalled = 1;
+}
+
+void removeHandlers() {
+    if (!handlersInstalled) return;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGTSTP,
+                    SIGCONT, SIGWINCH})
+        setDisposition(sig, SIG_DFL);
+    handlersInstalled = 0;
+}
+
+// ---- termios ----
+
+bool enterRawMode() {
+    termios raw = term.savedTermios;
+    // Input: no break signal, no CR to NL, no parity check, no stripping, no flow control.
+    raw.c_iflag &= static_cast<tcflag_t>(~(BRKINT | ICRNL | INPCK | ISTRIP | IXON));
+    // Output: no post-processing; line ends are written as CR LF by the program.
+    raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
+    raw.c_cflag |= CS8;
+    // Local: no echo, no line editing, no signals from keys (Ctrl-C and Ctrl-Z are
+    // characters), no extended input processing.
+    raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN | ISIG));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (::tcsetattr(terminalInputFd(), TCSADRAIN, &raw) != 0) return false;
+    rawActive = 1;
+    return true;
+}
+
+void querySize() {
+    term.terminalColumns = maxColumns;
+    term.terminalRows = maxRows;
+    if (term.ownsStdio) {
+        winsize ws{};
+        if (::ioctl(termOutputFd(), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+            term.terminalColumns = ws.ws_col;
+            term.terminalRows = ws.ws_row;
+        }
+    }
+    term.tooSmall = !presenterFits(term.terminalColumns, term.terminalRows);
+}
+
+void presentFrame() {
+    if (!term.started || !term.available || !term.fullScreen) {
+        presenterDropPending();
+        return;
+    }
+    if (!term.tooSmall) {
+        presenterDraw();
+        // The first cursor shape sent: the restore must put the terminal's own back.
+        if (presenterShapeTouched() != term.restoreHasShape) prepareRestore();
+    }
+    presenterRingBells();
+    presenterDropPending();
+    presenterSend();
+}
+
+// The alternate screen cleared, the modes on, everything to be drawn again.
+void enterSequence() {
+    querySize();
+    terminalRepaint();
+    presenterClearShapeTouched();
+    prepareRestore();
+    presenterAppend(term.caps.altScreenOn);
+    if (!termCharsetIsUtf8()) presenterAppend(term.caps.lineDrawingInit);
+    presenterAppend("\x1b[0m\x1b[H\x1b[2J");
+    for (int i = 0; i < term.modeCount; ++i) presenterAppend(term.modes[i].on);
+    if (term.tooSmall) presenterNotice(term.terminalColumns, term.terminalRows);
+}
+
+void reenter() {
+    if (!term.started || !term.ownsStdio) return;
+    if (!rawActive && term.rawWanted) {
+        // The shell may have changed the settings while we were stopped: keep its version.
+        ::tcgetattr(terminalInputFd(), &term.savedTermios);
+        enterRawMode();
+    }
+    flags.inRestore = 0;
+    if (term.fullScreen) {
+        enterSequence();
+        presentFrame();
+    }
+}
+
+void handleResize() {
+    querySize();
+    if (!term.fullScreen || !term.available) return;
+    // Whatever the terminal made of our screen when it changed size, draw it anew.
+    terminalRepaint();
+    presenterAppend("\x1b[0m\x1b[H\x1b[2J");
+    if (term.tooSmall) presenterNotice(term.terminalColumns, term.terminalRows);
+    presentFrame();
+}
+
+void handleSignals() {
+    if (flags.pendingEnd) dieOf(flags.pendingEnd);
+    if (pendingStop) {
+        pendingStop = 0;
+        stopHere();
+    }
+    if (continueSeen) {
+        continueSeen = 0;
+        reenter();
+    }
+    if (resizeSeen) {
+        resizeSeen = 0;
+        handleResize();
+    }
+}
+
+void leaveSequence() {
+    if (!term.fullScreen) return;
+    presenterRingBells();
+    presenterSend();
+    flags.inRestore = 1;
+    giveBack(false);
+    term.fullScreen = false;
+    presenterSetLive(false);
+    prepareRestore();
+    flags.inRestore = 0;
+    presenterDropPending();
+    terminalRepaint();
+}
+
+void atExit() { terminalStop(); }
+
+void resetState() {
+    term.started = false;
+    term.ownsStdio = false;
+    termIoReset(STDIN_FILENO, STDOUT_FILENO);
+    term.available = false;
+    term.inputIsTerminal = false;
+    term.colours = colours16;
+    term.rawWanted = false;
+    term.caps = termCapsXterm();
+    term.syncOutput = false;
+    term.unavailableReason = nullptr;
+    term.fullScreen = false;
+    term.tooSmall = false;
+    term.restoreHasShape = false;
+    term.modeCount = 0;
+    presenterReset(colours16);
+    flags.pendingEnd = 0;
+    pendingStop = 0;
+    resizeSeen = 0;
+    continueSeen = 0;
+    flags.inWrite = 0;
+    flags.inRestore = 0;
+    prepareRestore();
+}
+
+// The terminal's entry decides what the presenter may use, and whether it can place the
+// cursor at all: without that there is no full screen.
+void readTerminalType() {
+    const char* type = std::getenv("TERM");
+    term.caps = termCapsRead(type, STDOUT_FILENO);
+    if (!term.caps.cursorAddressing) {
+        term.available = false;
+        term.unavailableReason = "the terminal cannot place the cursor (TERM names a terminal without cursor addressing)";
+        return;
+    }
+    if (term.caps.known && term.colours != coloursMonochrome && term.colours != coloursTrue) {
+        if (term.caps.colours < 8) term.colours = coloursMonochrome;
+        else if (term.caps.colours < 16) term.colours = colours8;
+    }
+    // The answer comes while the program runs; an unknown mode is answered with 0.
+    terminalAddMode(syncQuery, "");
+}
+
+TerminalColourMode coloursFromEnvironment() {
+    const char* noColour = std::getenv("NO_COLOR");
+    if (noColour && *noColour) return coloursMonochrome;
+    const char* colourTerm = std::getenv("COLORTERM");
+    if (colourTerm && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
+        return coloursTrue;
+    return colours16;
+}
+
+TerminalInfo currentInfo() {
+    return TerminalInfo{maxColumns, maxRows, term.colours != coloursMonochrome, 0, maxRows - 1};
+}
+
+}  // namespace
+
+// ---- start and stop ----
+
+TerminalInfo terminalStart() {
+    if (term.started && term.ownsStdio) return currentInfo();
+    terminalStop();
+    resetState();
+    term.started = true;
+    term.ownsStdio = true;
+    term.colours = coloursFromEnvironment();
+    termCharsetFromLocale();
+    term.inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+    term.available = term.inputIsTerminal && ::isatty(STDOUT_FILENO) == 1;
+    if (!term.available) term.unavailableReason = "the main screen needs a terminal for input and output";
+    if (term.available) readTerminalType();
+    presenterReset(term.colours);
+    presenterSetCaps(term.caps);
+    if (term.available && ::tcgetattr(STDIN_FILENO, &term.savedTermios) == 0) {
+        term.rawWanted = true;
+        installHandlers();
+        if (!enterRawMode()) term.rawWanted = false;
+    } else {
+        term.available = false;
+    }
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) {
+        std::atexit(atExit);
+        atExitRegistered = true;
+    }
+    prepareRestore();
+    return currentInfo();
+}
+
+void terminalStartOn(int inputFd, int outputFd, TerminalColourMode mode) {
+    terminalStop();
+    resetState();
+    term.started = true;
+    termIoReset(inputFd, outputFd);
+    term.available = true;
+    term.colours = mode;
+    presenterReset(mode);
+    prepareRestore();
+}
+
+void terminalStop() {
+    if (!term.started) return;
+    leaveSequence();
+    flags.inRestore = 1;
+    giveBack(true);
+    if (term.ownsStdio) removeHandlers();
+    term.started = false;
+    flags.inRestore = 0;
+    int sig = flags.pendingEnd;
+    flags.pendingEnd = 0;
+    if (sig) dieOf(sig);
+}
+
+bool terminalAvailable() { return term.started && term.available; }
+
+const char* terminalUnavailableReason() {
+    return term.unavailableReason ? term.unavailableReason : "the main screen needs a terminal for input and output";
+}
+
+void terminalModeReport(int mode, int state) {
+    // 1 set, 2 reset, 3 permanently set: the terminal knows the mode.
+    if (mode != syncMode || term.syncOutput || state < 1 || state > 3) return;
+    term.syncOutput = true;
+    presenterSetSyncOutput(true);
+    prepareRestore();
+}
+
+// ---- full screen ----
+
+void terminalEnterFullScreen() {
+    if (!term.started || !term.available || term.fullScreen) return;
+    term.fullScreen = true;
+    presenterSetLive(true);
+    enterSequence();
+    presenterSend();
+}
+
+void terminalLeaveFullScreen() {
+    if (!term.started) return;
+    leaveSequence();
+    if (flags.pendingEnd || pendingStop) handleSignals();
+}
+
+bool terminalFullScreen() { return term.started && term.fullScreen; }
+
+void terminalConsoleText(std::string_view text) {
+    if (term.started && term.fullScreen) return;
+    int fd = term.started ? termOutputFd() : STDOUT_FILENO;
+    // Raw mode turned output processing off, so the line end is written whole.
+    bool crlf = rawActive != 0;
+    char out[1024];
+    size_t n = 0;
+    for (char raw : text) {
+        uint8_t c = static_cast<uint8_t>(raw);
+        if (n + 4 > sizeof out) {
+            termWriteAll(fd, out, n);
+            n = 0;
+        }
+        switch (c) {
+            case 0x07: out[n++] = '\a'; break;
+            case 0x08: out[n++] = '\b'; break;
+            case 0x0D: out[n++] = '\r'; break;
+            case 0x0A:
+                if (crlf) out[n++] = '\r';
+                out[n++] = '\n';
+                break;
+            default: {
+                // No line-drawing set on the normal screen: its text stays plain.
+                const OutputGlyph& g = termGlyph(c);
+                if (g.set == glyphText) {
+                    std::memcpy(out + n, g.text, g.length);
+                    n += g.length;
+                } else {
+                    out[n++] = g.plain;
+                }
+                break;
+            }
+        }
+    }
+    termWriteAll(fd, out, n);
+}
+
+// ---- frames ----
+
+void terminalFlush() {
+    handleSignals();
+    presentFrame();
+    if (flags.pendingEnd || pendingStop) handleSignals();
+}
+
+void terminalWrite(std::string_view bytes) {
+    if (!term.started || !term.available) return;
+    terminalFlush();
+    termWriteFrame(bytes.data(), bytes.size());
+    if (flags.pendingEnd || pendingStop) handleSignals();
+}
+
+bool terminalAddMode(const char* on, const char* off) {
+    if (!on || !off || std::strlen(on) >= modeTextSize || std::strlen(off) >= modeTextSize) return false;
+    for (int i = 0; i < term.modeCount; ++i)
+        if (std::strcmp(term.modes[i].on, on) == 0) return true;
+    if (term.modeCount == maxModes) return false;
+    FullScreenMode& m = term.modes[term.modeCount];
+    std::strcpy(m.on, on);
+    std::strcpy(m.off, off);
+    term.modeCount++;
+    prepareRestore();
+    if (term.fullScreen && term.available) presenterAppend(on);
+    return true;
+}
+
+void terminalHandleSignals() { handleSignals(); }
+
+void terminalSuspend() {
+    if (!term.started || !term.ownsStdio) return;
+    terminalFlush();
+    stopHere();
+    continueSeen = 0;
+    reenter();
+}
+
+bool terminalTooSmall() { return term.started && term.fullScreen && term.tooSmall; }
+
