@@ -380,14 +380,20 @@ void checkTranslatedTwoWays(const CheckTable& table, int index, const ShortStrin
                             CheckResult& result) {
     const uint8_t* ownReference = referenceAt(table, index);
     if (!ownReference || !isTranslated(text, limitsAt(table, index))) return;
-    ShortString ref = blockText(ownReference);
-    ShortString raw = decodeEscapes(text);
+    ShortString raw;
+    bool decoded = false;
     for (int k = 0; k < table.count; ++k) {
-        if (k == index) continue;
         const uint8_t* r = referenceAt(table, k);
-        if (!r || !(blockText(r) == ref)) continue;
+        // Blocks hold the length byte first: equal blocks are equal texts.
+        if (k == index || !r || r[0] != ownReference[0] || std::memcmp(r + 1, ownReference + 1, r[0]) != 0)
+            continue;
         ShortString other = textAt(table, k);
-        if (isTranslated(other, limitsAt(table, k)) && !(decodeEscapes(other) == raw))
+        if (!isTranslated(other, limitsAt(table, k))) continue;
+        if (!decoded) {
+            raw = decodeEscapes(text);
+            decoded = true;
+        }
+        if (!(decodeEscapes(other) == raw))
             addFinding(result, findingTranslatedTwoWays, severityNotice, k,
                        "The same original is translated differently in string %d", k);
     }
@@ -400,7 +406,10 @@ ShortString keptFromOriginal(const ShortString& reference) {
         if (!keep.empty()) keep.append(", ");
         keep.append(what);
     };
-    if (hotKeyOf(raw) != 0) item("~ (hot-key marker)");
+    if (hotKeyOf(raw) != 0)
+        item("~ (hot-key marker)");
+    else if (countOf(raw, '~') > 0)
+        item("~");
     Placeholders placeholders = placeholdersOf(raw);
     for (int i = 0; i < placeholders.count; ++i) {
         char what[32];

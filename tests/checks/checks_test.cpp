@@ -246,3 +246,19 @@ TEST(Checks, LoadedLibrary) {
     libraryReset();
     heapReset(defaultHeapSize);
 }
+
+TEST(Checks, WhatTheOriginalAsksToKeep) {
+    RealStrings strings;
+    const std::pair<int, const char*> cases[] = {
+        {1, ""},
+        {149, "#1, #2"},
+        {153, "%y (2 times), %c"},
+        {101, "#"},
+        {106, "$G (bell)"},
+        {141, "$_ (line break)"},
+        {181, "~ (hot-key marker)"},
+        {77, "~"},  // a plain character of the umlaut table, yet one to keep
+    };
+    for (const auto& [index, kept] : cases)
+        EXPECT_EQ(keptFromOriginal(strings.references[static_cast<std::size_t>(index)]), ShortString(kept)) << index;
+}
