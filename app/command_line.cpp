@@ -95,11 +95,9 @@ bool readArguments(int argc, char** argv, Arguments& a) {
         }
         if (option == "--") {
             optionsEnd = true;
-        } else if (option == "--help") {
-            a.command = commandHelp;
+        } else if (option == "--help" || option == "--version") {
+            a.command = option == "--help" ? commandHelp : commandVersion;
             return true;  // whatever follows
-        } else if (option == "--version") {
-            if (!setCommand(a, commandVersion, arg)) return false;
         } else if (option == "--check") {
             if (!setCommand(a, commandCheck, arg)) return false;
         } else if (option == "--export") {
@@ -133,9 +131,6 @@ bool readArguments(int argc, char** argv, Arguments& a) {
         case commandImport:
             if (a.fileCount != 1) return badCommandLine("--import takes one PO file");
             if (!a.output) return badCommandLine("--import needs -o and the library file to write");
-            break;
-        case commandVersion:
-            if (a.fileCount != 0) return badCommandLine("--version takes no file");
             break;
         default: break;
     }

@@ -298,7 +298,6 @@ TEST_F(CommandLine, BadCommandLinesEndWithStatus2) {
         {"--language", "X", "a"},
         {"--use-fuzzy", "a"},
         {"-o", "x", "a"},
-        {"--version", "a"},
     };
     for (const std::vector<std::string>& args : bad) {
         Outcome r = vltedit(args);
