@@ -31,10 +31,10 @@ CharName nameOf(uint8_t c) {
         std::snprintf(name.text, sizeof name.text, "$_");
     else if (c >= 1 && c <= 26)
         std::snprintf(name.text, sizeof name.text, "$%c", c + 64);
-    else if (c < 32)
+    else if (c < 32 || c == 127 || c == 255)  // no glyph a message could show plainly
         std::snprintf(name.text, sizeof name.text, "$%d", c);
     else if (c == ' ')
-        std::snprintf(name.text, sizeof name.text, "blank");
+        std::snprintf(name.text, sizeof name.text, "a blank");
     else
         std::snprintf(name.text, sizeof name.text, "%c", c);
     return name;

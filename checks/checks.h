@@ -60,8 +60,8 @@ void addFinding(CheckResult& result, CheckKind kind, CheckSeverity severity, int
 // no column on the screen). 255 when the limits are not known.
 int allowedLength(LengthEntry limits, const ShortString* reference);
 
-// The single checks. Each adds its findings to result; none looks at an empty text.
-// reference may be nullptr when the string has none.
+// The single checks, each adding its findings to result; checkString calls them only for a
+// translated text. reference may be nullptr when the string has none.
 void checkLength(const ShortString& text, const ShortString* reference, LengthEntry limits,
                  CheckResult& result);
 void checkPlaceholders(const ShortString& text, const ShortString& reference, CheckResult& result);

@@ -83,7 +83,7 @@ TEST(Checks, HotKeyMarker) {
         {230, "Ja~", {"Hot-key marker ~ at the end marks no key"}},
         {230, "Ja", {"Hot-key marker ~ of the original is missing"}},
         {230, "~J~a", {"Hot-key marker ~ occurs 2 times, the original has it once"}},
-        {230, "~ Ja", {"Hot-key marker ~ is followed by blank, not a letter or digit"}},
+        {230, "~ Ja", {"Hot-key marker ~ is followed by a blank, not a letter or digit"}},
         {230, "~$GJa",
          {"Hot-key marker ~ is followed by $G, not a letter or digit", "Control character $G is not in the original"}},
         {230, "~1", {}},
