@@ -231,8 +231,8 @@ int runExport(char** argv, const Arguments& a) {
     if (!loadNamedLibrary(path)) return 1;
     PoExportInfo info;
     info.libraryName = displayNameOf(path);
-    int64_t changed = fileModificationTime(viewOf(path));
-    info.revisionTime = changed < 0 ? 0 : changed;
+    int64_t changed = fileModifiedTime(viewOf(path));
+    info.revisionTime = changed < 0 ? 0 : changed / 1000000000;
 
     if (!a.output || std::strcmp(a.output, "-") == 0) {
         FileHandle out;

@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "app/command_line.h"
 #include "app/file_dialogs.h"
 #include "app/main_screen.h"
 #include "app/startup_messages.h"
+#include "app/unsaved_work.h"
 #include "archive/archive.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -332,14 +334,19 @@ int runEditor(int argc, char** argv) {
         releaseEverything();
         return 0;
     }
+    if (!state.libraryFileName.empty()) noteNewerRecoveryFile(state.libraryFileName);
 
     // The main screen and its loop, until the user confirms the exit. Without a terminal
     // no key could ever reach it: the run ends after the start-up lines instead of waiting
     // for ever, and says why where it does not disturb the program's output.
-    if (terminalAvailable())
+    if (terminalAvailable()) {
+        // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
+        terminalSetEndHook(keepUnsavedWork);
         runMainScreen();
-    else
+        terminalSetEndHook(nullptr);
+    } else {
         writeUnavailable();
+    }
 
     // Shutdown.
     releaseEverything();
