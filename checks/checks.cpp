@@ -189,20 +189,20 @@ bool hasError(const CheckResult& result) {
 
 // ---- the single checks ---------------------------------------------------------------
 
-int allowedLength(LengthEntry limits, const ShortString* reference) {
-    if (limits.minLength == 0 && limits.maxLength == 0) return 255;
-    int allowed = limits.maxLength;
-    if (reference && reference->length() > allowed) allowed = reference->length();
-    return allowed;
+int maximumLength(LengthEntry limits) {
+    return limits.minLength == 0 && limits.maxLength == 0 ? 255 : limits.maxLength;
+}
+
+bool isTooLong(const ShortString& text, LengthEntry limits, const ShortString* reference) {
+    return text.length() > maximumLength(limits) && !(reference && text == *reference);
 }
 
 void checkLength(const ShortString& text, const ShortString* reference, LengthEntry limits,
                  CheckResult& result) {
     if (limits.minLength == 0 && limits.maxLength == 0) return;
-    int allowed = allowedLength(limits, reference);
-    if (text.length() > allowed)
+    if (isTooLong(text, limits, reference))
         addFinding(result, findingTooLong, severityError, -1,
-                   "Longer than its maximum: %d characters of %d", text.length(), allowed);
+                   "Longer than its maximum: %d characters of %d", text.length(), limits.maxLength);
     int decoded = decodeEscapes(text).length();
     if (!text.empty() && decoded < limits.minLength)
         addFinding(result, findingShorterThanMinimum, severityNotice, -1,

@@ -232,7 +232,7 @@ void appendEntry(PoText& text, int index) {
         append(text, "#. length ");
         appendNumber(text, limits.minLength);
         append(text, " to ");
-        appendNumber(text, allowedLength(limits, reference().referenceStrings[index] ? &referenceText : nullptr));
+        appendNumber(text, limits.maxLength);
         append(text, "\n");
     }
     appendKeepLine(text, referenceText);
@@ -622,11 +622,12 @@ void finishEntry(ImportState& s, Entry& e) {
     }
     s.lineOf[index] = e.stringLine;
     ShortString referenceText = referenceString(index);
-    int allowed = allowedLength(lengthTable()[static_cast<std::size_t>(index)],
-                                reference().referenceStrings[index] ? &referenceText : nullptr);
-    if (e.textLength > allowed) {
+    LengthEntry limits = lengthTable()[static_cast<std::size_t>(index)];
+    // Past 255 the text was cut while it was read: too long whatever it was.
+    if (e.textLength > 255 ||
+        isTooLong(e.text, limits, reference().referenceStrings[index] ? &referenceText : nullptr)) {
         problem(s, e.stringLine, "string %d: %d characters in escape notation, the most it may have is %d", index,
-                e.textLength, allowed);
+                e.textLength, maximumLength(limits));
         return;
     }
     if (e.textLength == 0) return;

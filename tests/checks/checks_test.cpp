@@ -136,11 +136,13 @@ TEST(Checks, Lengths) {
         checkLength(ShortString(c.text), nullptr, c.limits, result);
         EXPECT_EQ(messagesOf(result), c.messages) << c.text;
     }
-    // VL's own fixed-width menu lines are one longer than their maximum: the "~" takes no
-    // column. A text as long as the original passes, one more does not.
+    // 13 of VL's own texts are one longer than their maximum; they are not too long, a
+    // translation of that length is.
     expectCases({
-        {191, "R~X-Klick................  ", {}},
-        {191, "R~X-Klick.................  ", {"Longer than its maximum: 28 characters of 27"}},
+        {191, "R~X-Klick...............  ", {}},
+        {191, "R~X-Klick................  ", {"Longer than its maximum: 27 characters of 26"}},
+        {191, "R~X-Click................  ", {"Same as the original"}},
+        {168, "Synchronization interrupted", {"Same as the original"}},
         {74, " AUS", {}},
         {36, "Abbreche", {}},
         {36, "Abbrechen", {"Longer than its maximum: 9 characters of 8"}},
