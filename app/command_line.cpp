@@ -157,11 +157,9 @@ bool loadOriginals(char** argv) {
 // The library file as the editor would open it: TEST becomes TEST.VLT.
 ShortString libraryPath(const char* arg) { return libraryPathFromName(ShortString(arg)); }
 
-std::string_view viewOf(const ShortString& s) { return s.view(); }
-
 // Loads the library; on failure says why on standard error.
 bool loadNamedLibrary(const ShortString& path) {
-    std::string shown = resolveFileName(viewOf(path));
+    std::string shown = resolveFileName(path.view());
     switch (loadLibrary(path)) {
         case statusDone: return true;
         case statusNotFound: printTo(STDERR_FILENO, "vltedit: %s: not found or cannot be opened\n", shown.c_str()); break;
@@ -215,7 +213,7 @@ int runCheck(char** argv, const Arguments& a) {
             status = 1;
             continue;
         }
-        std::string shown = resolveFileName(viewOf(path));
+        std::string shown = resolveFileName(path.view());
         Tally tally = listFindings(shown.c_str(), nullptr);
         printTo(STDOUT_FILENO, "%s: %d of %d strings translated, %d %s, %d %s, checksum correct\n", shown.c_str(),
                 tally.translated, library().stringCount, tally.errors, plural(tally.errors, "error", "errors"),
@@ -231,7 +229,7 @@ int runExport(char** argv, const Arguments& a) {
     if (!loadNamedLibrary(path)) return 1;
     PoExportInfo info;
     info.libraryName = displayNameOf(path);
-    int64_t changed = fileModifiedTime(viewOf(path));
+    int64_t changed = fileModifiedTime(path.view());
     info.revisionTime = changed < 0 ? 0 : changed / 1000000000;
 
     if (!a.output || std::strcmp(a.output, "-") == 0) {
@@ -297,7 +295,7 @@ int runImport(char** argv, const Arguments& a) {
                 reinterpret_cast<const char*>(path.chars()));
         return 1;
     }
-    std::string shown = resolveFileName(viewOf(path));
+    std::string shown = resolveFileName(path.view());
     printTo(STDOUT_FILENO, "%s: written, %d of %d strings translated, %d %s, %d %s\n", shown.c_str(),
             tally.translated, library().stringCount, tally.errors, plural(tally.errors, "error", "errors"),
             tally.notices, plural(tally.notices, "notice", "notices"));
