@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checks/checks.h"
 #include "events/capture.h"
 #include "library/colours.h"
 #include "library/library.h"
@@ -47,10 +48,12 @@ void drawStatusLine() {
 
 ShortString progressText() {
     const LibraryModel& lib = library();
-    unsigned translated = 0;
-    // A heap string begins with its length.
-    for (int i = 0; i < lib.stringCount; ++i) translated += lib.libraryStrings[i] && lib.libraryStrings[i][0] > 0;
-    return ShortString(std::to_string(translated) + "/" + std::to_string(lib.stringCount));
+    // Blanks alone, as a save pads an empty fixed-width string, are not a translation.
+    ShortString text;
+    appendNumber(text, static_cast<unsigned>(translatedCount()));
+    text.append('/');
+    appendNumber(text, lib.stringCount);
+    return text;
 }
 
 uint8_t errorColour() {

@@ -102,6 +102,13 @@ TEST_F(StringSearchTest, StringsThatWantWorkAreEmptyOrWrong) {
     EXPECT_EQ(findStringNeedingWork(7, 1), 7) << "the selected string itself, last";
 }
 
+TEST_F(StringSearchTest, BlanksASavePaddedAnEmptyStringWithWantWork) {
+    lengthTable()[10] = LengthEntry{6, 6};
+    setText(10, "      ");
+    EXPECT_TRUE(stringNeedsWork(10));
+    EXPECT_EQ(findStringNeedingWork(0, 1), 10);
+}
+
 TEST_F(StringSearchTest, StringNumbersAreDigitsOfAStringThatExists) {
     struct Case {
         const char* typed;
