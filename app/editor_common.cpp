@@ -50,9 +50,9 @@ ShortString progressText() {
     const LibraryModel& lib = library();
     // Blanks alone, as a save pads an empty fixed-width string, are not a translation.
     ShortString text;
-    appendNumber(text, static_cast<unsigned>(translatedCount()));
+    text.appendNumber(static_cast<unsigned>(translatedCount()));
     text.append('/');
-    appendNumber(text, lib.stringCount);
+    text.appendNumber(static_cast<unsigned>(lib.stringCount));
     return text;
 }
 
