@@ -170,8 +170,8 @@ TEST_F(EditDialogTest, LengthAndFirstFindingFollowTheTyping) {
     EXPECT_EQ(shots()[9].text(lengthRow, 67, 73), " 6 of 6") << "the seventh letter found no room";
     EXPECT_EQ(libraryString(0).str(), "") << "Esc kept the old text";
 
-    // Texts from elsewhere that are already past the maximum: as long as VL's own text
-    // ("Reference 0", 11 characters) they pass; longer, length and error are in the
+    // Texts from elsewhere that are already past the maximum: VL's own text ("Reference 0",
+    // 11 characters) passes; any other, even as short as it, puts length and error in the
     // error colour.
     struct Past {
         const char* text;
@@ -179,8 +179,9 @@ TEST_F(EditDialogTest, LengthAndFirstFindingFollowTheTyping) {
         uint8_t colour;
         const char* finding;
     } past[] = {
-        {"Elevenchars", "11 of 6", lengthAttr, ""},
-        {"Twelve chars", "12 of 6", errorAttr, "Error: Longer than its maximum: 12 characters of 11"},
+        {"Reference 0", "11 of 6", lengthAttr, "Notice: Same as the original"},
+        {"Elevenchars", "11 of 6", errorAttr, "Error: Longer than its maximum: 11 characters of 6"},
+        {"Twelve chars", "12 of 6", errorAttr, "Error: Longer than its maximum: 12 characters of 6"},
     };
     for (const Past& p : past) {
         SCOPED_TRACE(p.text);
@@ -192,7 +193,7 @@ TEST_F(EditDialogTest, LengthAndFirstFindingFollowTheTyping) {
         EXPECT_EQ(s.text(lengthRow, 66, 73), std::string(" ") + p.length);
         EXPECT_EQ(s.attr(73, lengthRow), p.colour);
         EXPECT_EQ(trimmed(s.text(boxTop + 7, 7, 73)), p.finding);
-        if (*p.finding) {
+        if (p.colour == errorAttr) {
             EXPECT_EQ(s.attr(7, boxTop + 7), errorAttr);
         }
     }
