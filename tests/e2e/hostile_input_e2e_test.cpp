@@ -49,7 +49,7 @@ TEST_F(HostileInputE2E, FifoAsLibraryAndAsColourFileIsNotWaitedFor) {
     makeFifo("ZADIZAR.COL");
     makeFifo("FIFO.VLT");
     start({"fifo"});
-    // The library that could not be read is also named in a box over the main screen.
+    // The main screen says it again in a box, which Enter closes.
     ASSERT_TRUE(ptyWaitText(s, "File FIFO.VLT not found!", waitMs)) << ptyScreenText(s);
     ptySend(s, enterKey);
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, "not found!"); }, waitMs)) << ptyScreenText(s);
