@@ -72,6 +72,8 @@ TermCaps termCapsRead(const char* type, int fd) {
     if (c.cursorAddressing && !c.ansiCursor) copyCap(c.cursorTo, sizeof c.cursorTo, stringCap("cup"));
     c.scrollRegion = expandsTo("csr", "\x1b[3;20r", 2, 19) && expandsTo("indn", "\x1b[4S", 4) &&
                      expandsTo("rin", "\x1b[4T", 4);
+    c.leftRightMargins = c.scrollRegion && expandsTo("smglr", "\x1b[?69h\x1b[2;79s", 1, 78) &&
+                         expandsTo("mgc", "\x1b[?69l", 0);
     c.repeatChar = expandsTo("rep", "x\x1b[4b", 'x', 5);
     c.eraseChars = tigetflag("bce") > 0 && expandsTo("ech", "\x1b[4X", 4);
     int colours = tigetnum("colors");

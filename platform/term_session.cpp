@@ -26,10 +26,12 @@ constexpr int maxRows = 25;
 constexpr int maxModes = 16;
 constexpr int modeTextSize = 32;
 constexpr int drainMilliseconds = 200;
-// Synchronized output: asked for with the full screen, used when the terminal reports it.
-constexpr const char* syncQuery = "\x1b[?2026$p";
+// Synchronized output and left and right margins: asked for with the full screen, used
+// when the terminal reports the mode.
+constexpr const char* modeQuery = "\x1b[?2026$p\x1b[?69$p";
 constexpr const char* syncOff = "\x1b[?2026l";
 constexpr int syncMode = 2026;
+constexpr int marginMode = 69;
 
 struct FullScreenMode {
     char on[modeTextSize];
@@ -412,7 +414,7 @@ void readTerminalType() {
         else if (term.caps.colours < 16) term.colours = colours8;
     }
     // The answer comes while the program runs; an unknown mode is answered with 0.
-    terminalAddMode(syncQuery, "");
+    terminalAddMode(modeQuery, "");
 }
 
 TerminalColourMode coloursFromEnvironment() {
@@ -500,7 +502,9 @@ const char* terminalUnavailableReason() {
 
 void terminalModeReport(int mode, int state) {
     // 1 set, 2 reset, 3 permanently set: the terminal knows the mode.
-    if (mode != syncMode || term.syncOutput || state < 1 || state > 3) return;
+    if (state < 1 || state > 3) return;
+    if (mode == marginMode) presenterSetMargins(true);
+    if (mode != syncMode || term.syncOutput) return;
     term.syncOutput = true;
     presenterSetSyncOutput(true);
     prepareRestore();
