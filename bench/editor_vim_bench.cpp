@@ -9,6 +9,7 @@
 // Prints figures; passes or fails nothing.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -129,7 +130,9 @@ struct Program {
 struct Figures {
     double downBytes = 0, downMs = 0;
     double pageBytes = 0, pageMs = 0;
-    int pageSilent = 0;  // page keys that drew nothing (vim at the end of its file)
+    int pageSilent = 0;  // page keys that drew nothing
+    int pageMoved = 0;   // page keys that changed the screen (vim stops at its last page)
+    double movedPageBytes = 0;
     double startMs = 1e9;
     long peakKb = 0;
     bool ok = false;
@@ -174,13 +177,13 @@ void settle(PtySession& s) { ptyPump(s, 300, 150); }
 bool measure(const Program& p, Figures& f) {
     for (int i = 0; i < starts; ++i) {
         PtySession s;
-        const uint64_t start = ptyNowMs();
+        const auto start = std::chrono::steady_clock::now();
         if (!ptyStart(s, p.argv, p.env, p.cwd)) return false;
         if (!ptyWaitUntil(s, [&] { return p.firstScreen(s); }, 10000)) {
             std::printf("%s: no complete first screen\n%s", p.name, ptyScreenText(s).c_str());
             return false;
         }
-        double ms = static_cast<double>(ptyNowMs() - start);
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (ms < f.startMs) f.startMs = ms;
         if (i < starts - 1) continue;
 
@@ -212,10 +215,17 @@ bool measure(const Program& p, Figures& f) {
         bytes = s.bytesRead;
         total = 0;
         for (int k = 0; k < pageKeys; ++k) {
+            const std::string screenBefore = ptyScreenText(s);
+            const uint64_t bytesBefore = s.bytesRead;
             double t = oneKey(s, "\x1b[6~");
             if (t < 0) f.pageSilent++;
             else total += t;
+            if (ptyScreenText(s) != screenBefore) {
+                f.pageMoved++;
+                f.movedPageBytes += static_cast<double>(s.bytesRead - bytesBefore);
+            }
         }
+        if (f.pageMoved) f.movedPageBytes /= f.pageMoved;
         f.pageBytes = static_cast<double>(s.bytesRead - bytes) / pageKeys;
         f.pageMs = total / pageKeys;
         f.peakKb = peakResidentKb(s.pid);
@@ -264,9 +274,12 @@ int main() {
     std::printf("%-26s %12.1f %12.1f %10.2f\n", "ms to first screen (best)", fe.startMs, fv.startMs, ratio(fe.startMs, fv.startMs));
     std::printf("%-26s %12ld %12ld %10.2f\n", "peak resident KiB", fe.peakKb, fv.peakKb,
                 ratio(static_cast<double>(fe.peakKb), static_cast<double>(fv.peakKb)));
+    std::printf("%-26s %12.1f %12.1f %10.2f\n", "bytes per PgDn that moved", fe.movedPageBytes, fv.movedPageBytes,
+                ratio(fe.movedPageBytes, fv.movedPageBytes));
+    std::printf("\nPgDn keys that changed the screen: VLT-Edit %d of %d (10 rows a page), vim %d of %d (22 rows a page)\n",
+                fe.pageMoved, pageKeys, fv.pageMoved, pageKeys);
     if (fe.pageSilent || fv.pageSilent)
-        std::printf("\nPgDn keys that drew nothing (end of the text reached): VLT-Edit %d, vim %d\n", fe.pageSilent,
-                    fv.pageSilent);
+        std::printf("PgDn keys that drew nothing: VLT-Edit %d, vim %d\n", fe.pageSilent, fv.pageSilent);
     std::remove((dir + "/texts.txt").c_str());
     std::string cleanup = "rm -rf " + dir;
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
