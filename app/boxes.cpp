@@ -24,7 +24,9 @@ void centredLine(uint8_t dy, uint8_t attr, const ShortString& text) { putCentere
 void showOkBox(const ShortString& title, const ShortString& text) {
     releaseMemoryReserve();
     Dialog dialog = newDialog(10, 7, 70, 12);
-    Button ok = newButton(27, 4, keyEnter, resultOk, "#OK");
+    // Enter presses the only button, as the current one; its own key is Esc, with which
+    // users close a box that has one way out.
+    Button ok = newButton(27, 4, keyEsc, resultOk, "#OK");
     ButtonControl group = newButtonControl(1, 1, &ok);
     addControl(dialog, group);
     if (drawEditorDialog(dialog, title)) centredLine(2, colourScheme().menues, text);
@@ -66,7 +68,8 @@ void drawInfoTexts() {
 
 void showInfoBox() {
     releaseMemoryReserve();
-    Button ok = newButton(26, 15, keyEnter, resultOk, "#OK");
+    // Esc as in the message boxes.
+    Button ok = newButton(26, 15, keyEsc, resultOk, "#OK");
     ButtonControl group = newButtonControl(1, 1, &ok);
     Dialog dialog = newDialog(10, 4, 70, 20);
     addControl(dialog, group);

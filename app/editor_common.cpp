@@ -14,6 +14,16 @@ namespace {
 AppState state;
 
 constexpr uint8_t statusRow = 24;
+constexpr uint8_t progressEnd = 78;  // the last column of the progress count
+constexpr uint8_t lightRed = 0x0C, white = 0x0F, red = 0x04;
+
+void appendNumber(ShortString& text, unsigned value) {
+    char digits[8];
+    int n = 0;
+    do digits[n++] = static_cast<char>('0' + value % 10);
+    while ((value /= 10) > 0 && n < 8);
+    while (n > 0) text.append(static_cast<uint8_t>(digits[--n]));
+}
 
 }  // namespace
 
@@ -39,6 +49,27 @@ void drawStatusLine() {
     putText(42, statusRow, attr,
             ShortString(lib.libraryLanguage.str() + " (" + lib.libraryDisplayName.str() + ")"));
     if (state.libraryModified) putCell(41, statusRow, '*', attr);
+    const ShortString progress = progressText();
+    putText(static_cast<uint8_t>(progressEnd + 1 - progress.length()), statusRow, attr, progress);
+}
+
+ShortString progressText() {
+    const LibraryModel& lib = library();
+    unsigned translated = 0;
+    // A heap string begins with its length.
+    for (int i = 0; i < lib.stringCount; ++i) translated += lib.libraryStrings[i] && lib.libraryStrings[i][0] > 0;
+    ShortString text;
+    appendNumber(text, translated);
+    text.append('/');
+    appendNumber(text, lib.stringCount);
+    return text;
+}
+
+uint8_t errorColour() {
+    const uint8_t menues = colourScheme().menues;
+    const uint8_t background = menues & 0x70;
+    const bool clashes = (menues & 0x0F) == lightRed || background == red << 4;
+    return static_cast<uint8_t>(background | (clashes ? white : lightRed));
 }
 
 bool drawEditorDialog(Dialog& dialog, const ShortString& title) {

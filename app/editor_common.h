@@ -26,8 +26,16 @@ void putCentered(uint8_t y, uint8_t attr, const ShortString& text);
 // its top row in Menuhighlight.
 void drawEditorDialogFrame(const ShortString& title);
 
-// Row 24: reference language, library language, display name, and "*" when modified.
+// Row 24: reference language, library language, display name, "*" when modified, and the
+// progress right-aligned in columns 70 to 78.
 void drawStatusLine();
+// The progress: how many strings of the library are translated (not empty) of all its
+// strings, as "287/314".
+ShortString progressText();
+
+// Light red on the background of Menues, for what the translator has to mend; white when
+// Menues already writes in light red or on red.
+uint8_t errorColour();
 
 // Hides the mouse and draws the dialog, its frame and its title. False when the heap had
 // no room for the dialog's window: nothing is drawn then, and running it cancels it.

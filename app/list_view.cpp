@@ -41,7 +41,8 @@ ShortString columnText(const uint8_t* block) {
 uint8_t selectionRow() { return static_cast<uint8_t>(state.selectedIndex - state.topIndex + listFirstRow); }
 
 // The frame every move shares: old bar off, state and rows changed, new bar on, thumb follows.
-void moveSelection(void (*change)()) {
+template <class Change>
+void moveSelection(Change change) {
     hideMouse();
     paintSelection(stringsColour());
     change();
@@ -88,14 +89,16 @@ bool endsRepetition(const EventRecord& event, ScrollAction action) {
            ((event.buttons & 1) == 0 || event.mouseX != scrollbarColumn || !rowStillQualifies(action, event.mouseY));
 }
 
-// Whether the held button's step ends before it is done again. The next pending event
-// decides when it is a mouse event; but a key, or a click that does not end the step, may
-// be queued before the release and hide it from a peek, so every mouse event queued so far
-// is looked at, oldest first, and none is taken (the peek itself takes in what the terminal
-// has sent since). Without any event the pointer is still where the last one put it, and
-// the step also ends once the thumb has reached that row.
+// Whether the held button's step ends before it is done again. A key ends it as a release
+// would: a terminal may lose the release, and the keyboard must never be locked out by a
+// button it believes held; the key stays queued for the main loop. Otherwise every mouse
+// event queued so far is looked at, oldest first, and none is taken (the peek itself takes
+// in what the terminal has sent since), since a click that does not end the step may hide
+// the release from a peek. Without any event the pointer is still where the last one put
+// it, and the step also ends once the thumb has reached that row.
 bool stepEnds(ScrollAction action, uint8_t& pointerRow) {
     peekEvent();
+    if (const EventQueue* keys = keyboardQueue(); keys && queueCount(*keys) > 0) return true;
     if (const EventQueue* queue = mouseQueue()) {
         for (int slot = queue->head; slot != queue->tail; slot = slot == queueSlots ? 1 : slot + 1) {
             const EventRecord& event = queue->slots[slot - 1];
@@ -228,6 +231,17 @@ void pageDown() {
             }
         });
     }
+}
+
+void selectString(uint16_t index) {
+    if (index >= count()) return;
+    moveSelection([index] {
+        state.selectedIndex = index;
+        if (index < state.topIndex || index > state.topIndex + listPageRows - 1) {
+            state.topIndex = static_cast<uint16_t>(index < lastTop() ? index : lastTop());
+            drawListPage(state.topIndex);
+        }
+    });
 }
 
 void scrollbarClick(uint8_t row) {

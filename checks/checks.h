@@ -55,8 +55,15 @@ struct CheckTable {
 void addFinding(CheckResult& result, CheckKind kind, CheckSeverity severity, int otherString,
                 const char* format, ...) __attribute__((format(printf, 5, 6)));
 
+// The most characters (escape notation) a text may have: maxLength, or the original's own
+// length where VL ships a longer one (its fixed-width menu lines count the "~" that takes
+// no column on the screen). 255 when the limits are not known.
+int allowedLength(LengthEntry limits, const ShortString* reference);
+
 // The single checks. Each adds its findings to result; none looks at an empty text.
-void checkLength(const ShortString& text, LengthEntry limits, CheckResult& result);
+// reference may be nullptr when the string has none.
+void checkLength(const ShortString& text, const ShortString* reference, LengthEntry limits,
+                 CheckResult& result);
 void checkPlaceholders(const ShortString& text, const ShortString& reference, CheckResult& result);
 void checkHotKeyMarker(const ShortString& text, const ShortString& reference, CheckResult& result);
 void checkControlCharacters(const ShortString& text, const ShortString& reference,
@@ -75,8 +82,18 @@ void checkHotKeyClash(const CheckTable& table, int index, const ShortString& tex
 void checkTranslatedTwoWays(const CheckTable& table, int index, const ShortString& text,
                             CheckResult& result);
 
+// What a translation must keep of an original (escape notation), for the translator: its
+// hot-key marker, its placeholders with their counts, its control characters, e.g.
+// "~ (hot-key marker), #1, #2, %y (2 times), $G (bell)". Empty when there is nothing.
+ShortString keptFromOriginal(const ShortString& reference);
+
+// False for an empty text, and for one of blanks alone no longer than minLength: that is
+// how an empty text comes back from a file, which the save padded with blanks.
+bool isTranslated(const ShortString& text, LengthEntry limits);
+int translatedCount();  // of the loaded library
+
 // Every check of text taken as string index of table (in place of table.texts[index]),
-// errors first. An empty text gives only the notice that it is untranslated.
+// errors first. A text that is not translated gives only the notice that it is not.
 CheckResult checkString(const CheckTable& table, int index, const ShortString& text);
 bool hasError(const CheckResult& result);
 

@@ -269,7 +269,9 @@ void onKey(Dialog& dialog, RunState& run, uint16_t key) {
 }
 
 // The left button is held on the control that captured the press: call it about every
-// 5 ms with the latest move or release, until the release or the end of the dialog.
+// 5 ms with the latest move or release, until the release or the end of the dialog. A key
+// counts as the release where the pointer last stood and is left queued for the run loop:
+// a terminal may lose a release, and the keyboard must not stay locked behind it.
 void trackMouse(RunState& run, EventRecord tracked) {
     Control& c = *run.current->control;
     do {
@@ -277,9 +279,12 @@ void trackMouse(RunState& run, EventRecord tracked) {
         run.px = tracked.mouseX;
         run.py = tracked.mouseY;
         EventRecord e = peekEvent();
-        if (e.kind != kindNone) {
+        if ((e.kind & (kindKey | kindRawKey | kindShiftKey)) != 0) {
+            tracked.kind = kindLeftUp;
+            tracked.buttons = static_cast<uint8_t>(tracked.buttons & ~1);
+        } else if (e.kind != kindNone) {
             e = takeEvent();
-            // Keys typed while the button is held are lost, like every other kind here.
+            // Other mouse kinds mean nothing to a control that holds the button.
             if (e.kind == kindMouseMove || e.kind == kindLeftUp) tracked = e;
         }
         c.handleMouse(tracked.mouseX, tracked.mouseY, run.px, run.py, false,

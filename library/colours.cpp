@@ -1,5 +1,8 @@
 #include "library/colours.h"
 
+#include <climits>
+#include <cstring>
+
 #include "library/library.h"
 #include "platform/files.h"
 #include "platform/own_path.h"
@@ -7,6 +10,8 @@
 namespace {
 
 ColourScheme scheme;
+
+constexpr char colourFileName[] = "ZADIZAR.COL";
 
 constexpr const char* entryNames[colourEntryCount] = {
     "HeadLine", "Statusline", "Strings", "Scrollbar", "Selectbar", "Menues", "Menuselectbar", "Menuhighlight",
@@ -36,11 +41,18 @@ const char* colourEntryName(int entry) { return entry >= 0 && entry < colourEntr
 void colourSchemeReset() { scheme = ColourScheme{}; }
 
 // Where the program cannot learn its own path, the file is looked for in the current directory.
-std::string colourFilePath() { return ownDirectory() + "ZADIZAR.COL"; }
+std::string colourFilePath() { return std::string(ownDirectory()) + colourFileName; }
 
 uint8_t loadColourFile() {
+    // Built without the standard library's allocator: the colours load at start, when
+    // memory may be too short for anything but a fixed buffer.
+    char path[PATH_MAX];
+    const std::string_view directory = ownDirectory();
+    if (directory.size() + sizeof colourFileName > sizeof path) return finish(statusNotFound);
+    std::memcpy(path, directory.data(), directory.size());
+    std::memcpy(path + directory.size(), colourFileName, sizeof colourFileName);
     FileHandle file;
-    if (!fileOpenRead(file, colourFilePath())) return finish(statusNotFound);
+    if (!fileOpenRead(file, path)) return finish(statusNotFound);
     if (fileSize(file) != colourEntryCount) {
         fileClose(file);
         return finish(statusCorrupt);

@@ -4,6 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VLT_HEAP_POISON 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VLT_HEAP_POISON 1
+#endif
+#ifdef VLT_HEAP_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // A free block keeps its size and the next free block (by address) in its first bytes.
@@ -21,6 +33,24 @@ struct HeapState {
 };
 
 HeapState heap;
+
+// Under AddressSanitizer the arena is poisoned except for the bytes handed out and the
+// free-list headers, so that a read or write past a block is caught as it would be past
+// a malloc block: one arena would otherwise hide every overrun inside it.
+void poison(void* p, std::size_t n) {
+#ifdef VLT_HEAP_POISON
+    ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    (void)p, (void)n;
+#endif
+}
+void unpoison(void* p, std::size_t n) {
+#ifdef VLT_HEAP_POISON
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    (void)p, (void)n;
+#endif
+}
 
 std::size_t roundUp(std::size_t size) {
     if (size == 0) size = 1;
@@ -48,11 +78,13 @@ void heapReset(std::size_t size) {
     if (size == 0) size = sizeFromEnvironment();
     size = size / granule * granule;
     if (size < granule) size = granule;
+    if (heap.arena) unpoison(heap.arena, heap.size);
     std::free(heap.arena);
     heap.arena = static_cast<unsigned char*>(std::aligned_alloc(granule, size));
     heap.size = heap.arena ? size : 0;
     heap.freeList = nullptr;
     if (heap.arena) {
+        poison(heap.arena + granule, size - granule);
         heap.freeList = reinterpret_cast<FreeBlock*>(heap.arena);
         heap.freeList->size = size;
         heap.freeList->next = nullptr;
@@ -72,10 +104,13 @@ void* heapAllocate(std::size_t size) {
             *link = block->next;
         } else {
             auto* rest = reinterpret_cast<FreeBlock*>(reinterpret_cast<unsigned char*>(block) + need);
+            unpoison(rest, granule);
             rest->size = block->size - need;
             rest->next = block->next;
             *link = rest;
         }
+        poison(block, need);
+        unpoison(block, size);
         return block;
     }
     return nullptr;
@@ -99,17 +134,21 @@ void heapRelease(void* block, std::size_t size) {
     if ((before && endOf(before) > start) || (after && start + have > reinterpret_cast<unsigned char*>(after)))
         return;
 
+    poison(freed, have);
+    unpoison(freed, granule);
     freed->size = have;
     freed->next = after;
     if (after && endOf(freed) == reinterpret_cast<unsigned char*>(after)) {
         freed->size += after->size;
         freed->next = after->next;
+        poison(after, granule);
     }
     if (before) {
         before->next = freed;
         if (endOf(before) == reinterpret_cast<unsigned char*>(freed)) {
             before->size += freed->size;
             before->next = freed->next;
+            poison(freed, granule);
         }
     } else {
         heap.freeList = freed;

@@ -5,47 +5,64 @@
 
 #include <climits>
 #include <cstdlib>
-#include <string_view>
+#include <cstring>
 
 namespace {
 
+// A fixed buffer: the path is found before anything else at start, when the process may
+// have no memory to spare for the standard library.
 struct OwnPathState {
-    std::string path;  // the executable's path, absolute where it could be found
+    char path[PATH_MAX] = {};  // the executable's path, absolute where it could be found
+    std::size_t length = 0;
 };
 
 OwnPathState own;
 
-std::string fromProc() {
+void keep(std::string_view path) {
+    own.length = path.size() < sizeof own.path ? path.size() : 0;
+    std::memcpy(own.path, path.data(), own.length);
+    own.path[own.length] = '\0';
+}
+
+bool fromProc() {
     char buffer[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return {};
-    return std::string(buffer, static_cast<std::size_t>(n));
+    if (n <= 0) return false;
+    keep(std::string_view(buffer, static_cast<std::size_t>(n)));
+    return own.length > 0;
 }
 
-bool isExecutableFile(const std::string& path) {
+bool isExecutableFile(const char* path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && ::access(path, X_OK) == 0;
 }
 
-std::string absolute(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string result(real);
-    std::free(real);
-    return result;
+void keepAbsolute(const char* path) {
+    char real[PATH_MAX];
+    keep(::realpath(path, real) ? real : path);
 }
 
 // The shell found a bare name through PATH; do the same.
-std::string fromSearchPath(std::string_view name) {
+bool fromSearchPath(std::string_view name) {
     const char* search = std::getenv("PATH");
-    if (!search) return {};
+    if (!search) return false;
     std::string_view rest(search);
     while (true) {
         std::size_t colon = rest.find(':');
         std::string_view dir = rest.substr(0, colon);
-        std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + std::string(name);
-        if (isExecutableFile(candidate)) return absolute(candidate);
-        if (colon == std::string_view::npos) return {};
+        if (dir.empty()) dir = ".";
+        char candidate[PATH_MAX];
+        if (dir.size() + 1 + name.size() < sizeof candidate) {
+            std::memcpy(candidate, dir.data(), dir.size());
+            candidate[dir.size()] = '/';
+            std::memcpy(candidate + dir.size() + 1, name.data(), name.size());
+            candidate[dir.size() + 1 + name.size()] = '\0';
+            if (isExecutableFile(candidate)) {
+                keepAbsolute(candidate);
+                return true;
+            }
+        }
+        if (colon == std::string_view::npos) return false;
         rest.remove_prefix(colon + 1);
     }
 }
@@ -53,21 +70,23 @@ std::string fromSearchPath(std::string_view name) {
 }  // namespace
 
 void setOwnPath(const char* argv0) {
-    std::string name = argv0 ? argv0 : "";
-    own.path = fromProc();
-    if (!own.path.empty()) return;
-    if (name.find('/') != std::string::npos)
-        own.path = isExecutableFile(name) ? absolute(name) : name;
-    else if (!name.empty())
-        own.path = fromSearchPath(name);
-    if (own.path.empty()) own.path = name;
+    keep("");
+    if (fromProc()) return;
+    std::string_view name = argv0 ? argv0 : "";
+    if (name.find('/') != std::string_view::npos) {
+        if (isExecutableFile(argv0)) keepAbsolute(argv0);
+        else keep(name);
+    } else if (!name.empty() && !fromSearchPath(name)) {
+        keep(name);
+    }
 }
 
-void useOwnPath(const std::string& path) { own.path = path; }
+void useOwnPath(std::string_view path) { keep(path); }
 
-const std::string& ownPath() { return own.path; }
+std::string_view ownPath() { return std::string_view(own.path, own.length); }
 
-std::string ownDirectory() {
-    std::size_t slash = own.path.rfind('/');
-    return slash == std::string::npos ? std::string() : own.path.substr(0, slash + 1);
+std::string_view ownDirectory() {
+    std::string_view path = ownPath();
+    std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }

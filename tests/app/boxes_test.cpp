@@ -43,24 +43,11 @@ std::string freeFigure(const Shot& box) {
     return rest.substr(0, rest.find('k'));
 }
 
-class BoxesTest : public ::testing::Test {
+class BoxesTest : public OverMainScreenTest {
 protected:
-    void SetUp() override {
-        startEditor();
-        shots().clear();
-        eventHooks(kindSlot(kindKey)) = EventHook{true, takeShot};
-        retakeMemoryReserve();
-        buildMainScreen();
-        mainScreen = screenBytes();
-    }
-    void TearDown() override {
-        eventHooks(kindSlot(kindKey)) = EventHook{};
-        stopEditor();
-    }
     void runLoop() {
         while (pendingEvents() > 0 && !appState().quitRequested) mainLoopStep();
     }
-    std::string mainScreen;
 };
 
 TEST_F(BoxesTest, EscAltXAndAltEAskBeforeTheEditorEnds) {
@@ -296,6 +283,31 @@ TEST_F(BoxesTest, MessageAndErrorBoxes) {
         EXPECT_EQ(box.text(11, 37, 42), "< OK >");
         EXPECT_EQ(screenBytes(), mainScreen);
         EXPECT_TRUE(memoryReserveHeld());
+    }
+}
+
+TEST_F(BoxesTest, EnterAndEscCloseTheBoxesWithOneButton) {
+    struct Case {
+        const char* name;
+        void (*show)();
+        int titleRow;
+        const char* title;
+    } cases[] = {
+        {"Info", [] { showInfoBox(); }, 4, " Info "},
+        {"message", [] { showMessageBox("Color-save", "Colorfile written!"); }, 7, " Color-save "},
+        {"error", [] { showErrorBox("Error writing the colorfile!"); }, 7, " Error "},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t key : {keyEnter, keyEsc}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(key));
+            shots().clear();
+            pushKey(key);
+            c.show();
+            ASSERT_EQ(shots().size(), 1u);
+            EXPECT_NE(find(shots()[0], c.titleRow, c.title), -1);
+            EXPECT_EQ(pendingEvents(), 0);
+            EXPECT_EQ(screenBytes(), mainScreen);
+        }
     }
 }
 

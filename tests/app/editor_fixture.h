@@ -12,6 +12,7 @@
 #include "app/editor_common.h"
 #include "app/list_view.h"
 #include "app/main_screen.h"
+#include "app/navigation.h"
 #include "app/startup.h"
 #include "events/capture.h"
 #include "events/events.h"
@@ -87,6 +88,7 @@ inline void startEditor(int count = 314) {
     colourSchemeReset();
     resetListState();
     resetAppState();
+    resetNavigationState();
     ASSERT_TRUE(createEventQueues());
     pauseScript() = PauseScript{};
     setPauseHandler(scriptedPause);
@@ -125,5 +127,24 @@ inline bool allAttr(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr
             if (cellAttr(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) != attr) return false;
     return true;
 }
+
+// The main screen built over 314 strings, the reserve held, and a picture of the screen
+// taken whenever a key is taken, for tests of what opens over the main screen.
+class OverMainScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startEditor();
+        shots().clear();
+        eventHooks(kindSlot(kindKey)) = EventHook{true, takeShot};
+        retakeMemoryReserve();
+        buildMainScreen();
+        mainScreen = screenBytes();
+    }
+    void TearDown() override {
+        eventHooks(kindSlot(kindKey)) = EventHook{};
+        stopEditor();
+    }
+    std::string mainScreen;  // the screen right after it was built
+};
 
 }  // namespace editor_test

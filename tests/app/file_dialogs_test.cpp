@@ -25,7 +25,7 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
 }
 // The library's half of the status line, from column 42.
 std::string statusRight() {
-    std::string s = screenText(24, 42, 79);
+    std::string s = screenText(24, 42, 69);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }

@@ -255,6 +255,20 @@ TEST_F(ListViewTest, HeldDownArrowMovesALineEvery100msUntilLetGo) {
     EXPECT_EQ(pendingEvents(), 1);
 }
 
+// The terminal lost the release: a key ends the repeat as the release would have, and
+// waits in its queue for the main loop.
+TEST_F(ListViewTest, KeyEndsARepeatWhoseReleaseNeverCame) {
+    drawList();
+    pauseScript().during = [](int n) {
+        if (n == 3) pushKey(keyEsc);
+    };
+    scrollbarClick(23);
+    EXPECT_EQ(listState().selectedIndex, 3);
+    EXPECT_EQ(pauseScript().lengths, std::vector<int>(3, 100));
+    ASSERT_EQ(pendingEvents(), 1);
+    EXPECT_EQ(takeEvent().keyCode, keyEsc);
+}
+
 TEST_F(ListViewTest, HeldArrowStopsWhenThePointerLeavesIt) {
     struct Case {
         const char* name;

@@ -51,6 +51,7 @@ TEST_F(MainScreenTest, StatusLineOfANewLibrary) {
     expected.replace(1, 19, "ORIGINAL (Original)");
     expected[39] = static_cast<char>(179);
     expected.replace(42, 21, "UNKNOWN (UNKNOWN.VLT)");
+    expected.replace(72, 7, "314/314");
     EXPECT_EQ(screenText(24), expected);
     EXPECT_TRUE(allAttr(0, 24, 79, 24, statusAttr));
 
@@ -62,6 +63,25 @@ TEST_F(MainScreenTest, StatusLineOfANewLibrary) {
     appState().libraryModified = false;
     drawStatusLine();
     EXPECT_EQ(cellChar(41, 24), ' ') << "the mark goes when the library is saved or loaded";
+}
+
+TEST_F(MainScreenTest, ProgressCountsTheStringsThatAreNotEmptyRightAlignedTo78) {
+    struct Case {
+        int count;        // strings in the library
+        int emptied;      // of them, the first ones made empty
+        const char* shown;
+    } cases[] = {
+        {314, 0, "314/314"}, {314, 27, "287/314"}, {314, 314, "0/314"}, {5, 2, "3/5"}, {23, 0, "23/23"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        startEditor(c.count);
+        for (int i = 0; i < c.emptied; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString()));
+        EXPECT_EQ(progressText(), c.shown);
+        drawStatusLine();
+        const std::string shown = c.shown;
+        EXPECT_EQ(screenText(24, 70, 79), std::string(9 - shown.size(), ' ') + shown + " ");
+    }
 }
 
 TEST_F(MainScreenTest, BuildsHeadLineListAndStatusLine) {
@@ -120,7 +140,7 @@ TEST_F(MainScreenTest, ListKeysMoveTheSelection) {
     } steps[] = {
         {keyDown, 0, 1},   {keyPgDn, 0, 11}, {keyPgDn, 0, 21}, {keyPgDn, 9, 31},
         {keyUp, 9, 30},    {keyPgUp, 9, 20}, {keyPgUp, 9, 10}, {keyPgUp, 0, 0},
-        {keyUp, 0, 0},     {'x', 0, 0},      {keyF1, 0, 0},
+        {keyUp, 0, 0},     {'x', 0, 0},      {keyF5, 0, 0},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.key);

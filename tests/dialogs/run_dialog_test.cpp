@@ -209,19 +209,33 @@ TEST_F(RunDialogTest, CapturedPressIsTrackedWithMovesAndReleaseOnly) {
     probes[1].pressAnswer = codeCapture;
     press(20, 8);
     dragTo(21, 8);
-    key('k');                 // lost while the button is held
-    mouse(kindRightDown, 3, 21, 8);  // and so is this
+    mouse(kindRightDown, 3, 21, 8);  // lost while the left button is held
     dragTo(22, 9);
     release(22, 9);
     endOnEsc();
     runDialog(dialog, 1);
     std::string expect =
         "A+1 Ap20,8/20,8d Bp20,8/20,8d A- B+4 "
-        "Bt21,8/20,8d Bt21,8/21,8d Bt21,8/21,8d Bt22,9/21,8d Bt22,9/22,9u ";
+        "Bt21,8/20,8d Bt21,8/21,8d Bt22,9/21,8d Bt22,9/22,9u ";
     EXPECT_EQ(logUntilEsc().substr(0, expect.size()), expect) << log;
-    EXPECT_EQ(log.find("k107"), std::string::npos) << log;
     EXPECT_EQ(dialog.savedMouseX, 22);
     EXPECT_EQ(dialog.savedMouseY, 9);
+}
+
+// A terminal that lost the release: the next key releases the button where the pointer
+// last stood, and is then handled like any key.
+TEST_F(RunDialogTest, KeyWhileTheButtonIsHeldEndsTrackingAndActs) {
+    probes[1].pressAnswer = codeCapture;
+    probes[1].keyAnswers[keyEsc] = {codeDone, 99};
+    press(20, 8);
+    dragTo(21, 8);
+    key(keyEsc);
+    EXPECT_EQ(runDialog(dialog, 1), 99);
+    EXPECT_EQ(log,
+              "A+1 Ap20,8/20,8d Bp20,8/20,8d A- B+4 "
+              "Bt21,8/20,8d Bt21,8/21,8u Bk27 B- ")
+        << log;
+    EXPECT_EQ(pendingEvents(), 0);
 }
 
 TEST_F(RunDialogTest, EveryMoveIsOneTrackingCall) {

@@ -61,8 +61,9 @@ TEST_F(MainScreenE2E, StartsWithHeadLineListScrollbarAndStatusLine) {
 
     // Row 24: the two languages either side of the divider.
     const std::string status = ptyRowText(s, 24);
+    // Columns 70 to 78: none of the 314 strings of a new library is translated yet.
     EXPECT_EQ(status, " ORIGINAL (Original)" + std::string(19, ' ') + "\u2502  UNKNOWN (UNKNOWN.VLT)" +
-                          std::string(17, ' '));
+                          std::string(11, ' ') + "0/314 ");
     for (int x = 0; x < 80; ++x) EXPECT_EQ(cellAttribute(s, x, 24), statusAttr) << x;
 
     // The list: reference texts left, the empty new library right, row 1 selected.

@@ -253,7 +253,7 @@ bool ptyStart(PtySession& s, const std::vector<std::string>& argv,
 }
 
 int ptyReadOnce(PtySession& s, int timeoutMs) {
-    if (s.masterFd < 0) return -1;
+    if (s.masterFd < 0 && (s.exited || s.pid <= 0)) return -1;
     pollfd fds[2] = {{s.masterFd, POLLIN, 0}, {s.pidFd, POLLIN, 0}};
     int count = (!s.exited && s.pidFd >= 0) ? 2 : 1;
     // Without a pidfd the child's end is looked for every few milliseconds.
@@ -326,6 +326,11 @@ void ptySend(PtySession& s, std::string_view bytes) {
 
 void ptyKill(PtySession& s, int signal) {
     if (s.pid > 0 && !s.exited) ::kill(s.pid, signal);
+}
+
+void ptyHangUp(PtySession& s) {
+    if (s.masterFd >= 0) ::close(s.masterFd);
+    s.masterFd = -1;
 }
 
 void ptyResize(PtySession& s, int columns, int rows) {

@@ -93,6 +93,9 @@ bool ptyWaitUntil(PtySession& s, Predicate done, int timeoutMs);
 // Waits until the child has ended (exitCode / termSignal then set), reading its output.
 bool ptyWaitExit(PtySession& s, int timeoutMs);
 void ptyKill(PtySession& s, int signal);
+// The terminal goes away: our side of the pty is closed, as when a connection drops. The
+// child can still be waited for; its screen stays as it was.
+void ptyHangUp(PtySession& s);
 // Changes the pty's size (the child gets SIGWINCH) and the emulator's.
 void ptyResize(PtySession& s, int columns, int rows);
 

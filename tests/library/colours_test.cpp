@@ -1,6 +1,7 @@
 #include "library/colours.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -94,4 +95,10 @@ TEST_F(Colours, SaveThenLoadGivesTheSameBytes) {
     EXPECT_EQ(saveColourFile(), statusWriteError);
     EXPECT_EQ(statusCode(), statusWriteError);
     EXPECT_EQ(schemeBytes(), chosen);
+}
+
+TEST_F(Colours, FifoAsTheColourFileIsNotReadAndKeepsTheDefaults) {
+    ASSERT_EQ(::mkfifo(dir.file("ZADIZAR.COL").c_str(), 0600), 0);
+    EXPECT_EQ(loadColourFile(), statusNotFound);
+    EXPECT_EQ(schemeBytes(), defaults);
 }

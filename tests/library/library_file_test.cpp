@@ -1,6 +1,7 @@
 #include "library/library.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -271,6 +272,8 @@ TEST_F(LibraryFile, MissingFileIsNotFound) {
     EXPECT_EQ(loadLibrary(ShortString(dir.file("NONE.VLT"))), statusNotFound);
     EXPECT_EQ(statusCode(), statusNotFound);
     EXPECT_EQ(loadLibrary(ShortString(dir.path)), statusNotFound);  // a directory
+    ASSERT_EQ(::mkfifo(dir.file("FIFO.VLT").c_str(), 0600), 0);
+    EXPECT_EQ(loadLibrary(ShortString(dir.file("FIFO.VLT"))), statusNotFound);  // no writer is waited for
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(libraryChecksum(ShortString(dir.file("NONE.VLT"))), 0);
 }

@@ -61,3 +61,40 @@ TEST(Heap, HeapStringsUseLengthPlusOneBytes) {
     EXPECT_EQ(totalFree(), 4096u);
     heapReset();
 }
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_TEST_ASAN 1
+#endif
+#ifdef HEAP_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+// The sanitizer sees the arena as malloc blocks: the bytes handed out and nothing beside them.
+TEST(Heap, UnderTheSanitizerOnlyTheBytesHandedOutCanBeReached) {
+#ifdef HEAP_TEST_ASAN
+    heapReset(1024);
+    auto* a = static_cast<unsigned char*>(heapAllocate(21));
+    auto* b = static_cast<unsigned char*>(heapAllocate(40));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(__asan_region_is_poisoned(a, 21), nullptr);
+    EXPECT_EQ(__asan_address_is_poisoned(a + 21), 1);
+    EXPECT_EQ(__asan_address_is_poisoned(b + 40), 1);
+    heapRelease(a, 21);
+    EXPECT_EQ(__asan_address_is_poisoned(a + 16), 1);
+    heapRelease(b, 40);
+    EXPECT_EQ(__asan_address_is_poisoned(b), 1);
+    // Given out again, the same bytes are usable.
+    auto* c = static_cast<unsigned char*>(heapAllocate(100));
+    EXPECT_EQ(__asan_region_is_poisoned(c, 100), nullptr);
+    heapRelease(c, 100);
+    EXPECT_EQ(totalFree(), 1024u);
+    heapReset();
+#else
+    GTEST_SKIP() << "built without AddressSanitizer";
+#endif
+}

@@ -1,0 +1,248 @@
+// The translation checks against VL's real texts and limits from data/.
+#include "checks/checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/reference.h"
+#include "platform/heap.h"
+#include "tools/reference_data.h"
+
+namespace {
+
+// VL's texts and limits with translations that start out empty; the blocks of the table
+// are the ShortStrings themselves (a length byte followed by the characters).
+struct RealStrings {
+    std::vector<ShortString> references, texts;
+    std::vector<LengthEntry> limits;
+    std::vector<const uint8_t*> referenceBlocks, textBlocks;
+
+    RealStrings() {
+        std::string error;
+        EXPECT_TRUE(readReferenceTexts(std::string(VLT_SOURCE_DIR) + "/data/reference_texts.txt", references, error))
+            << error;
+        EXPECT_TRUE(readLengthTable(std::string(VLT_SOURCE_DIR) + "/data/length_table.txt", limits, error)) << error;
+        texts.resize(references.size());
+    }
+    CheckTable table() {
+        referenceBlocks.clear();
+        textBlocks.clear();
+        for (const ShortString& s : references) referenceBlocks.push_back(s.data);
+        for (const ShortString& s : texts) textBlocks.push_back(s.data);
+        return CheckTable{static_cast<int>(texts.size()), textBlocks.data(), referenceBlocks.data(), limits.data()};
+    }
+};
+
+std::vector<std::string> messagesOf(const CheckResult& result) {
+    std::vector<std::string> all;
+    for (int i = 0; i < result.count; ++i) all.push_back(result.findings[i].message);
+    return all;
+}
+
+struct Case {
+    int index;
+    const char* text;
+    std::vector<std::string> messages;  // every finding, in order
+};
+
+void expectCases(const std::vector<Case>& cases) {
+    RealStrings strings;
+    CheckTable table = strings.table();
+    for (const Case& c : cases)
+        EXPECT_EQ(messagesOf(checkString(table, c.index, ShortString(c.text))), c.messages)
+            << "string " << c.index << ": " << c.text;
+}
+
+}  // namespace
+
+TEST(Checks, Placeholders) {
+    expectCases({
+        // Numbered ones may change places.
+        {149, "CRC-FEHLER!! berechnet: #2, erwartet: #1", {}},
+        {149, "CRC-FEHLER!! erwartet: #1", {"Placeholder #2 of the original is missing"}},
+        {149, "CRC-FEHLER!! erwartet: #1, berechnet: #1",
+         {"Placeholder #1 occurs 2 times, the original has it 1 time", "Placeholder #2 of the original is missing"}},
+        // Plain "#" keeps its count.
+        {101, "Datei \"#\" fehlt, \"#\" hilft nicht.",
+         {"Placeholder # occurs 2 times, the original has it 1 time"}},
+        {158, "Pfad ist jetzt #1", {"Placeholder # of the original is missing", "Placeholder #1 is not in the original"}},
+        {153, "Umlaufzeit %y => %c => %y: ", {}},
+        {153, "Umlaufzeit %y => %y: ", {"Placeholder %c of the original is missing"}},
+        {153, "Umlaufzeit %y => %c => %Y: ",
+         {"Placeholder %y occurs 1 time, the original has it 2 times", "Placeholder %Y is not in the original"}},
+        // "$35" is a "#" once decoded, so it counts as one.
+        {158, "Pfad ist jetzt $35", {}},
+    });
+}
+
+TEST(Checks, HotKeyMarker) {
+    expectCases({
+        {230, "~Ja", {}},
+        {230, "Ja~", {"Hot-key marker ~ at the end marks no key"}},
+        {230, "Ja", {"Hot-key marker ~ of the original is missing"}},
+        {230, "~J~a", {"Hot-key marker ~ occurs 2 times, the original has it once"}},
+        {230, "~ Ja", {"Hot-key marker ~ is followed by blank, not a letter or digit"}},
+        {230, "~$GJa",
+         {"Hot-key marker ~ is followed by $G, not a letter or digit", "Control character $G is not in the original"}},
+        {230, "~1", {}},
+        {1, "Datei ~nicht gefunden", {"Hot-key marker ~ is not in the original"}},
+        // The umlaut table holds "~" as a plain character.
+        {77, "[\\]{|}~$158", {}},
+    });
+}
+
+TEST(Checks, ControlCharactersAndEscapes) {
+    expectCases({
+        {106, "Es klingelt . . .$G", {}},
+        {106, "Es klingelt . . .$g", {}},
+        {106, "Es klingelt . . .$7", {}},
+        {106, "Es klingelt . . .", {"Control character $G of the original is missing"}},
+        {106, "Es $Gklingelt . . .$G", {"Control character $G occurs 2 times, the original has it 1 time"}},
+        // $M is the carriage return as well as $_.
+        {141, "      Hostmode-Terminal mit grafischer Oberfläche$M      für IBM PC mit EGA/VGA.", {}},
+        {141, "      Hostmode-Terminal mit grafischer Oberfläche für IBM PC mit EGA/VGA.",
+         {"Control character $_ of the original is missing"}},
+        {1, "Datei $@fehlt", {"Escape $@ stands for nothing"}},
+        {1, "Datei $ fehlt", {"Escape $ with a blank stands for nothing"}},
+        {1, "Datei $!fehlt", {"Escape $! stands for nothing"}},
+        {1, "Datei $256fehlt", {"Escape $256 stands for nothing: codes end at $255"}},
+        {1, "Datei $999fehlt", {"Escape $999 stands for nothing: codes end at $255"}},
+        {1, "Datei fehlt$", {"A lone $ at the end stands for nothing"}},
+        {1, "Datei $$ fehlt", {}},
+        {1, "Datei $255 fehlt", {}},
+    });
+}
+
+TEST(Checks, Lengths) {
+    struct LengthCase {
+        const char* text;
+        LengthEntry limits;
+        std::vector<std::string> messages;
+    };
+    const LengthCase cases[] = {
+        {"abcdefgh", {4, 8}, {}},                                          // at the maximum
+        {"abcdefghi", {4, 8}, {"Longer than its maximum: 9 characters of 8"}},
+        {"abcdefg$G", {4, 8}, {"Longer than its maximum: 9 characters of 8"}},  // the notation counts
+        {"abcd", {4, 8}, {}},                                              // at the minimum
+        {"ab$G$G", {4, 8}, {}},                                            // $G is one character decoded
+        {"ab$G", {4, 8}, {"Shorter than its minimum of 4: VL gets 1 blank added"}},
+        {"a", {4, 8}, {"Shorter than its minimum of 4: VL gets 3 blanks added"}},
+        {"a very long text indeed", {0, 0}, {}},                           // limits not known
+    };
+    for (const LengthCase& c : cases) {
+        CheckResult result;
+        checkLength(ShortString(c.text), nullptr, c.limits, result);
+        EXPECT_EQ(messagesOf(result), c.messages) << c.text;
+    }
+    // VL's own fixed-width menu lines are one longer than their maximum: the "~" takes no
+    // column. A text as long as the original passes, one more does not.
+    expectCases({
+        {191, "R~X-Klick................  ", {}},
+        {191, "R~X-Klick.................  ", {"Longer than its maximum: 28 characters of 27"}},
+        {74, " AUS", {}},
+        {36, "Abbreche", {}},
+        {36, "Abbrechen", {"Longer than its maximum: 9 characters of 8"}},
+    });
+}
+
+TEST(Checks, Notices) {
+    expectCases({
+        {1, "", {"Not translated"}},
+        {149, "", {"Not translated"}},  // nothing else is looked at in an empty text
+        {1, "File not found", {"Same as the original"}},
+        {74, "AUS ", {"0 leading blanks, the original has 1", "1 trailing blank, the original has 0"}},
+        {1, "Datei nicht gefunden ", {"1 trailing blank, the original has 0"}},
+        {185, "Kanal ", {"1 trailing blank, the original has 2"}},
+        {99, "Datei geschlossen, keine Fehler", {"Ends without the \".\" of the original"}},
+        {99, "Datei geschlossen, keine Fehler!", {"Ends with \"!\", the original with \".\""}},
+        {1, "Datei nicht gefunden.", {"Ends with \".\", the original has no end punctuation"}},
+        {106, "Es klingelt ...$G", {}},  // the bell after the dots is not punctuation
+        {1, "Datei  nicht gefunden", {"Double blank, the original has none"}},
+        {243, "Tag Datum    von     bis   MYCALL     QRG     Rufzeichen", {"0 trailing blanks, the original has 2"}},
+        // Errors come before notices.
+        {1, "Datei  ~nicht gefunden.",
+         {"Hot-key marker ~ is not in the original", "Ends with \".\", the original has no end punctuation",
+          "Double blank, the original has none"}},
+    });
+}
+
+TEST(Checks, HotKeyClashesInOneMenu) {
+    RealStrings strings;
+    // The colour menu, 181 to 184.
+    strings.texts[181] = "~Hintergrund";
+    strings.texts[182] = "~Vordergrund";
+    strings.texts[183] = "~Invers";
+    strings.texts[184] = "Farben be~halten und Ende";
+    // Two states of one menu line share their letter in the original, 222 and 223.
+    strings.texts[222] = "~Textspeichern beenden";
+    strings.texts[223] = "~Textdatei online";
+    CheckTable table = strings.table();
+
+    CheckResult clash = checkString(table, 181, strings.texts[181]);
+    ASSERT_EQ(messagesOf(clash), std::vector<std::string>{"Hot key H is also used by string 184"});
+    EXPECT_EQ(clash.findings[0].kind, findingHotKeyClash);
+    EXPECT_EQ(clash.findings[0].severity, severityError);
+    EXPECT_EQ(clash.findings[0].otherString, 184);
+    EXPECT_EQ(messagesOf(checkString(table, 184, strings.texts[184])),
+              std::vector<std::string>{"Hot key H is also used by string 181"});
+    EXPECT_EQ(checkString(table, 182, strings.texts[182]).count, 0);
+    // Letter case does not matter; the text being typed stands in for the one held.
+    EXPECT_EQ(messagesOf(checkString(table, 183, ShortString("~vorder"))),
+              std::vector<std::string>{"Hot key V is also used by string 182"});
+    EXPECT_EQ(checkString(table, 222, strings.texts[222]).count, 0);
+    EXPECT_EQ(checkString(table, 223, strings.texts[223]).count, 0);
+    // 185 has no marker: the menu ends at 184.
+    EXPECT_EQ(checkString(table, 186, ShortString("Farben des ~Hauptfensters")).count, 0);
+}
+
+TEST(Checks, OneOriginalTranslatedTwoWays) {
+    RealStrings strings;
+    strings.texts[162] = "V24-Datenfehler";
+    strings.texts[173] = "Datenfehler auf V24";
+    strings.texts[231] = "Dateiname:";
+    strings.texts[240] = "Dateiname:";
+    CheckTable table = strings.table();
+    CheckResult result = checkString(table, 162, strings.texts[162]);
+    ASSERT_EQ(messagesOf(result), std::vector<std::string>{"The same original is translated differently in string 173"});
+    EXPECT_EQ(result.findings[0].otherString, 173);
+    EXPECT_EQ(result.findings[0].severity, severityNotice);
+    EXPECT_EQ(checkString(table, 231, strings.texts[231]).count, 0);
+    // An untranslated twin is no second translation.
+    strings.texts[240] = "";
+    table = strings.table();
+    EXPECT_EQ(checkString(table, 231, ShortString("Dateiname bitte:")).count, 0);
+}
+
+TEST(Checks, FullResultKeepsErrors) {
+    CheckResult result;
+    for (int i = 0; i < maxFindings; ++i) addFinding(result, findingDoubleBlank, severityNotice, -1, "notice %d", i);
+    addFinding(result, findingTooLong, severityError, -1, "an error");
+    addFinding(result, findingDoubleBlank, severityNotice, -1, "one notice too many");
+    EXPECT_EQ(result.count, maxFindings);
+    EXPECT_TRUE(hasError(result));
+    EXPECT_STREQ(result.findings[maxFindings - 1].message, "an error");
+}
+
+TEST(Checks, LoadedLibrary) {
+    heapReset(defaultHeapSize);
+    RealStrings strings;
+    LibraryModel& lib = library();
+    ReferenceModel& ref = reference();
+    lib.stringCount = static_cast<uint16_t>(strings.references.size());
+    for (std::size_t i = 0; i < strings.references.size(); ++i) {
+        ref.referenceStrings[i] = newHeapString(strings.references[i]);
+        lib.libraryStrings[i] = newHeapString(ShortString());
+        lengthTable()[i] = strings.limits[i];
+    }
+    replaceLibraryString(181, ShortString("~Hintergrund"));
+    replaceLibraryString(184, ShortString("~Hintergrund behalten"));
+    EXPECT_TRUE(libraryStringHasError(181));
+    EXPECT_FALSE(libraryStringHasError(182));  // empty: only a notice
+    EXPECT_EQ(messagesOf(checkLibraryString(182, ShortString("~Hintergrund"))),
+              (std::vector<std::string>{"Hot key H is also used by string 181", "Hot key H is also used by string 184"}));
+    referenceReset();
+    libraryReset();
+    heapReset(defaultHeapSize);
+}

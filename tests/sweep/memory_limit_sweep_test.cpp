@@ -1,0 +1,124 @@
+// Start-up under an address-space limit from 5,000 to 12,000 KB in steps of 25: the
+// program either starts or says "  Not enough memory to run VLT-Edit!", and ends with 0
+// wherever it gets to run at all. Below about 6,000 KB the dynamic loader gives up first
+// (status 127, nothing of the program printed). The figures are printed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "e2e/editor_session.h"
+#include "harness/pty_harness.h"
+
+using namespace editor_e2e;
+
+namespace {
+
+constexpr long firstLimitKb = 5000, lastLimitKb = 12000, stepKb = 25;
+const std::string noMemory = "  Not enough memory to run VLT-Edit!";
+const std::string started = "Loading original VL-strings...done!";
+const std::string title = "VL-Text-Library-Editor";
+
+struct LimitedRun {
+    int status = -1;  // exit status, or 128 + signal
+    std::string output;
+};
+
+// The program without a terminal (input from /dev/null), its output and errors collected.
+LimitedRun runLimited(const std::string& binary, const std::string& dir, long limitKb) {
+    LimitedRun run;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return run;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlim_t bytes = static_cast<rlim_t>(limitKb) * 1024;
+        struct rlimit limit = {bytes, bytes};
+        int in = ::open("/dev/null", O_RDONLY);
+        if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(pipeFds[1], 1) < 0 || ::dup2(pipeFds[1], 2) < 0 ||
+            ::chdir(dir.c_str()) != 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(200);
+        ::close(pipeFds[0]);
+        ::unsetenv("VLTEDIT_HEAP");
+        ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        ::_exit(201);
+    }
+    ::close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+bool loaderFailed(const LimitedRun& run) {
+    return run.status == 127 && run.output.find(title) == std::string::npos &&
+           run.output.find(noMemory) == std::string::npos;
+}
+
+TEST(MemoryLimitSweep, EveryLimitStartsOrSaysThereIsNotEnoughMemory) {
+    EditorCopy copy;
+    int starts = 0, messages = 0, loader = 0, others = 0;
+    for (long kb = firstLimitKb; kb <= lastLimitKb; kb += stepKb) {
+        const LimitedRun run = runLimited(copy.binary.string(), copy.dir.string(), kb);
+        if (loaderFailed(run)) {
+            ++loader;
+        } else if (run.status == 0 && run.output.find(started) != std::string::npos) {
+            ++starts;
+        } else if (run.status == 0 && run.output.find(noMemory) != std::string::npos) {
+            ++messages;
+        } else {
+            ++others;
+            ADD_FAILURE() << kb << " KB: status " << run.status << "\n" << run.output;
+        }
+    }
+    std::printf("limits %ld to %ld KB in steps of %ld: %d started, %d printed the message, %d failed in the loader, %d other\n",
+                firstLimitKb, lastLimitKb, stepKb, starts, messages, loader, others);
+    EXPECT_GT(starts, 0);
+    EXPECT_GT(messages, 0);
+    EXPECT_EQ(others, 0);
+}
+
+// A sample of the limits in a terminal, where the main screen comes up and is left again.
+TEST(MemoryLimitSweep, InATerminalTheEditorStartsAndEndsOrSaysWhy) {
+    EditorCopy copy;
+    int starts = 0, messages = 0, loader = 0;
+    for (long kb = firstLimitKb; kb <= lastLimitKb; kb += 500) {
+        SCOPED_TRACE(std::to_string(kb) + " KB");
+        PtySession s;
+        const std::string command = "ulimit -v " + std::to_string(kb) + " && exec \"$0\"";
+        ASSERT_TRUE(ptyStart(s, {"/bin/sh", "-c", command, copy.binary.string()}, {"VLTEDIT_HEAP="},
+                             copy.dir.string()));
+        ASSERT_TRUE(ptyWaitUntil(s, [&] { return s.exited || mainScreenComplete(s); }, 10000)) << ptyScreenText(s);
+        if (!s.exited) {
+            ++starts;
+            ptySend(s, "\x1b");
+            ptyPump(s, 120, 100);
+            ASSERT_TRUE(ptyWaitText(s, "Are you shure ?", 5000)) << ptyScreenText(s);
+            ptySend(s, "\r");
+            ASSERT_TRUE(ptyWaitExit(s, 5000)) << ptyScreenText(s);
+            EXPECT_EQ(s.exitCode, 0);
+            EXPECT_EQ(ptyTermios(s), s.termiosBefore);
+            continue;
+        }
+        const std::string screen = ptyScreenText(s);
+        if (s.exitCode == 127 && screen.find(title) == std::string::npos) {
+            ++loader;
+            continue;
+        }
+        EXPECT_EQ(s.exitCode, 0) << screen;
+        EXPECT_NE(screen.find("Not enough memory to run VLT-Edit!"), std::string::npos) << screen;
+        ++messages;
+    }
+    std::printf("in a terminal, every 500 KB: %d started and ended, %d printed the message, %d failed in the loader\n",
+                starts, messages, loader);
+    EXPECT_GT(starts, 0);
+}
+
+}  // namespace
