@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checks/checks.h"
 #include "events/capture.h"
 #include "library/colours.h"
 #include "library/library.h"
@@ -16,14 +17,6 @@ AppState state;
 constexpr uint8_t statusRow = 24;
 constexpr uint8_t progressEnd = 78;  // the last column of the progress count
 constexpr uint8_t lightRed = 0x0C, white = 0x0F, red = 0x04;
-
-void appendNumber(ShortString& text, unsigned value) {
-    char digits[8];
-    int n = 0;
-    do digits[n++] = static_cast<char>('0' + value % 10);
-    while ((value /= 10) > 0 && n < 8);
-    while (n > 0) text.append(static_cast<uint8_t>(digits[--n]));
-}
 
 }  // namespace
 
@@ -55,13 +48,11 @@ void drawStatusLine() {
 
 ShortString progressText() {
     const LibraryModel& lib = library();
-    unsigned translated = 0;
-    // A heap string begins with its length.
-    for (int i = 0; i < lib.stringCount; ++i) translated += lib.libraryStrings[i] && lib.libraryStrings[i][0] > 0;
+    // Blanks alone, as a save pads an empty fixed-width string, are not a translation.
     ShortString text;
-    appendNumber(text, translated);
+    text.appendNumber(static_cast<unsigned>(translatedCount()));
     text.append('/');
-    appendNumber(text, lib.stringCount);
+    text.appendNumber(static_cast<unsigned>(lib.stringCount));
     return text;
 }
 

@@ -49,6 +49,10 @@ TEST_F(HostileInputE2E, FifoAsLibraryAndAsColourFileIsNotWaitedFor) {
     makeFifo("ZADIZAR.COL");
     makeFifo("FIFO.VLT");
     start({"fifo"});
+    // The main screen says it again in a box, which Enter closes.
+    ASSERT_TRUE(ptyWaitText(s, "File FIFO.VLT not found!", waitMs)) << ptyScreenText(s);
+    ptySend(s, enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, "not found!"); }, waitMs)) << ptyScreenText(s);
     exitEditor(s);
     const std::string console = ptyScreenText(s);
     EXPECT_NE(console.find("Loading colorfile...file not found!"), std::string::npos) << console;
