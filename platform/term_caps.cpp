@@ -4,9 +4,12 @@
 #include <term.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+constexpr size_t setupRoom = 1u << 18;  // far more than reading an entry allocates
 
 void copyCap(char* to, size_t capacity, const char* from) {
     to[0] = '\0';
@@ -64,6 +67,11 @@ TermCaps termCapsXterm() {
 TermCaps termCapsRead(const char* type, int fd) {
     TermCaps c = termCapsXterm();
     if (!type || !*type) return c;
+    // ncurses' setupterm crashes when one of its allocations fails: where memory is that
+    // short the entry is not read, and the terminal is taken as an xterm.
+    void* room = std::malloc(setupRoom);
+    if (!room) return c;
+    std::free(room);
     int error = 0;
     if (setupterm(type, fd, &error) != OK) return c;
     c.known = true;
