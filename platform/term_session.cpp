@@ -168,6 +168,8 @@ void prepareRestore() {
         if (term.restoreHasShape) appendText(r.after, r.afterLength, sizeof r.after, "\x1b[0 q");
         appendText(r.after, r.afterLength, sizeof r.after, "\x1b[?25h");
         appendText(r.after, r.afterLength, sizeof r.after, term.caps.altScreenOff);
+        // Without an alternate screen the editor's screen is not left behind in the shell.
+        if (!term.caps.altScreenOff[0]) appendText(r.after, r.afterLength, sizeof r.after, "\x1b[H\x1b[2J");
     }
     restoreIndex = next;
 }
