@@ -96,6 +96,17 @@ bool readAt(FileHandle& file, uint64_t position, void* buffer, std::size_t size)
     return fileSeek(file, position) && fileRead(file, buffer, size) == static_cast<long>(size);
 }
 
+// The record at an offset of the table; false when it lies outside the file.
+bool readRecordAt(FileHandle& file, int64_t size, uint64_t offset, ShortString& raw) {
+    raw.clear();
+    uint8_t length = 0;
+    if (static_cast<int64_t>(offset + 1) > size || !readAt(file, offset, &length, 1)) return false;
+    if (static_cast<int64_t>(offset + 1 + length) > size) return false;
+    if (fileRead(file, raw.chars(), length) != length) return false;
+    raw.data[0] = length;
+    return true;
+}
+
 // Record k (from 1) through the offset table; false when the offset or the record lies
 // outside the file.
 bool readRecord(FileHandle& file, int64_t size, int k, ShortString& raw) {
@@ -103,13 +114,7 @@ bool readRecord(FileHandle& file, int64_t size, int k, ShortString& raw) {
     uint8_t entry[2];
     uint64_t at = headerSize + 2u * static_cast<uint64_t>(k - 1);
     if (k < 1 || static_cast<int64_t>(at + 2) > size || !readAt(file, at, entry, 2)) return false;
-    uint64_t offset = get16(entry);
-    uint8_t length = 0;
-    if (static_cast<int64_t>(offset + 1) > size || !readAt(file, offset, &length, 1)) return false;
-    if (static_cast<int64_t>(offset + 1 + length) > size) return false;
-    if (fileRead(file, raw.chars(), length) != length) return false;
-    raw.data[0] = length;
-    return true;
+    return readRecordAt(file, size, get16(entry), raw);
 }
 
 void releaseTable(uint8_t** table) {
@@ -168,10 +173,13 @@ uint8_t loadFrom(FileHandle& file) {
     if (total == 0 || total > maxStrings) return statusCorrupt;
     if (static_cast<int64_t>(headerSize + 2 * total) > size) return statusCorrupt;
 
+    // The whole offset table at once, so that the records are then read front to back.
+    uint8_t table[2 * maxStrings];
+    if (!readAt(file, headerSize, table, 2 * total)) return statusCorrupt;
     uint8_t* fresh[maxStrings] = {};
     for (uint32_t k = 1; k <= total; ++k) {
         ShortString raw;
-        if (!readRecord(file, size, static_cast<int>(k), raw)) {
+        if (!readRecordAt(file, size, get16(table + 2 * (k - 1)), raw)) {
             releaseTable(fresh);
             return statusCorrupt;
         }

@@ -51,17 +51,27 @@ uint8_t readLengthItem() {
     return statusCode() = statusDone;
 }
 
-ShortString readReferenceString(int k) {
+namespace {
+
+// The record at an offset of the table.
+ShortString readReferenceRecord(uint16_t offset) {
     ShortString raw;
-    uint8_t entry[2] = {0, 0};
-    seekItem(referenceItem, static_cast<uint32_t>(149 + 2 * (k - 1)));
-    readItem(referenceItem, entry, 2);
-    seekItem(referenceItem, get16(entry));
+    seekItem(referenceItem, offset);
     uint8_t length = 0;
     readItem(referenceItem, &length, 1);
     // A record cut short by the end of the item holds zeros where its bytes are missing.
     raw.data[0] = length;
     readItem(referenceItem, raw.chars(), length);
+    return raw;
+}
+
+}  // namespace
+
+ShortString readReferenceString(int k) {
+    uint8_t entry[2] = {0, 0};
+    seekItem(referenceItem, static_cast<uint32_t>(149 + 2 * (k - 1)));
+    readItem(referenceItem, entry, 2);
+    ShortString raw = readReferenceRecord(get16(entry));
     statusCode() = statusDone;
     return raw;
 }
@@ -85,8 +95,13 @@ uint8_t readReferenceItem() {
     uint32_t total = uint32_t{state.referenceGroupCounts[0]} + state.referenceGroupCounts[1] +
                      state.referenceGroupCounts[2];
     if (total > maxStrings) total = maxStrings;
+    // The offset table at once, so that the records are then read front to back; entries
+    // past the item's end stay 0.
+    uint8_t table[2 * maxStrings] = {};
+    seekItem(referenceItem, 149);
+    readItem(referenceItem, table, static_cast<uint16_t>(2 * total));
     for (uint32_t k = 1; k <= total; ++k) {
-        uint8_t* block = newHeapString(encodeEscapes(readReferenceString(static_cast<int>(k))));
+        uint8_t* block = newHeapString(encodeEscapes(readReferenceRecord(get16(table + 2 * (k - 1)))));
         if (!block) {
             closeItem(referenceItem);
             return statusCode() = statusNoMemory;

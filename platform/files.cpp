@@ -27,17 +27,6 @@ std::string_view leafOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // Paths of the reading side are built in fixed buffers: a load must work, or fail with its
 // status, when the process has no memory left for the standard library.
 struct PathBuffer {
@@ -57,15 +46,13 @@ bool copyPath(PathBuffer& out, std::string_view from) {
 bool caseInsensitiveMatch(std::string_view path, PathBuffer& found) {
     std::string_view leaf = leafOf(path);
     if (leaf.empty()) return false;
-    PathBuffer dir;
     std::size_t dirLength = path.size() - leaf.size();
-    if (!copyPath(dir, dirLength == 0 ? std::string_view(".") : path.substr(0, dirLength))) return false;
-    DIR* d = ::opendir(dir.text);
-    if (!d) return false;
+    DirectoryHandle d;
+    if (!directoryOpen(d, path.substr(0, dirLength))) return false;
     bool matched = false;
-    while (struct dirent* entry = ::readdir(d)) {
-        if (sameIgnoringCase(entry->d_name, leaf)) {
-            std::string_view name(entry->d_name);
+    std::string_view name;
+    while (directoryNext(d, name)) {
+        if (sameNameIgnoringCase(name, leaf)) {
             matched = dirLength + name.size() < sizeof found.text;
             if (matched) {
                 std::memcpy(found.text, path.data(), dirLength);
@@ -75,7 +62,7 @@ bool caseInsensitiveMatch(std::string_view path, PathBuffer& found) {
             break;
         }
     }
-    ::closedir(d);
+    directoryClose(d);
     return matched;
 }
 
@@ -202,15 +189,53 @@ bool fileCreate(FileHandle& file, std::string_view path) {
     return true;
 }
 
+namespace {
+
+void dropBuffer(FileHandle& file) {
+    file.bufferLength = 0;
+    file.bufferCursor = 0;
+}
+
+// One read() into the buffer from where the descriptor stands: its count, 0 at the end.
+long fillBuffer(FileHandle& file) {
+    ssize_t n;
+    do n = ::read(file.fd, file.buffer, fileBufferSize);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return n < 0 ? -1 : 0;
+    file.descriptorPosition += static_cast<uint64_t>(n);
+    file.bufferLength = static_cast<uint32_t>(n);
+    file.bufferCursor = 0;
+    return n;
+}
+
+}  // namespace
+
 long fileRead(FileHandle& file, void* buffer, std::size_t size) {
     if (!file.isOpen()) return -1;
     auto* p = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
+        if (file.bufferCursor < file.bufferLength) {
+            std::size_t n = file.bufferLength - file.bufferCursor;
+            if (n > size - done) n = size - done;
+            std::memcpy(p + done, file.buffer + file.bufferCursor, n);
+            file.bufferCursor += static_cast<uint32_t>(n);
+            done += n;
+            continue;
+        }
+        // All that was held is taken: the descriptor stands at the read position.
+        dropBuffer(file);
+        if (size - done < fileBufferSize) {
+            long n = fillBuffer(file);
+            if (n < 0) return -1;
+            if (n == 0) break;
+            continue;
+        }
         ssize_t n = ::read(file.fd, p + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;
+        file.descriptorPosition += static_cast<uint64_t>(n);
         done += static_cast<std::size_t>(n);
     }
     return static_cast<long>(done);
@@ -218,6 +243,15 @@ long fileRead(FileHandle& file, void* buffer, std::size_t size) {
 
 bool fileWrite(FileHandle& file, const void* buffer, std::size_t size) {
     if (!file.isOpen()) return false;
+    if (file.bufferLength > 0) {
+        // The bytes go where reading stopped, and what was held may no longer be the file's.
+        uint64_t position = file.descriptorPosition - file.bufferLength + file.bufferCursor;
+        if (position != file.descriptorPosition &&
+            ::lseek(file.fd, static_cast<off_t>(position), SEEK_SET) != static_cast<off_t>(position))
+            return false;
+        file.descriptorPosition = position;
+        dropBuffer(file);
+    }
     auto* p = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
@@ -225,13 +259,22 @@ bool fileWrite(FileHandle& file, const void* buffer, std::size_t size) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
+        file.descriptorPosition += static_cast<uint64_t>(n);
     }
     return true;
 }
 
 bool fileSeek(FileHandle& file, uint64_t position) {
     if (!file.isOpen() || position > static_cast<uint64_t>(INT64_MAX)) return false;
-    return ::lseek(file.fd, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+    const uint64_t held = file.descriptorPosition - file.bufferLength;
+    if (file.bufferLength > 0 && position >= held && position <= file.descriptorPosition) {
+        file.bufferCursor = static_cast<uint32_t>(position - held);
+        return true;
+    }
+    if (::lseek(file.fd, static_cast<off_t>(position), SEEK_SET) != static_cast<off_t>(position)) return false;
+    file.descriptorPosition = position;
+    dropBuffer(file);
+    return true;
 }
 
 int64_t fileSize(FileHandle& file) {
@@ -243,6 +286,8 @@ int64_t fileSize(FileHandle& file) {
 void fileClose(FileHandle& file) {
     if (file.isOpen()) ::close(file.fd);
     file.fd = -1;
+    file.descriptorPosition = 0;
+    dropBuffer(file);
 }
 
 std::size_t currentDirectory(char* buffer, std::size_t size) {
@@ -260,6 +305,38 @@ std::string homeDirectory() {
     if (home && *home) return home;
     struct passwd* entry = ::getpwuid(::getuid());
     return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool directoryOpen(DirectoryHandle& directory, std::string_view path) {
+    directoryClose(directory);
+    PathBuffer name;
+    if (!copyPath(name, path.empty() ? std::string_view(".") : path)) return false;
+    directory.stream = ::opendir(name.text);
+    return directory.stream != nullptr;
+}
+
+bool directoryNext(DirectoryHandle& directory, std::string_view& name) {
+    if (!directory.stream) return false;
+    struct dirent* entry = ::readdir(static_cast<DIR*>(directory.stream));
+    if (!entry) return false;
+    name = entry->d_name;
+    return true;
+}
+
+void directoryClose(DirectoryHandle& directory) {
+    if (directory.stream) ::closedir(static_cast<DIR*>(directory.stream));
+    directory.stream = nullptr;
 }
 
 bool fileExists(std::string_view path) {

@@ -8,8 +8,17 @@
 #include <string>
 #include <string_view>
 
+constexpr std::size_t fileBufferSize = 8192;
+
+// Reads shorter than the buffer go through it, and a seek that lands among the bytes it
+// holds moves no descriptor: a load of many short records then costs a few system calls.
+// While it holds bytes the descriptor stands at their end.
 struct FileHandle {
     int fd = -1;
+    uint64_t descriptorPosition = 0;  // where the descriptor stands in the file
+    uint32_t bufferLength = 0;        // bytes held, the last ones before descriptorPosition
+    uint32_t bufferCursor = 0;        // the read position among them
+    uint8_t buffer[fileBufferSize];
     bool isOpen() const { return fd >= 0; }
 };
 
@@ -37,6 +46,17 @@ std::string homeDirectory();     // $HOME, else the user's entry in the password
 bool fileExists(std::string_view path);
 // When the file's contents last changed, in nanoseconds since the epoch; -1 when it is not there.
 int64_t fileModifiedTime(std::string_view path);
+// Whether two names are the same when letter case is ignored (ASCII letters only).
+bool sameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// The names in a directory, one at a time in directory order ("." and ".." among them).
+struct DirectoryHandle {
+    void* stream = nullptr;  // the DIR of opendir
+};
+bool directoryOpen(DirectoryHandle& directory, std::string_view path);  // "" is the working directory
+// The next name, valid until the next call or the close; false after the last.
+bool directoryNext(DirectoryHandle& directory, std::string_view& name);
+void directoryClose(DirectoryHandle& directory);
 
 // Safe save: beginSafeSave creates a temporary file in the target's directory; the caller
 // writes through `file`; commitSafeSave flushes it to disk, gives it the target's

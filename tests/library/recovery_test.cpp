@@ -67,6 +67,25 @@ TEST_F(Recovery, BesideTheLibraryThenNumbered) {
     EXPECT_TRUE(homeDir.names().empty());
 }
 
+// The numbers in use are read from the directory: a name differing only in letter case
+// takes its number, a gap is filled, and names that only look alike take none.
+TEST_F(Recovery, NumbersInUseWhateverTheCaseOfTheirNames) {
+    const std::string library = dir.file("GERMAN.VLT");
+    editedLibrary("first");
+    ASSERT_EQ(saveLibrary(ShortString(library), ShortString("DEUTSCH")), statusDone);
+    for (const char* name : {"german.vlt.SAVE", "German.Vlt.Save.2", "GERMAN.VLT.save.01", "GERMAN.VLT.save.x",
+                             "GERMAN.VLT.saved", "GERMAN.VLT.save.100", "OTHER.VLT.save.1"})
+        writeBytes(dir.file(name), Bytes{1});
+    EXPECT_EQ(writeRecoveryFile(ShortString(library)), dir.file("GERMAN.VLT.save.1"));
+    EXPECT_EQ(writeRecoveryFile(ShortString(library)), dir.file("GERMAN.VLT.save.3"));
+    // A newer one under a name of another case is found as well.
+    namespace fs = std::filesystem;
+    fs::remove(dir.file("GERMAN.VLT.save.1"));
+    fs::remove(dir.file("GERMAN.VLT.save.3"));
+    fs::last_write_time(dir.file("German.Vlt.Save.2"), fs::last_write_time(library) + std::chrono::seconds(5));
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)), dir.file("German.Vlt.Save.2"));
+}
+
 TEST_F(Recovery, NewLibraryInTheWorkingDirectory) {
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
     editedLibrary("typed");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,67 @@ TEST(Files, ReadWriteSeekSize) {
     EXPECT_FALSE(fileOpenRead(file, ""));
     EXPECT_FALSE(fileOpenRead(file, dir.path));  // a directory is no file
     EXPECT_FALSE(fileCreate(file, dir.file("no/such/dir")));
+}
+
+// Short reads come from the handle's buffer and seeks among its bytes move no
+// descriptor: whatever the order of seeks and reads, each delivers the file's own bytes.
+TEST(Files, SeeksAndReadsAroundTheBufferDeliverTheFilesBytes) {
+    ScratchDir dir;
+    const std::string path = dir.file("long.bin");
+    const std::size_t length = 3 * fileBufferSize + 100;
+    Bytes bytes(length);
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + i / 251) & 0xFF);
+    writeBytes(path, bytes);
+    struct Step {
+        uint64_t seekTo;  // UINT64_MAX: read on from where the last read stopped
+        std::size_t count;
+    };
+    const uint64_t on = UINT64_MAX;
+    const Step steps[] = {
+        {0, 1},          {on, 10},           {5, 3},                      // back inside the buffer
+        {fileBufferSize - 2, 5},                                        // across the buffer's end
+        {on, 2 * fileBufferSize},                                       // longer than the buffer
+        {100, 1},        {on, fileBufferSize}, {fileBufferSize + 50, 0},  // exactly a buffer
+        {length - 3, 10}, {on, 4},           {length + 5, 4},           // the end and behind it
+        {fileBufferSize, 1}, {fileBufferSize - 1, 2},                   // just before the held bytes
+    };
+    FileHandle file;
+    ASSERT_TRUE(fileOpenRead(file, path));
+    uint64_t position = 0;
+    for (const Step& step : steps) {
+        if (step.seekTo != on) {
+            ASSERT_TRUE(fileSeek(file, step.seekTo));
+            position = step.seekTo;
+        }
+        Bytes got(step.count);
+        const std::size_t expected = position >= length ? 0 : std::min<std::size_t>(step.count, length - position);
+        ASSERT_EQ(fileRead(file, got.data(), step.count), static_cast<long>(expected)) << "at " << position;
+        got.resize(expected);
+        EXPECT_EQ(got, Bytes(bytes.begin() + static_cast<long>(std::min<uint64_t>(position, length)),
+                             bytes.begin() + static_cast<long>(std::min<uint64_t>(position, length) + expected)))
+            << "at " << position;
+        position += expected;
+    }
+    fileClose(file);
+
+    // A write on a descriptor open both ways lands where the reading stopped, and the next
+    // read sees it.
+    file.fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_TRUE(file.isOpen());
+    uint8_t head[10];
+    ASSERT_EQ(fileRead(file, head, sizeof head), 10);
+    EXPECT_TRUE(fileWrite(file, "XY", 2));
+    uint8_t next = 0;
+    ASSERT_EQ(fileRead(file, &next, 1), 1);
+    EXPECT_EQ(next, bytes[12]);
+    ASSERT_TRUE(fileSeek(file, 9));
+    uint8_t three[3];
+    ASSERT_EQ(fileRead(file, three, 3), 3);
+    EXPECT_EQ(Bytes(three, three + 3), (Bytes{bytes[9], 'X', 'Y'}));
+    fileClose(file);
+    bytes[10] = 'X';
+    bytes[11] = 'Y';
+    EXPECT_EQ(readBytes(path), bytes);
 }
 
 TEST(Files, NameDifferingInCaseIsFound) {
