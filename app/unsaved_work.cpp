@@ -1,7 +1,5 @@
 #include "app/unsaved_work.h"
 
-#include <string>
-
 #include "app/editor_common.h"
 #include "app/file_dialogs.h"
 #include "app/startup.h"
@@ -15,21 +13,21 @@ ShortString keepUnsavedWork(int) {
     releaseMemoryReserve();
     const ShortString& path = libraryFileName();
     const ShortString name = nameForScreen(recoveryBaseName(path).view());
-    const std::string kept = writeRecoveryFile(path);
+    const ShortString kept = writeRecoveryFile(path);
     ShortString line("Unsaved changes of ");
     line.append(name);
     if (kept.empty()) {
         line.append(" could not be kept: no recovery file could be written!");
     } else {
         line.append(" were kept in ");
-        line.append(nameForScreen(kept));
+        line.append(nameForScreen(kept.view()));
     }
     return line;
 }
 
 void noteNewerRecoveryFile(const ShortString& libraryPath) {
-    const std::string newer = newerRecoveryFile(libraryPath);
+    const ShortString newer = newerRecoveryFile(libraryPath);
     if (newer.empty()) return;
     noteStartupMessage(boxMessage("Unsaved changes of ", nameForScreen(libraryPath.view()), " were kept in"));
-    noteStartupMessage(boxMessage("", nameForScreen(newer), ": load it with Alt-L"));
+    noteStartupMessage(boxMessage("", nameForScreen(newer.view()), ": load it with Alt-L"));
 }
