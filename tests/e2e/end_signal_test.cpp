@@ -150,8 +150,10 @@ TEST(EndSignals, TextTypedInAnOpenEditDialogIsKept) {
         const char* shown;  // the field's first cells then
         const char* kept;   // strings 0 and 1 of the recovery file, or nothing written
     } cases[] = {
-        {"SIGHUP, nothing changed before", SIGHUP, false, "\x1b[1;5HNeu Text 1", "Neu Text 1", "Text 0|Neu Text 1|DEUTSCH"},
-        {"SIGTERM after a confirmed edit", SIGTERM, true, "\x1b[1;5HNeu Text 1", "Neu Text 1", "Neu Text 0|Neu Text 1|DEUTSCH"},
+        {"SIGHUP, nothing changed before", SIGHUP, false, "\x1b[1;5HNeu Text 1", "Neu Text 1",
+         "Text 0|Neu Text 1|DEUTSCH"},
+        {"SIGTERM after a confirmed edit", SIGTERM, true, "\x1b[1;5HNeu Text 1", "Neu Text 1",
+         "Neu Text 0|Neu Text 1|DEUTSCH"},
         {"SIGTERM, the field emptied", SIGTERM, false, "\x1b[1;5H", "          ", "Text 0||DEUTSCH"},
         {"SIGHUP, nothing typed", SIGHUP, false, "", "Text 1    ", nullptr},
     };
