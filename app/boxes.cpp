@@ -57,11 +57,17 @@ constexpr InfoLine infoLines[] = {
 ShortString freeMemoryText() {
     char figure[32];
     std::snprintf(figure, sizeof figure, "%4.1f", static_cast<double>(totalFree()) / 1024.0);
-    return ShortString("Free memory : " + std::string(figure) + "k");
+    ShortString text("Free memory : ");
+    text.append(figure);
+    text.append('k');
+    return text;
 }
 
 void drawInfoTexts() {
-    centredLine(1, colourScheme().menuhighlight, ShortString(std::string(titleText) + ", built " + buildDate().str()));
+    ShortString built(titleText);
+    built.append(", built ");
+    built.append(buildDate());
+    centredLine(1, colourScheme().menuhighlight, built);
     centredLine(2, colourScheme().menuhighlight, authorCredit());
     for (const InfoLine& line : infoLines)
         centredLine(line.row, line.highlighted ? colourScheme().menuhighlight : colourScheme().menues, line.text);
@@ -85,7 +91,10 @@ void showInfoBox() {
 }
 
 void showMessageBox(const ShortString& title, const ShortString& text, const ShortString& secondLine) {
-    showOkBox(ShortString(" " + title.str() + " "), text, secondLine);
+    ShortString framed(" ");
+    framed.append(title);
+    framed.append(' ');
+    showOkBox(framed, text, secondLine);
 }
 
 void showErrorBox(const ShortString& text) { showOkBox(" Error ", text); }

@@ -37,10 +37,17 @@ void drawStatusLine() {
     const uint8_t attr = colourScheme().statusline;
     fillRect(0, statusRow, 79, statusRow, ' ', attr);
     putCell(39, statusRow, 179, attr);
-    putText(1, statusRow, attr, ShortString(reference().referenceLanguage.str() + " (Original)"));
+    // Put together in short strings: the status line is drawn after every edit, and must
+    // never need memory that may be gone.
+    ShortString left = reference().referenceLanguage;
+    left.append(" (Original)");
+    putText(1, statusRow, attr, left);
     const LibraryModel& lib = library();
-    putText(42, statusRow, attr,
-            ShortString(lib.libraryLanguage.str() + " (" + lib.libraryDisplayName.str() + ")"));
+    ShortString right = lib.libraryLanguage;
+    right.append(" (");
+    right.append(lib.libraryDisplayName);
+    right.append(')');
+    putText(42, statusRow, attr, right);
     if (state.libraryModified) putCell(41, statusRow, '*', attr);
     const ShortString progress = progressText();
     putText(static_cast<uint8_t>(progressEnd + 1 - progress.length()), statusRow, attr, progress);

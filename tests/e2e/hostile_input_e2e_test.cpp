@@ -105,4 +105,20 @@ TEST_F(HostileInputE2E, KeyActsAfterAPressBesideAnInputLineWithoutRelease) {
     exitEditor(s);
 }
 
+// Typed in characters that code page 437 has no codes for, the name loses them all: what
+// is left, ".vlt", is refused rather than saved as a hidden file.
+TEST_F(HostileInputE2E, NameTypedInCharactersWithoutCodesIsNotSavedAsAHiddenFile) {
+    start();
+    ptySend(s, "\x1bs");
+    ASSERT_TRUE(ptyWaitText(s, " Save ", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\xe6\x97\xa5\xe6\x9c\xac.vlt" + enterKey);
+    ASSERT_TRUE(ptyWaitText(s, "Error writing file .VLT !", waitMs)) << ptyScreenText(s);
+    ptySend(s, enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Error "); }, waitMs)) << ptyScreenText(s);
+    sendEsc(s);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Save "); }, waitMs)) << ptyScreenText(s);
+    exitEditor(s);
+    EXPECT_FALSE(std::filesystem::exists(copy.dir / ".VLT"));
+}
+
 }  // namespace
