@@ -159,7 +159,7 @@ mode_t creationMode() {
 
 bool FilePath::assign(std::string_view from) {
     if (from.size() > PATH_MAX) return false;
-    std::memmove(text, from.data(), from.size());
+    if (!from.empty()) std::memmove(text, from.data(), from.size());
     length = from.size();
     text[length] = '\0';
     return true;
@@ -167,7 +167,7 @@ bool FilePath::assign(std::string_view from) {
 
 bool FilePath::append(std::string_view more) {
     if (more.size() > PATH_MAX - length) return false;
-    std::memmove(text + length, more.data(), more.size());
+    if (!more.empty()) std::memmove(text + length, more.data(), more.size());
     length += more.size();
     text[length] = '\0';
     return true;
