@@ -4,6 +4,7 @@
 
 #include "app/boxes.h"
 #include "app/list_view.h"
+#include "app/live_checks.h"
 #include "app/editor_common.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
@@ -90,8 +91,8 @@ void editDialog(uint16_t index) {
     // for all of it, so that OK never cuts off what the field could not show.
     const ShortString libraryText = libraryString(index);
     const uint8_t libraryLength = std::max<uint8_t>(limits.maxLength, static_cast<uint8_t>(libraryText.length()));
-    InputLine libraryField =
-        newInputLine(2, 6, libraryLength, fieldWidth(libraryLength), "#New string:", libraryText);
+    CheckedInputLine libraryField = newCheckedInputLine(index, limits.maxLength, 2, 6, libraryLength,
+                                                        fieldWidth(libraryLength), "#New string:", libraryText);
     addControl(dialog, referenceField);
     addControl(dialog, libraryField);
     addControl(dialog, buttonGroup);
@@ -102,10 +103,16 @@ void editDialog(uint16_t index) {
     if (dialogShown(dialog)) {
         drawEditorDialogFrame(" Edit ");
         putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
+        libraryField.showChecks();
     }
+    // The field as drawn, empty cells included: the same cells after OK mean no change.
+    const ShortString openedCells = libraryField.text;
     showMouse();
 
-    if (runDialog(dialog, 2) == 0) {
+    const bool ok = runDialog(dialog, 2) == 0;
+    // An unchanged text is left alone, byte for byte: the field would give a code 255 in
+    // it back as a blank, and a confirmed text is no change to save.
+    if (ok && !(libraryField.text == openedCells) && !(libraryField.getText() == libraryText)) {
         if (!storeText(index, libraryField.getText())) {
             showErrorBox("Not enough free memory to store that string!");
             hideMouse();
@@ -114,7 +121,6 @@ void editDialog(uint16_t index) {
             showMouse();
             return;
         }
-        // OK counts as a change even when the text is the same: the translator confirmed it.
         changed = true;
         appState().libraryModified = true;
     }

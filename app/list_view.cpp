@@ -41,7 +41,8 @@ ShortString columnText(const uint8_t* block) {
 uint8_t selectionRow() { return static_cast<uint8_t>(state.selectedIndex - state.topIndex + listFirstRow); }
 
 // The frame every move shares: old bar off, state and rows changed, new bar on, thumb follows.
-void moveSelection(void (*change)()) {
+template <class Change>
+void moveSelection(Change change) {
     hideMouse();
     paintSelection(stringsColour());
     change();
@@ -175,11 +176,24 @@ void lineDown() {
     });
 }
 
+// The rows that stay on the screen in a page move go with the terminal's scrolling; the
+// page drawn after it then differs only in the rows that came in.
+void scrollListBy(int delta) {
+    int rows = delta < 0 ? -delta : delta;
+    if (rows == 0 || rows >= listPageRows) return;
+    const auto n = static_cast<uint8_t>(rows);
+    if (delta > 0)
+        scrollRegionUp(0, static_cast<uint8_t>(listFirstRow + n), scrollbarColumn - 1, listLastRow, n, stringsColour());
+    else
+        scrollRegionDown(0, listFirstRow, scrollbarColumn - 1, static_cast<uint8_t>(listLastRow - n), n, stringsColour());
+}
+
 void pageUp() {
     if (state.selectedIndex > listPageStep) {
         moveSelection([] {
             state.selectedIndex -= listPageStep;
             if (state.selectedIndex < state.topIndex) {
+                scrollListBy(state.selectedIndex - state.topIndex);
                 state.topIndex = state.selectedIndex;
                 drawListPage(state.topIndex);
             }
@@ -188,6 +202,7 @@ void pageUp() {
         moveSelection([] {
             state.selectedIndex = 0;
             if (state.topIndex > 0) {
+                scrollListBy(-state.topIndex);
                 state.topIndex = 0;
                 drawListPage(0);
             }
@@ -200,7 +215,9 @@ void pageDown() {
         moveSelection([] {
             state.selectedIndex += listPageStep;
             if (state.selectedIndex > state.topIndex + listPageRows - 1) {
-                state.topIndex = static_cast<uint16_t>(state.selectedIndex - (listPageRows - 1));
+                int top = state.selectedIndex - (listPageRows - 1);
+                scrollListBy(top - state.topIndex);
+                state.topIndex = static_cast<uint16_t>(top);
                 drawListPage(state.topIndex);
             }
         });
@@ -208,11 +225,23 @@ void pageDown() {
         moveSelection([] {
             state.selectedIndex = static_cast<uint16_t>(lastIndex());
             if (state.topIndex < lastTop()) {
+                scrollListBy(lastTop() - state.topIndex);
                 state.topIndex = static_cast<uint16_t>(lastTop());
                 drawListPage(state.topIndex);
             }
         });
     }
+}
+
+void selectString(uint16_t index) {
+    if (index >= count()) return;
+    moveSelection([index] {
+        state.selectedIndex = index;
+        if (index < state.topIndex || index > state.topIndex + listPageRows - 1) {
+            state.topIndex = static_cast<uint16_t>(index < lastTop() ? index : lastTop());
+            drawListPage(state.topIndex);
+        }
+    });
 }
 
 void scrollbarClick(uint8_t row) {

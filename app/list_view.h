@@ -27,6 +27,10 @@ void lineUp();
 void lineDown();
 void pageUp();
 void pageDown();
+// Moves the selection to the string at index. A string off the visible page comes to its
+// top row, or as near to it as the end of the list allows. An index past the last
+// string does nothing.
+void selectString(uint16_t index);
 
 // A left press on column 79 at the given row; repeats its step until the button is let go.
 void scrollbarClick(uint8_t row);

@@ -7,8 +7,10 @@
 #include "app/edit_dialog.h"
 #include "app/editor_common.h"
 #include "app/file_dialogs.h"
+#include "app/help_box.h"
 #include "app/list_view.h"
 #include "app/menu_list.h"
+#include "app/navigation.h"
 #include "app/startup.h"
 #include "app/startup_messages.h"
 #include "dialogs/buttons.h"
@@ -42,6 +44,14 @@ void dispatchKey(uint16_t key) {
         case keyDown: lineDown(); break;
         case keyPgUp: pageUp(); break;
         case keyPgDn: pageDown(); break;
+        case keyHome: selectFirstString(); break;
+        case keyEnd: selectLastString(); break;
+        case keyAltN: selectNextNeedingWork(); break;
+        case keyAltP: selectPreviousNeedingWork(); break;
+        case keyAltF: findDialog(); break;
+        case keyF3: findAgain(); break;
+        case keyAltG: goToDialog(); break;
+        case keyF1: showHelpBox(); break;
         default: break;
     }
 }

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "app/command_line.h"
 #include "app/file_dialogs.h"
 #include "app/main_screen.h"
 #include "app/startup_messages.h"
+#include "app/unsaved_work.h"
 #include "archive/archive.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -37,8 +40,6 @@ constexpr char bell = 7;
 // ---- command line ----------------------------------------------------------------------
 
 struct CommandLine {
-    bool help = false;
-    bool version = false;
     bool haveName = false;
     ShortString name;  // the first argument that is not an option, as given
 };
@@ -52,8 +53,6 @@ CommandLine readCommandLine(int argc, char** argv) {
         std::string_view arg = argv[i] ? argv[i] : "";
         if (!optionsEnd && !arg.empty() && arg[0] == '-') {
             if (arg == "--") optionsEnd = true;
-            else if (arg == "--help") line.help = true;
-            else if (arg == "--version") line.version = true;
             continue;
         }
         if (!line.haveName) {
@@ -62,15 +61,6 @@ CommandLine readCommandLine(int argc, char** argv) {
         }
     }
     return line;
-}
-
-void writeUsage() {
-    consoleWriteLine("Usage: vltedit [options] [library-file]");
-    consoleWriteLine("Edits the texts of a VL string library (.VLT); without a file, a new library.");
-    consoleWriteLine("A name without \".\" gets \".VLT\"; the file-name part is taken in upper case,");
-    consoleWriteLine("and a file that differs only in letter case is found as well.");
-    consoleWriteLine("  --help     show this help and exit");
-    consoleWriteLine("  --version  show the version and exit");
 }
 
 // ---- console lines ---------------------------------------------------------------------
@@ -282,16 +272,10 @@ void startupReset() {
 
 int runEditor(int argc, char** argv) {
     heapReset();
+    // --help, --check, --export, --import and bad options end here, without the full screen.
+    int commandExit = 0;
+    if (runCommandLine(argc, argv, commandExit)) return commandExit;
     CommandLine line = readCommandLine(argc, argv);
-    if (line.help) {
-        writeUsage();
-        return 0;
-    }
-    if (line.version) {
-        consoleWriteShort(titleLine());
-        consoleWriteLine();
-        return 0;
-    }
 
     // The lower layers, bottom up: the archive in the program's own file first.
     setOwnPath(argc > 0 ? argv[0] : nullptr);
@@ -350,14 +334,19 @@ int runEditor(int argc, char** argv) {
         releaseEverything();
         return 0;
     }
+    if (!state.libraryFileName.empty()) noteNewerRecoveryFile(state.libraryFileName);
 
     // The main screen and its loop, until the user confirms the exit. Without a terminal
     // no key could ever reach it: the run ends after the start-up lines instead of waiting
     // for ever, and says why where it does not disturb the program's output.
-    if (terminalAvailable())
+    if (terminalAvailable()) {
+        // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
+        terminalSetEndHook(keepUnsavedWork);
         runMainScreen();
-    else
+        terminalSetEndHook(nullptr);
+    } else {
         writeUnavailable();
+    }
 
     // Shutdown.
     releaseEverything();

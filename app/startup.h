@@ -5,7 +5,7 @@
 
 #include "platform/short_string.h"
 
-// Whole run; returns the exit code, always 0.
+// Whole run; returns the exit code: 0 for the editor, that of a command (command_line.h).
 int runEditor(int argc, char** argv);
 
 // Path of the current library file (at most 128 characters), empty for a new library.

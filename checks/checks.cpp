@@ -147,6 +147,10 @@ ShortString textAt(const CheckTable& table, int index) {
     return validIndex(table, index) && table.texts ? blockText(table.texts[index]) : ShortString();
 }
 
+LengthEntry limitsAt(const CheckTable& table, int index) {
+    return validIndex(table, index) && table.limits ? table.limits[index] : LengthEntry{};
+}
+
 const uint8_t* referenceAt(const CheckTable& table, int index) {
     return validIndex(table, index) && table.references ? table.references[index] : nullptr;
 }
@@ -375,7 +379,7 @@ void checkHotKeyClash(const CheckTable& table, int index, const ShortString& tex
 void checkTranslatedTwoWays(const CheckTable& table, int index, const ShortString& text,
                             CheckResult& result) {
     const uint8_t* ownReference = referenceAt(table, index);
-    if (!ownReference || text.empty()) return;
+    if (!ownReference || !isTranslated(text, limitsAt(table, index))) return;
     ShortString ref = blockText(ownReference);
     ShortString raw = decodeEscapes(text);
     for (int k = 0; k < table.count; ++k) {
@@ -383,25 +387,61 @@ void checkTranslatedTwoWays(const CheckTable& table, int index, const ShortStrin
         const uint8_t* r = referenceAt(table, k);
         if (!r || !(blockText(r) == ref)) continue;
         ShortString other = textAt(table, k);
-        if (!other.empty() && !(decodeEscapes(other) == raw))
+        if (isTranslated(other, limitsAt(table, k)) && !(decodeEscapes(other) == raw))
             addFinding(result, findingTranslatedTwoWays, severityNotice, k,
                        "The same original is translated differently in string %d", k);
     }
 }
 
+ShortString keptFromOriginal(const ShortString& reference) {
+    ShortString raw = decodeEscapes(reference);
+    ShortString keep;
+    auto item = [&](const char* what) {
+        if (!keep.empty()) keep.append(", ");
+        keep.append(what);
+    };
+    if (hotKeyOf(raw) != 0) item("~ (hot-key marker)");
+    Placeholders placeholders = placeholdersOf(raw);
+    for (int i = 0; i < placeholders.count; ++i) {
+        char what[32];
+        if (placeholders.uses[i] > 1)
+            std::snprintf(what, sizeof what, "%s (%d times)", placeholders.token[i], placeholders.uses[i]);
+        else
+            std::snprintf(what, sizeof what, "%s", placeholders.token[i]);
+        item(what);
+    }
+    bool listed[32] = {};
+    for (std::size_t i = 0; i < raw.length(); ++i) {
+        uint8_t c = raw.at(i);
+        if (c >= 32 || listed[c]) continue;
+        listed[c] = true;
+        char what[32];
+        std::snprintf(what, sizeof what, "%s%s", nameOf(c).text,
+                      c == 7 ? " (bell)" : c == 13 ? " (line break)" : "");
+        item(what);
+    }
+    return keep;
+}
+
 // ---- all checks ----------------------------------------------------------------------
+
+bool isTranslated(const ShortString& text, LengthEntry limits) {
+    if (text.length() > limits.minLength) return true;
+    for (std::size_t i = 0; i < text.length(); ++i)
+        if (text.at(i) != ' ') return true;
+    return false;
+}
 
 CheckResult checkString(const CheckTable& table, int index, const ShortString& text) {
     CheckResult result;
-    if (text.empty()) {
+    LengthEntry limits = limitsAt(table, index);
+    if (!isTranslated(text, limits)) {
         addFinding(result, findingUntranslated, severityNotice, -1, "Not translated");
         return result;
     }
     const uint8_t* block = referenceAt(table, index);
     ShortString ref = blockText(block);
-    bool known = validIndex(table, index);
-    checkLength(text, block ? &ref : nullptr, known && table.limits ? table.limits[index] : LengthEntry{},
-                result);
+    checkLength(text, block ? &ref : nullptr, limits, result);
     checkEscapes(text, result);
     if (block) {
         checkPlaceholders(text, ref, result);
@@ -436,6 +476,13 @@ CheckTable loadedTable() {
 
 CheckResult checkLibraryString(int index, const ShortString& text) {
     return checkString(loadedTable(), index, text);
+}
+
+int translatedCount() {
+    CheckTable table = loadedTable();
+    int count = 0;
+    for (int i = 0; i < table.count; ++i) count += isTranslated(textAt(table, i), limitsAt(table, i));
+    return count;
 }
 
 bool libraryStringHasError(int index) {

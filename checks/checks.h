@@ -82,8 +82,18 @@ void checkHotKeyClash(const CheckTable& table, int index, const ShortString& tex
 void checkTranslatedTwoWays(const CheckTable& table, int index, const ShortString& text,
                             CheckResult& result);
 
+// What a translation must keep of an original (escape notation), for the translator: its
+// hot-key marker, its placeholders with their counts, its control characters, e.g.
+// "~ (hot-key marker), #1, #2, %y (2 times), $G (bell)". Empty when there is nothing.
+ShortString keptFromOriginal(const ShortString& reference);
+
+// False for an empty text, and for one of blanks alone no longer than minLength: that is
+// how an empty text comes back from a file, which the save padded with blanks.
+bool isTranslated(const ShortString& text, LengthEntry limits);
+int translatedCount();  // of the loaded library
+
 // Every check of text taken as string index of table (in place of table.texts[index]),
-// errors first. An empty text gives only the notice that it is untranslated.
+// errors first. A text that is not translated gives only the notice that it is not.
 CheckResult checkString(const CheckTable& table, int index, const ShortString& text);
 bool hasError(const CheckResult& result);
 

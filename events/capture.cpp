@@ -5,6 +5,7 @@
 
 #include "events/events.h"
 #include "platform/heap.h"
+#include "platform/term_charset.h"
 #include "platform/term_input.h"
 #include "platform/term_session.h"
 
@@ -27,6 +28,7 @@ struct InputState {
     bool stopRegistered = false;           // stopEvents is in the exit chain
     bool modesRegistered = false;          // mouse, paste and the kitty query are terminal modes
     bool kittyRegistered = false;          // the kitty keyboard protocol is a terminal mode
+    bool mouseWithdrawn = false;           // the terminal holds Esc back while it reports the mouse
 };
 
 InputState& inputState() {
@@ -53,6 +55,11 @@ constexpr const char* pasteOff = "\x1b[?2004l";
 constexpr const char* kittyQuery = "\x1b[?u";
 constexpr const char* kittyOn = "\x1b[>31u";
 constexpr const char* kittyOff = "\x1b[<u";
+// The secondary device attributes name the terminal. GNU screen (83, "S") holds a lone Esc
+// back while it reports the mouse, until the next key comes: Esc would never act on its
+// own and would stick to the key after it, Esc F10 arriving as Alt-F10.
+constexpr const char* identityQuery = "\x1b[>c";
+constexpr std::uint32_t holdsEscWithTheMouse[] = {83};
 
 void exitStop() { stopEvents(); }
 
@@ -66,17 +73,36 @@ int bitCount(unsigned v) {
 
 // A terminal that answers the kitty protocol's query gets the protocol switched on, so
 // that the Alt key itself is reported.
+void kittyReply(InputState& s) {
+    if (s.kittyRegistered) return;
+    s.kittyRegistered = true;
+    // Switched on at once when the full screen is already shown. The decoder understands
+    // both forms of every key, so nothing else changes.
+    terminalAddMode(kittyOn, kittyOff);
+}
+
+// A terminal that would hold Esc back gets no mouse reporting: the keyboard reaches
+// everything, the mouse does not reach Esc. The reporting goes off at once, as a mode of
+// its own after the one that switched it on, so that a return from a suspend ends with
+// it off as well.
+void identityReply(InputState& s, std::uint32_t terminal) {
+    if (s.mouseWithdrawn) return;
+    for (std::uint32_t holds : holdsEscWithTheMouse)
+        if (terminal == holds) {
+            s.mouseWithdrawn = true;
+            s.mousePresent = false;
+            terminalAddMode(mouseOff, "");
+        }
+}
+
 void terminalReply(const InputItem& item) {
     InputState& s = inputState();
     if (item.replyPrivate == '?' && item.replyIntermediate == '$' && item.replyFinal == 'y') {
         terminalModeReport(static_cast<int>(item.replyValue), static_cast<int>(item.replySecond));
         return;
     }
-    if (item.replyPrivate != '?' || item.replyFinal != 'u' || s.kittyRegistered) return;
-    s.kittyRegistered = true;
-    // Switched on at once when the full screen is already shown. The decoder understands
-    // both forms of every key, so nothing else changes.
-    terminalAddMode(kittyOn, kittyOff);
+    if (item.replyPrivate == '?' && item.replyFinal == 'u') kittyReply(s);
+    if (item.replyPrivate == '>' && item.replyFinal == 'c') identityReply(s, item.replyValue);
 }
 
 }  // namespace
@@ -107,7 +133,10 @@ bool startEvents(std::uint8_t columns, std::uint8_t rows) {
     s.lastMouseY = 0;
     s.storedShiftState = 0;  // terminals report no modifier state before the first key
     termInputReset();
+    // Typed text comes in the character set the terminal writes in.
+    termInputSetByteMap(termCharsetByteMap());
     s.mousePresent = terminalAvailable();
+    s.mouseWithdrawn = false;  // until the terminal has said who it is
     if (s.mousePresent && !s.modesRegistered) {
         s.modesRegistered = true;
         terminalAddMode(mouseOn, mouseOff);
@@ -116,6 +145,7 @@ bool startEvents(std::uint8_t columns, std::uint8_t rows) {
         // then read while the program runs or drained at its end, and never reaches the
         // shell after an early end on the console. It asks for nothing to be undone.
         terminalAddMode(kittyQuery, "");
+        terminalAddMode(identityQuery, "");
     }
     if (!s.stopRegistered) {
         s.stopRegistered = true;
@@ -272,6 +302,9 @@ void takeInInput(bool readPending) {
                 break;
             case itemReply:
                 terminalReply(item);
+                break;
+            case itemForeignChar:
+                terminalBell();  // the character was not taken
                 break;
             default:
                 break;

@@ -31,6 +31,12 @@ void referenceReset() {
 
 uint8_t loadLengthTable() {
     consoleWrite("Loading length of strings...");
+    if (readLengthItem() != statusDone) return statusCode();
+    consoleWriteLine("done!");
+    return statusCode();
+}
+
+uint8_t readLengthItem() {
     openItem(lengthItem);
     if (itemSize(lengthItem) != lengthItemSize) {
         closeItem(lengthItem);
@@ -42,7 +48,6 @@ uint8_t loadLengthTable() {
     closeItem(lengthItem);
     LengthTable& table = lengthTable();
     for (int k = 0; k < 314; ++k) table[k] = LengthEntry{pairs[2 * k], pairs[2 * k + 1]};
-    consoleWriteLine("done!");
     return statusCode() = statusDone;
 }
 
@@ -63,6 +68,12 @@ ShortString readReferenceString(int k) {
 
 uint8_t loadReferenceLibrary() {
     consoleWrite("Loading original VL-strings...");
+    if (readReferenceItem() != statusDone) return statusCode();
+    consoleWriteLine("done!");
+    return statusCode();
+}
+
+uint8_t readReferenceItem() {
     openItem(referenceItem);
     uint8_t header[149] = {};
     readItem(referenceItem, header, sizeof header);
@@ -83,7 +94,6 @@ uint8_t loadReferenceLibrary() {
         freeHeapString(state.referenceStrings[k - 1]);
         state.referenceStrings[k - 1] = block;
     }
-    consoleWriteLine("done!");
     closeItem(referenceItem);
     return statusCode() = statusDone;
 }

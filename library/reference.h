@@ -18,6 +18,9 @@ void referenceReset();  // test support: releases the strings, zeroes the model
 uint8_t loadLengthTable();
 // "Loading original VL-strings..." then item 0 into the reference model; status 0 or 5.
 uint8_t loadReferenceLibrary();
+// The same two without a word on the console, for the commands that print only their results.
+uint8_t readLengthItem();
+uint8_t readReferenceItem();
 // Reference string k (from 1) in raw form, read through item 0's offset table; status 0.
 ShortString readReferenceString(int k);
 

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +106,60 @@ bool fsyncDirectory(const std::string& dir) {
     return ok;
 }
 
+// ---- temporary files ------------------------------------------------------------------
+
+constexpr std::string_view tempMarker = ".saving-";
+constexpr std::size_t tempRandomLength = 6;  // mkstemp's XXXXXX
+
+std::string tempPrefixFor(std::string_view leaf) {
+    return "." + std::string(leaf) + std::string(tempMarker);
+}
+
+// The save in progress, for removeSaveInProgress: a fixed buffer, since a signal handler
+// may read it.
+char saveInProgress[PATH_MAX + 1];
+volatile sig_atomic_t saveInProgressSet = 0;
+
+void noteSaveInProgress(const std::string& temp) {
+    saveInProgressSet = 0;
+    if (temp.size() > PATH_MAX) return;
+    std::memcpy(saveInProgress, temp.c_str(), temp.size() + 1);
+    saveInProgressSet = 1;
+}
+
+// Temporary files of earlier saves to this target that were killed. Each save holds a lock
+// on its own file while it writes, so a file that can be locked belongs to no running save.
+void removeStaleTemporaries(const std::string& target) {
+    std::string dir = directoryOf(target);
+    std::string prefix = tempPrefixFor(leafOf(target));
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    while (struct dirent* entry = ::readdir(d)) {
+        std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + tempRandomLength || name.substr(0, prefix.size()) != prefix) continue;
+        std::string path = dir + std::string(name);
+        int fd = openRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat opened, named;
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+void restoreFileSizeAction(SafeSave& save) {
+    if (!save.fileSizeActionSaved) return;
+    ::sigaction(SIGXFSZ, &save.fileSizeAction, nullptr);
+    save.fileSizeActionSaved = false;
+}
+
+void endSave(SafeSave& save) {
+    saveInProgressSet = 0;
+    restoreFileSizeAction(save);
+}
+
 mode_t creationMode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -194,6 +250,26 @@ std::string currentDirectory() {
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
+std::string homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    struct passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
+}
+
+bool fileExists(std::string_view path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::lstat(resolveFileName(path).c_str(), &st) == 0;
+}
+
+int64_t fileModifiedTime(std::string_view path) {
+    if (path.empty()) return -1;
+    struct stat st;
+    if (::stat(resolveFileName(path).c_str(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 // ---- safe save -----------------------------------------------------------------------
 
 bool beginSafeSave(SafeSave& save, std::string_view target) {
@@ -215,13 +291,20 @@ bool beginSafeSave(SafeSave& save, std::string_view target) {
         if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
     }
 
-    // A write past the file-size limit must fail like a full disk, not end the program.
-    ::signal(SIGXFSZ, SIG_IGN);
-
-    std::string temp = directoryOf(path) + "." + std::string(leafOf(path)) + ".XXXXXX";
+    removeStaleTemporaries(path);
+    std::string temp = directoryOf(path) + tempPrefixFor(leafOf(path)) + "XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    noteSaveInProgress(temp);
+    // A write past the file-size limit must fail like a full disk, not end the program;
+    // outside the save the signal keeps whatever meaning it had.
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    save.fileSizeActionSaved = ::sigaction(SIGXFSZ, &ignore, &save.fileSizeAction) == 0;
     save.file.fd = fd;
     save.targetPath = path;
     save.tempPath = temp;
@@ -244,10 +327,9 @@ bool commitSafeSave(SafeSave& save) {
     ok = (::close(save.file.fd) == 0) && ok;
     save.file.fd = -1;
     ok = ok && ::rename(save.tempPath.c_str(), save.targetPath.c_str()) == 0;
-    if (!ok) {
-        ::unlink(save.tempPath.c_str());
-        return false;
-    }
+    if (!ok) ::unlink(save.tempPath.c_str());
+    endSave(save);
+    if (!ok) return false;
     fsyncDirectory(directoryOf(save.targetPath));
     return true;
 }
@@ -256,4 +338,11 @@ void abandonSafeSave(SafeSave& save) {
     fileClose(save.file);
     if (!save.tempPath.empty()) ::unlink(save.tempPath.c_str());
     save.tempPath.clear();
+    endSave(save);
+}
+
+void removeSaveInProgress() {
+    if (!saveInProgressSet) return;
+    saveInProgressSet = 0;
+    ::unlink(saveInProgress);
 }

@@ -1,6 +1,8 @@
 // Files in bytes with error results instead of exceptions, and the safe save that writes
 // a temporary file beside the target and renames it over the target only when complete.
 #pragma once
+#include <signal.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,16 +29,30 @@ int64_t fileSize(FileHandle& file);  // -1 on error
 void fileClose(FileHandle& file);
 
 std::string currentDirectory();  // the working directory, "" if it cannot be had
+std::string homeDirectory();     // $HOME, else the user's entry in the password file, else ""
+// True when the path, or a name differing from it only in letter case, is there.
+bool fileExists(std::string_view path);
+// When the file's contents last changed, in nanoseconds since the epoch; -1 when it is not there.
+int64_t fileModifiedTime(std::string_view path);
 
 // Safe save: beginSafeSave creates a temporary file in the target's directory; the caller
 // writes through `file`; commitSafeSave flushes it to disk, gives it the target's
 // permissions and renames it over the target; abandonSafeSave removes it. After either
 // the handle is closed. The target is untouched until the rename.
+//
+// A save that was killed leaves its temporary file behind; its name (".NAME.saving-XXXXXX")
+// is never the library's, and the next save to the same target removes it. While a save
+// writes, the file-size limit signal is ignored (the write then fails like a full disk).
 struct SafeSave {
     FileHandle file;
     std::string targetPath;  // where the file lands (an existing case-insensitive match, symlinks followed)
     std::string tempPath;
+    struct sigaction fileSizeAction {};  // SIGXFSZ as it was before the save
+    bool fileSizeActionSaved = false;
 };
 bool beginSafeSave(SafeSave& save, std::string_view target);
 bool commitSafeSave(SafeSave& save);
 void abandonSafeSave(SafeSave& save);
+// Removes the temporary file of the save now in progress, if any. Async-signal-safe: for
+// an end of the program that cannot wait for the save to finish.
+void removeSaveInProgress();

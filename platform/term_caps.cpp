@@ -87,6 +87,8 @@ TermCaps termCapsRead(const char* type, int fd) {
         std::strcpy(c.lineDrawingOff, "\x1b(B");
         c.lineDrawingInit[0] = '\0';
     }
+    // Only these figures are kept; a template is expanded without the entry.
+    del_curterm(cur_term);
     return c;
 }
 

@@ -34,7 +34,7 @@ char lineDrawingOf(uint8_t code) {
         case 0xC5: case 0xCE: case 0xD8: case 0xD7: return 'n';
         case 0xC4: case 0xCD: return 'q';
         case 0xB3: case 0xBA: return 'x';
-        case 0xB0: case 0xB1: case 0xB2: case 0xDB: return 'a';
+        case 0xB0: case 0xB1: case 0xB2: return 'a';
         case 0x04: return '`';
         case 0xF1: return 'g';
         case 0xF8: return 'f';

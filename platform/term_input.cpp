@@ -1136,13 +1136,18 @@ bool readTerminalInput(int timeoutMs) {
     }
     // A resize or a continue that comes once the flush has looked at the signals (while
     // its frame is still being written, say) stays pending until ppoll() lets it in, and
-    // then ends the wait at once instead of waiting for the next key.
-    sigset_t wake, normal;
+    // then ends the wait at once instead of waiting for the next key. End signals are let
+    // in during the flush, which they cut short, and held from its end to the wait.
+    sigset_t wake, ends, normal;
     sigemptyset(&wake);
     sigaddset(&wake, SIGWINCH);
     sigaddset(&wake, SIGCONT);
+    sigemptyset(&ends);
+    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ends, sig);
     sigprocmask(SIG_BLOCK, &wake, &normal);
     if (wait != 0) terminalFlush();
+    sigprocmask(SIG_BLOCK, &ends, nullptr);
+    terminalHandleSignals();
     pollfd p{fd, POLLIN, 0};
     timespec limit{wait / 1000, static_cast<long>(wait % 1000) * 1000000L};
     int ready = ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, wait < 0 ? nullptr : &limit, &normal);
@@ -1154,9 +1159,10 @@ bool readTerminalInput(int timeoutMs) {
         if (got > 0) {
             decodeInto(s, buffer, static_cast<std::size_t>(got), monotonicMilliseconds());
         } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-            // The terminal is gone; its hang-up signal ends the program. Until then, and
-            // should the signal never come, waits sleep instead of spinning on the end.
+            // The terminal is gone, and its hang-up signal may never come (ignored under
+            // nohup): the end is the same.
             s.inputEnded = true;
+            terminalInputGone();
         }
     }
     resolveDue(s, monotonicMilliseconds());

@@ -9,11 +9,12 @@
 //
 // Understood: xterm and its descendants (GNOME Terminal, Konsole, kitty, ...), the Linux
 // console, tmux and rxvt key sequences with xterm's modifier parameter; Esc as the Alt
-// prefix (and ESC ESC before a sequence); UTF-8 text, or text in a single-byte set, mapped
-// to code page 437 (a character it lacks is reported, to be answered with the bell); SGR mouse
-// reports (mode 1006, and the old X10 form) with button-motion tracking; the wheel as three
-// Up or Down keys a notch; bracketed paste; the kitty keyboard protocol's CSI u form with
-// press, repeat and release of every key and bare modifier presses.
+// prefix (and ESC ESC before a sequence); UTF-8 text, or text in a single-byte set,
+// mapped to code page 437 (a character it lacks is reported, to be answered with the
+// bell); SGR mouse reports (mode 1006, and the old X10 form) with button-motion tracking;
+// the wheel as three Up or Down keys a notch; bracketed paste; the kitty keyboard
+// protocol's CSI u form with press, repeat and release of every key and bare modifier
+// presses.
 //
 // The reader below the decoder takes the bytes from the terminal's input descriptor
 // into a FIFO of decoded items, stamped with the tick count of their arrival.

@@ -10,9 +10,10 @@
 #include <cstdint>
 
 struct TermSignalFlags {
-    volatile sig_atomic_t inWrite;     // a frame is being written: end signals wait
+    volatile sig_atomic_t inWrite;     // a frame is being written: a stop waits
     volatile sig_atomic_t inRestore;   // the program itself is giving the terminal back
-    volatile sig_atomic_t pendingEnd;  // an end signal that waited
+    volatile sig_atomic_t pendingEnd;  // an end signal noted, not yet acted on
+    volatile sig_atomic_t hurry;       // the terminal is given back in a hurry: writes have a deadline
 };
 TermSignalFlags& termSignalFlags();
 
@@ -23,8 +24,15 @@ int terminalInputFd();
 int termOutputFd();
 
 // Writes all of it, through interruptions and a descriptor left non-blocking. False
-// when the terminal took no more.
+// when the terminal took no more. Once an end signal is pending, frames are dropped.
 bool termWriteAll(int fd, const char* p, size_t n);
+// The terminal given back at an end that must not wait on it (an end signal, a crash):
+// the output descriptor is non-blocking and every write gives up at the deadline, so a
+// terminal that has stopped reading cannot hold the program. Async-signal-safe.
+constexpr int endWriteMilliseconds = 300;  // how long the restore may write at such an end
+void termHurryBegin(int milliseconds);
+void termHurryEnd();  // the descriptor's own flags back
+long long termMonotonicMilliseconds();
 // One frame (or query) to the output descriptor: one write as far as the terminal takes it.
 void termWriteFrame(const char* p, size_t n);
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/term_caps.h"
 #include "platform/term_charset.h"
 #include "platform/term_io.h"
@@ -25,7 +26,7 @@ constexpr int maxColumns = 80;
 constexpr int maxRows = 25;
 constexpr int maxModes = 16;
 constexpr int modeTextSize = 32;
-constexpr int drainMilliseconds = 200;
+constexpr int drainMilliseconds = 1000;   // for the terminal's answer to the marker query
 // Synchronized output: asked for with the full screen, used when the terminal reports it.
 constexpr const char* syncQuery = "\x1b[?2026$p";
 constexpr const char* syncOff = "\x1b[?2026l";
@@ -37,8 +38,9 @@ struct FullScreenMode {
 };
 
 // What a signal handler writes to give the terminal back, prepared beforehand: first the
-// reporting modes off and a cursor position request, then (after the input in flight is
-// drained up to the report) the cursor and the normal screen.
+// reporting modes off, a cursor position request and the device attributes query as the
+// marker, then (after the input in flight is drained up to the marker's answer) the cursor
+// and the normal screen.
 struct RestoreText {
     char before[maxModes * modeTextSize + 16];
     size_t beforeLength;
@@ -65,6 +67,8 @@ struct TerminalState {
     FullScreenMode modes[maxModes];
     int modeCount = 0;
     RestoreText restore[2];
+    TerminalEndHook endHook = nullptr;  // what the program does before an end signal ends it
+    bool ending = false;            // the program is ending by a signal: nothing else is done
 };
 
 TerminalState term;
@@ -76,23 +80,21 @@ volatile sig_atomic_t pendingStop = 0;    // a stop that waited
 volatile sig_atomic_t resizeSeen = 0;
 volatile sig_atomic_t continueSeen = 0;
 volatile sig_atomic_t handlersInstalled = 0;
+volatile sig_atomic_t terminalGone = 0;   // its input ended: hung up, nothing more goes to it
 
 TermSignalFlags& flags = termSignalFlags();
 
 // ---- restore (async-signal-safe) ----
 
-long long nowMilliseconds() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+long long nowMilliseconds() { return termMonotonicMilliseconds(); }
 
-// Reads and drops input until the terminal's answer to the cursor position request
-// (ESC [ row ; column R) has come, or for a moment at most: every mouse report and key
-// the terminal sent before the reporting modes went off arrives before that answer.
+// Reads and drops input until the terminal's answer to the device attributes query
+// (ESC [ ? ... c), the marker sent last, has come, or for a second at most: every mouse
+// report, key and late reply the terminal sent before it arrives before that answer, and
+// over a slow link that can take a while.
 void drainInput(int fd) {
     long long deadline = nowMilliseconds() + drainMilliseconds;
-    int state = 0;  // 0 ground, 1 after ESC, 2 in the parameters, 3 a ';' seen
+    int state = 0;  // 0 ground, 1 after ESC, 2 after ESC [, 3 in the answer's parameters
     for (;;) {
         long long left = deadline - nowMilliseconds();
         if (left <= 0) return;
@@ -108,22 +110,24 @@ void drainInput(int fd) {
             char c = buffer[i];
             if (c == 0x1B) state = 1;
             else if (state == 1) state = c == '[' ? 2 : 0;
-            else if (state >= 2 && c >= '0' && c <= '9') continue;
-            else if (state == 2 && c == ';') state = 3;
-            else if (state == 3 && c == 'R') return;
+            else if (state == 2) state = c == '?' ? 3 : 0;
+            else if (state == 3 && ((c >= '0' && c <= '9') || c == ';')) continue;
+            else if (state == 3 && c == 'c') return;
             else state = 0;
         }
     }
 }
 
-// Everything but termios; then termios when asked. Runs in handlers too.
+// Everything but termios; then termios when asked. Runs in handlers too. In a hurry the
+// terminal may have stopped reading: termios goes back at once, not after the output.
 void giveBack(bool termiosToo) {
     const RestoreText& r = term.restore[restoreIndex];
-    if (r.beforeLength) termWriteAll(termOutputFd(), r.before, r.beforeLength);
-    if (r.drain) drainInput(terminalInputFd());
-    if (r.afterLength) termWriteAll(termOutputFd(), r.after, r.afterLength);
+    bool asked = !terminalGone;
+    if (r.beforeLength && asked) asked = termWriteAll(termOutputFd(), r.before, r.beforeLength);
+    if (r.drain && asked) drainInput(terminalInputFd());
+    if (r.afterLength && !terminalGone) termWriteAll(termOutputFd(), r.after, r.afterLength);
     if (termiosToo && rawActive) {
-        ::tcsetattr(terminalInputFd(), TCSADRAIN, &term.savedTermios);
+        ::tcsetattr(terminalInputFd(), flags.hurry ? TCSANOW : TCSADRAIN, &term.savedTermios);
         rawActive = 0;
     }
 }
@@ -151,7 +155,7 @@ void prepareRestore() {
         for (int i = term.modeCount - 1; i >= 0; --i)
             appendText(r.before, r.beforeLength, sizeof r.before, term.modes[i].off);
         if (term.inputIsTerminal) {
-            appendText(r.before, r.beforeLength, sizeof r.before, "\x1b[6n");
+            appendText(r.before, r.beforeLength, sizeof r.before, "\x1b[6n\x1b[c");
             r.drain = true;
         }
         appendText(r.after, r.afterLength, sizeof r.after, "\x1b[0m");
@@ -164,12 +168,30 @@ void prepareRestore() {
 
 // ---- signals ----
 
+// Every signal the session takes, with what it was before, so that each goes back to that
+// at the end. One that was ignored when the program started (SIGHUP under nohup) is left so.
+constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
+                                  SIGFPE, SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int handledCount = sizeof handledSignals / sizeof handledSignals[0];
+struct sigaction previousActions[handledCount];
+volatile sig_atomic_t installedSignals[handledCount];
+volatile sig_atomic_t stopIgnored = 0;  // SIGTSTP was ignored at the start: Ctrl-Z stops nothing
+
+bool isEndSignal(int sig) {
+    for (int end : endSignals)
+        if (end == sig) return true;
+    return false;
+}
+
+// End signals interrupt what they find (a write held by a terminal that stopped reading,
+// the wait for input); the others let it go on.
 void setDisposition(int sig, void (*handler)(int)) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART | (handler == SIG_DFL ? 0 : SA_ONSTACK);
+    sa.sa_flags = (isEndSignal(sig) ? 0 : SA_RESTART) | (handler == SIG_DFL ? 0 : SA_ONSTACK);
     ::sigaction(sig, &sa, nullptr);
 }
 
@@ -180,29 +202,45 @@ void unblock(int sig) {
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// Gives the terminal back (unless the program is doing that itself right now) and ends
-// the program by the signal's own default action.
+// Every handler back to what it was before the start. Async-signal-safe.
+void removeHandlers() {
+    if (!handlersInstalled) return;
+    for (int i = 0; i < handledCount; ++i) {
+        if (installedSignals[i]) ::sigaction(handledSignals[i], &previousActions[i], nullptr);
+        installedSignals[i] = 0;
+    }
+    handlersInstalled = 0;
+}
+
+// Gives the terminal back in a hurry (unless the program is doing that itself right now),
+// puts every handler back and ends the program by the signal's own default action.
 [[noreturn]] void dieOf(int sig) {
     if (!flags.inRestore) {
         flags.inRestore = 1;
+        termHurryBegin(endWriteMilliseconds);
         giveBack(true);
     }
+    termHurryEnd();
+    removeHandlers();
     setDisposition(sig, SIG_DFL);
     unblock(sig);
     ::raise(sig);
     ::_exit(128 + sig);
 }
 
+// End signals are only noted: the wait for input returns, and the program ends from there
+// (endBySignal), where it may still keep the user's work.
 void onEndSignal(int sig) {
-    // In the middle of a frame or of the program's own restore the signal waits for it.
-    if (flags.inWrite || flags.inRestore) {
-        flags.pendingEnd = sig;
-        return;
-    }
-    dieOf(sig);
+    int savedErrno = errno;
+    if (!flags.pendingEnd) flags.pendingEnd = sig;
+    errno = savedErrno;
 }
 
-void onCrash(int sig) { dieOf(sig); }
+void onCrash(int sig) {
+    // A save cut off here would leave its temporary file for ever.
+    removeSaveInProgress();
+    dieOf(sig);
+}
 
 void onStopHandler(int sig);
 
@@ -211,6 +249,7 @@ void stopHere() {
     if (!flags.inRestore) {
         flags.inRestore = 1;
         giveBack(true);
+        termHurryEnd();  // the shell gets the terminal as it had it
         flags.inRestore = 0;
     }
     setDisposition(SIGTSTP, SIG_DFL);
@@ -221,11 +260,12 @@ void stopHere() {
 }
 
 void onStopHandler(int) {
-    if (flags.inWrite || flags.inRestore) {
-        pendingStop = 1;
-        return;
-    }
-    stopHere();
+    // The stop writes, polls, reads and sets termios; the code it returns into may be
+    // about to read errno.
+    int savedErrno = errno;
+    if (flags.inWrite || flags.inRestore) pendingStop = 1;
+    else stopHere();
+    errno = savedErrno;
 }
 
 void onContinue(int) { continueSeen = 1; }
@@ -234,26 +274,35 @@ void onResize(int) { resizeSeen = 1; }
 // A stack of its own, so that a crash by stack overflow still restores the terminal.
 alignas(16) char signalStack[65536];
 
+void (*handlerFor(int sig))(int) {
+    switch (sig) {
+        case SIGSEGV: case SIGBUS: case SIGFPE: case SIGABRT: return onCrash;
+        case SIGTSTP: return onStopHandler;
+        case SIGCONT: return onContinue;
+        case SIGWINCH: return onResize;
+        default: return onEndSignal;
+    }
+}
+
 void installHandlers() {
     stack_t ss;
     std::memset(&ss, 0, sizeof ss);
     ss.ss_sp = signalStack;
     ss.ss_size = sizeof signalStack;
     ::sigaltstack(&ss, nullptr);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) setDisposition(sig, onEndSignal);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) setDisposition(sig, onCrash);
-    setDisposition(SIGTSTP, onStopHandler);
-    setDisposition(SIGCONT, onContinue);
-    setDisposition(SIGWINCH, onResize);
+    stopIgnored = 0;
+    for (int i = 0; i < handledCount; ++i) {
+        int sig = handledSignals[i];
+        installedSignals[i] = 0;
+        if (::sigaction(sig, nullptr, &previousActions[i]) != 0) continue;
+        if (previousActions[i].sa_handler == SIG_IGN) {
+            if (sig == SIGTSTP) stopIgnored = 1;
+            continue;
+        }
+        setDisposition(sig, handlerFor(sig));
+        installedSignals[i] = 1;
+    }
     handlersInstalled = 1;
-}
-
-void removeHandlers() {
-    if (!handlersInstalled) return;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGTSTP,
-                    SIGCONT, SIGWINCH})
-        setDisposition(sig, SIG_DFL);
-    handlersInstalled = 0;
 }
 
 // ---- termios ----
@@ -340,8 +389,68 @@ void handleResize() {
     presentFrame();
 }
 
+// Console text as plain text: UTF-8, the line end whole where raw mode is on.
+void writeConsole(int fd, std::string_view text) {
+    // Raw mode turned output processing off, so the line end is written whole.
+    bool crlf = rawActive != 0;
+    char out[1024];
+    size_t n = 0;
+    for (char raw : text) {
+        uint8_t c = static_cast<uint8_t>(raw);
+        if (n + 4 > sizeof out) {
+            termWriteAll(fd, out, n);
+            n = 0;
+        }
+        switch (c) {
+            case 0x07: out[n++] = '\a'; break;
+            case 0x08: out[n++] = '\b'; break;
+            case 0x0D: out[n++] = '\r'; break;
+            case 0x0A:
+                if (crlf) out[n++] = '\r';
+                out[n++] = '\n';
+                break;
+            default: {
+                // No line-drawing set on the normal screen: its text stays plain.
+                const OutputGlyph& g = termGlyph(c);
+                if (g.set == glyphText) {
+                    std::memcpy(out + n, g.text, g.length);
+                    n += g.length;
+                } else {
+                    out[n++] = g.plain;
+                }
+                break;
+            }
+        }
+    }
+    termWriteAll(fd, out, n);
+}
+
+// An end signal, or a terminal that went away: the program's end hook keeps what it can,
+// the terminal is given back without waiting on it, one console line says what was kept
+// (on standard error when the terminal is gone), and the program dies of the signal.
+[[noreturn]] void endBySignal(int sig) {
+    term.ending = true;
+    ShortString line;
+    TerminalEndHook hook = term.endHook;
+    term.endHook = nullptr;
+    if (hook) line = hook(sig);
+    flags.inRestore = 1;
+    termHurryBegin(endWriteMilliseconds);
+    giveBack(true);
+    term.fullScreen = false;
+    if (!line.empty()) {
+        line.append('\n');
+        writeConsole(terminalGone ? STDERR_FILENO : termOutputFd(), line.view());
+    }
+    dieOf(sig);
+}
+
 void handleSignals() {
-    if (flags.pendingEnd) dieOf(flags.pendingEnd);
+    if (term.ending) return;
+    if (flags.pendingEnd) {
+        if (term.ownsStdio) endBySignal(flags.pendingEnd);
+        dieOf(flags.pendingEnd);
+    }
     if (pendingStop) {
         pendingStop = 0;
         stopHere();
@@ -387,6 +496,8 @@ void resetState() {
     term.tooSmall = false;
     term.restoreHasShape = false;
     term.modeCount = 0;
+    term.ending = false;
+    terminalGone = 0;
     presenterReset(colours16);
     flags.pendingEnd = 0;
     pendingStop = 0;
@@ -449,7 +560,13 @@ TerminalInfo terminalStart() {
     if (term.available && ::tcgetattr(STDIN_FILENO, &term.savedTermios) == 0) {
         term.rawWanted = true;
         installHandlers();
-        if (!enterRawMode()) term.rawWanted = false;
+        if (!enterRawMode()) {
+            // Keys would echo and wait for Enter: no full screen, as without a terminal.
+            term.rawWanted = false;
+            term.available = false;
+            term.unavailableReason = "the terminal cannot be put into raw mode";
+            removeHandlers();
+        }
     } else {
         term.available = false;
     }
@@ -470,6 +587,12 @@ void terminalStartOn(int inputFd, int outputFd, TerminalColourMode mode) {
     term.available = true;
     term.colours = mode;
     presenterReset(mode);
+    prepareRestore();
+}
+
+void terminalSetCaps(const TermCaps& caps) {
+    term.caps = caps;
+    presenterSetCaps(caps);
     prepareRestore();
 }
 
@@ -520,39 +643,7 @@ bool terminalFullScreen() { return term.started && term.fullScreen; }
 
 void terminalConsoleText(std::string_view text) {
     if (term.started && term.fullScreen) return;
-    int fd = term.started ? termOutputFd() : STDOUT_FILENO;
-    // Raw mode turned output processing off, so the line end is written whole.
-    bool crlf = rawActive != 0;
-    char out[1024];
-    size_t n = 0;
-    for (char raw : text) {
-        uint8_t c = static_cast<uint8_t>(raw);
-        if (n + 4 > sizeof out) {
-            termWriteAll(fd, out, n);
-            n = 0;
-        }
-        switch (c) {
-            case 0x07: out[n++] = '\a'; break;
-            case 0x08: out[n++] = '\b'; break;
-            case 0x0D: out[n++] = '\r'; break;
-            case 0x0A:
-                if (crlf) out[n++] = '\r';
-                out[n++] = '\n';
-                break;
-            default: {
-                // No line-drawing set on the normal screen: its text stays plain.
-                const OutputGlyph& g = termGlyph(c);
-                if (g.set == glyphText) {
-                    std::memcpy(out + n, g.text, g.length);
-                    n += g.length;
-                } else {
-                    out[n++] = g.plain;
-                }
-                break;
-            }
-        }
-    }
-    termWriteAll(fd, out, n);
+    writeConsole(term.started ? termOutputFd() : STDOUT_FILENO, text);
 }
 
 // ---- frames ----
@@ -586,8 +677,18 @@ bool terminalAddMode(const char* on, const char* off) {
 
 void terminalHandleSignals() { handleSignals(); }
 
-void terminalSuspend() {
+void terminalSetEndHook(TerminalEndHook hook) { term.endHook = hook; }
+
+void terminalInputGone() {
+    // Descriptors a test gave the presenter are not the program's terminal.
     if (!term.started || !term.ownsStdio) return;
+    terminalGone = 1;
+    if (!flags.pendingEnd) flags.pendingEnd = SIGHUP;
+    handleSignals();
+}
+
+void terminalSuspend() {
+    if (!term.started || !term.ownsStdio || stopIgnored) return;
     terminalFlush();
     stopHere();
     continueSeen = 0;

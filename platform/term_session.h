@@ -7,11 +7,20 @@
 // kept ready, so that the terminal is given back at every end of the program: normal exit,
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT, and crashes (SIGSEGV, SIGBUS, SIGFPE, SIGABRT restore
 // and then die of the same signal). Shutdown order: reporting modes off, input still in
-// flight drained, cursor shape and visibility, leave the alternate screen, termios last.
+// flight drained (up to the answer of a marker query, a second at most), cursor shape and
+// visibility, leave the alternate screen, termios last.
+//
+// End signals are only noted by their handler. The wait for input returns, wherever the
+// program waits (a dialog's loop too), and the end is carried out from there: the end hook
+// that the program registered keeps its work, the terminal is given back without waiting
+// on it (a terminal that stopped reading holds nothing up), and the program dies of the
+// signal. A terminal whose input ends (hung up while SIGHUP is ignored) ends it as SIGHUP.
+// Signals ignored at the start stay ignored; at the end every handler is put back as it was.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
+#include "platform/short_string.h"
 #include "platform/term_presenter.h"
 
 // What the screen layer takes at start-up. The program's screen is always 80 by 25.
@@ -29,14 +38,24 @@ TerminalInfo terminalStart();
 // Tests and benchmarks: present on any file descriptor, no termios and no signal handlers;
 // the terminal is taken as 80 by 25. Stops a previous start first.
 void terminalStartOn(int inputFd, int outputFd, TerminalColourMode mode);
+// Tests and benchmarks: the capabilities of another terminal for what follows.
+void terminalSetCaps(const TermCaps& caps);
 // Gives the terminal back now (also what exit and the signal handlers do). Idempotent.
 void terminalStop();
 
-// True when the full screen can be shown: standard input and output are terminals (or a
-// test started the presenter on its own descriptors).
+// True when the full screen can be shown: standard input and output are terminals in raw
+// mode (or a test started the presenter on its own descriptors).
 bool terminalAvailable();
 // Why not, in a few words for the one line on standard error.
 const char* terminalUnavailableReason();
+
+// Called once when an end signal or the terminal's hang-up ends the program, before the
+// terminal is given back; returns the console line to show afterwards (code page 437,
+// empty for none). The signal is the one the program then dies of.
+using TerminalEndHook = ShortString (*)(int signal);
+void terminalSetEndHook(TerminalEndHook hook);
+// The input side found the terminal gone (end of file, EIO, hang-up): handled as SIGHUP.
+void terminalInputGone();
 
 // Full screen: the alternate screen, the registered modes on, a complete repaint. The
 // screen layer enters it when the first window opens and leaves it when the last closes;
@@ -63,8 +82,8 @@ void terminalModeReport(int mode, int state);
 // Switched off in reverse order of registration. Returns false when the table is full.
 bool terminalAddMode(const char* on, const char* off);
 // After poll() returns or is interrupted: acts on recorded signals (resize: repaint or the
-// small-terminal notice; continue after a stop: re-enter and repaint; end signals:
-// restore and die of the signal).
+// small-terminal notice; continue after a stop: re-enter and repaint; end signals: the end
+// hook, the restore, and death by the signal).
 void terminalHandleSignals();
 // Ctrl-Z: give the terminal back, stop; after fg re-enter and repaint.
 void terminalSuspend();

@@ -128,12 +128,101 @@ TEST_F(EditDialogTest, OkStoresTheTextMarksModifiedAndRedrawsTheRow) {
     EXPECT_EQ(screenText(boxTop, 37, 42).find("Edit"), std::string::npos);  // closed
 }
 
-TEST_F(EditDialogTest, OkWithoutAChangeStillMarksTheLibraryModified) {
-    setLibraryText(0, "Gleich");
-    EXPECT_EQ(cellChar(41, 24), ' ');
+TEST_F(EditDialogTest, LengthAndFirstFindingFollowTheTyping) {
+    lengthTable()[0] = LengthEntry{0, 6};
+    const uint8_t errorAttr = 0x1C, noticeAttr = colourScheme().menues, lengthAttr = colourScheme().menuhighlight;
+    pushText("ab~");
+    pushKey(keyBackspace);
+    pushText("cdefg");
+    pushKey(keyEsc);
+    editDialog(0);
+    // Each picture shows the rows as they stood when that key was taken.
+    struct Row {
+        const char* length;
+        uint8_t lengthColour;
+        const char* finding;  // from column 7; "" for a blank row
+        uint8_t findingColour;
+    } rows[] = {
+        {"0 of 6", lengthAttr, "Notice: Not translated", noticeAttr},
+        {"1 of 6", lengthAttr, "", 0},
+        {"2 of 6", lengthAttr, "", 0},
+        {"3 of 6", lengthAttr, "Error: Hot-key marker ~ is not in the original", errorAttr},
+        {"2 of 6", lengthAttr, "", 0},
+    };
+    ASSERT_EQ(shots().size(), 10u);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const Shot& s = shots()[i];
+        const std::string length = rows[i].length;
+        EXPECT_EQ(s.text(lengthRow, 60, 73), std::string(14 - length.size(), ' ') + length);
+        EXPECT_EQ(s.attr(73, lengthRow), rows[i].lengthColour);
+        const std::string finding = rows[i].finding;
+        EXPECT_EQ(s.text(boxTop + 7, 6, 74), " " + finding + std::string(68 - finding.size(), ' '));
+        if (!finding.empty()) {
+            EXPECT_EQ(s.attr(7, boxTop + 7), rows[i].findingColour);
+        }
+    }
+    EXPECT_EQ(shots()[9].text(lengthRow, 67, 73), " 6 of 6") << "the seventh letter found no room";
+    EXPECT_EQ(libraryString(0).str(), "") << "Esc kept the old text";
+
+    // A text from elsewhere that is already past its maximum: length and error in the
+    // error colour.
+    shots().clear();
+    setLibraryText(0, "Seven!!");
+    pushKey(keyEsc);
+    editDialog(0);
+    const Shot& past = shots()[0];
+    EXPECT_EQ(past.text(lengthRow, 67, 73), " 7 of 6");
+    EXPECT_EQ(past.attr(73, lengthRow), errorAttr);
+    EXPECT_TRUE(past.rowHas(boxTop + 7, "Error: Longer than its maximum: 7 characters of 6"));
+    EXPECT_EQ(past.attr(7, boxTop + 7), errorAttr);
+}
+
+TEST_F(EditDialogTest, OkKeepsATextWithErrors) {
+    pushText("Wrong ~");
     pushKey(keyEnter);
     editDialog(0);
-    EXPECT_EQ(libraryString(0).str(), "Gleich");
+    EXPECT_EQ(libraryString(0).str(), "Wrong ~");
+    EXPECT_TRUE(appState().libraryModified);
+}
+
+TEST_F(EditDialogTest, OkWithTheTextAsItOpenedChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string text;  // the library's text
+        std::vector<uint16_t> keys;  // before OK
+        LengthEntry limits;
+    } cases[] = {
+        {"plain OK", "Gleich", {}, {0, 50}},
+        {"the same letter typed over itself", "Gleich", {'G'}, {0, 50}},
+        {"typed and taken back", "Gleich", {'x', keyLeft, 'G'}, {0, 50}},
+        {"a code 255 inside stays", std::string("A\xFF" "B"), {}, {0, 50}},
+        {"longer than its limit", std::string(60, 'L'), {}, {0, 50}},
+        {"an empty string", "", {}, {0, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lengthTable()[0] = c.limits;
+        setLibraryText(0, c.text.c_str());
+        appState().libraryModified = false;
+        drawStatusLine();
+        const uint8_t* blockBefore = library().libraryStrings[0];
+        for (uint16_t key : c.keys) pushKey(key);
+        pushKey(keyEnter);
+        editDialog(0);
+        EXPECT_EQ(libraryString(0).str(), c.text);
+        EXPECT_EQ(library().libraryStrings[0], blockBefore) << "the block itself was not replaced";
+        EXPECT_FALSE(appState().libraryModified);
+        EXPECT_EQ(cellChar(41, 24), ' ');
+    }
+}
+
+TEST_F(EditDialogTest, OkWithAChangedTextStoresItAndMarksTheLibrary) {
+    setLibraryText(0, "Gleich");
+    pushText("K");
+    pushKey(keyEnter);
+    editDialog(0);
+    EXPECT_EQ(libraryString(0).str(), "Kleich");
     EXPECT_TRUE(appState().libraryModified);
     EXPECT_EQ(cellChar(41, 24), '*');
 }

@@ -12,6 +12,7 @@
 #include "app/editor_common.h"
 #include "app/list_view.h"
 #include "app/main_screen.h"
+#include "app/navigation.h"
 #include "app/startup.h"
 #include "events/capture.h"
 #include "events/events.h"
@@ -87,6 +88,7 @@ inline void startEditor(int count = 314) {
     colourSchemeReset();
     resetListState();
     resetAppState();
+    resetNavigationState();
     ASSERT_TRUE(createEventQueues());
     pauseScript() = PauseScript{};
     setPauseHandler(scriptedPause);

@@ -140,7 +140,7 @@ TEST_F(MainScreenTest, ListKeysMoveTheSelection) {
     } steps[] = {
         {keyDown, 0, 1},   {keyPgDn, 0, 11}, {keyPgDn, 0, 21}, {keyPgDn, 9, 31},
         {keyUp, 9, 30},    {keyPgUp, 9, 20}, {keyPgUp, 9, 10}, {keyPgUp, 0, 0},
-        {keyUp, 0, 0},     {'x', 0, 0},      {keyF1, 0, 0},
+        {keyUp, 0, 0},     {'x', 0, 0},      {keyF5, 0, 0},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.key);

@@ -85,14 +85,24 @@ TEST_F(StartupRun, ConsoleLinesForEachKindOfStart) {
         {"missing absolute path", {work + "/Sub.d/gone"}, "\n  File " + work + "/Sub.d/GONE.VLT not found!" + bell + "\n\n"},
         {"corrupt file", {"bad.vlt"}, "\n  BAD.VLT is not a valid VLT-file!" + bell + "\n\n"},
         {"accented name shown as typed", {"\xC3\xBC" "bersetzung"}, "\n  File \xC3\xBC" "BERSETZUNG.VLT not found!" + bell + "\n\n"},
-        {"options are not file names", {"-x", "--colour", "-"}, ""},
-        {"first file name counts", {"-x", "good", "nope"}, ""},
+        {"first file name counts", {"good", "nope"}, ""},
         {"after -- a dash starts a name", {"--", "-dash"}, "\n  File -DASH.VLT not found!" + bell + "\n\n"},
     };
     for (const Case& c : cases) {
         ProgramRun r = run(c.args);
         EXPECT_EQ(r.out, head() + normalStart + c.after) << c.what;
         EXPECT_EQ(r.exitCode, 0) << c.what;
+    }
+}
+
+// An option the program does not know ends it before the start-up lines: nothing on the
+// standard output, a one-line reason on the standard error, exit status 2.
+TEST_F(StartupRun, UnknownOptionEndsTheStart) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-x"}, {"--colour", "good"}, {"good", "-"}, {"-x", "good", "nope"}}) {
+        ProgramRun r = run(args);
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(r.exitCode, 2) << args[0];
     }
 }
 

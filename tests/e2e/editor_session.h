@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,14 @@ inline std::string cellText(const PtySession& s, int x, int y, int n) {
 inline bool mainScreenComplete(const PtySession& s) {
     return ptyRowText(s, 24).find("UNKNOWN (UNKNOWN.VLT)") != std::string::npos &&
            ptyCell(s, 79, 23).ch == U'\u25BC' && ptyCell(s, 39, 23).ch == U'\u2502';
+}
+
+// The system call the process is in now, or -1 while it runs.
+inline long currentSystemCall(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string first;
+    if (!(in >> first) || first == "running") return -1;
+    return std::stol(first);
 }
 
 // SGR mouse report, cells counted from 0 as the program counts them.

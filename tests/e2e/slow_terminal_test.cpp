@@ -17,14 +17,6 @@ namespace {
 
 const std::string keyPgDn = "\x1b[6~", keyPgUp = "\x1b[5~";
 
-// The system call the process is in now, or -1 while it runs.
-long currentSystemCall(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-    std::string first;
-    if (!(in >> first) || first == "running") return -1;
-    return std::stol(first);
-}
-
 // Sends page changes without reading the screen until the editor, having taken in every
 // key, is held in write() by the full pseudo-terminal.
 bool holdInWrite(PtySession& s) {

@@ -3,7 +3,11 @@
 // terminal bytes to events.
 #include "events/capture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <string>
@@ -316,4 +320,64 @@ TEST(Clock, TicksAreMillisecondsThatNeverGoBack) {
     EXPECT_GE(b - a, 5);
     EXPECT_GE(monotonicMilliseconds() - m, 5);
     EXPECT_EQ(ticksPerSecond, 1000);
+}
+
+namespace {
+
+// The capture with the full screen shown on a pipe: what it makes the terminal do.
+class CaptureOnTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stopEvents();
+        terminalStop();
+        heapReset();
+        ASSERT_EQ(pipe(pipeFds), 0);
+        fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+        terminalStartOn(-1, pipeFds[1], colours16);
+        terminalAttachScreen(cells, 80, 25);
+        terminalEnterFullScreen();
+        ASSERT_TRUE(startEvents(80, 25));
+        frame();
+    }
+    void TearDown() override {
+        stopEvents();
+        terminalStop();
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+    }
+    // Bytes typed at time now, taken in, and the frame that follows.
+    std::string typeAndShow(const std::string& bytes, std::int64_t now) {
+        feedTerminalInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), now);
+        takeInInput(false);
+        return frame();
+    }
+    std::string frame() {
+        terminalFlush();
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+        return out;
+    }
+    static long bells(const std::string& text) { return std::count(text.begin(), text.end(), '\a'); }
+    std::uint8_t cells[80 * 25 * 2] = {};
+    int pipeFds[2] = {-1, -1};
+};
+
+}  // namespace
+
+TEST_F(CaptureOnTerminal, CharacterCodePage437LacksRingsTheBellOncePerPaste) {
+    EXPECT_EQ(bells(typeAndShow("\xe2\x82\xac", 10)), 1);  // the euro sign
+    EXPECT_EQ(bells(typeAndShow("a\xc5\x91\xe2\x82\xac", 20)), 2);
+    EXPECT_EQ(bells(typeAndShow("\x1b[200~\xe2\x82\xac\xc5\x91x\xe2\x82\xac\x1b[201~", 30)), 1);
+    EXPECT_EQ(bells(typeAndShow("\xc3\xa4", 40)), 0);
+    EXPECT_EQ(takeAll(), "key 97; key 120; key 132");
+}
+
+// GNU screen holds a lone Esc back while it reports the mouse: the mouse goes off again
+// once the terminal has said it is screen; other terminals keep it.
+TEST_F(CaptureOnTerminal, MouseReportingEndsWhenTheTerminalHoldsEscBack) {
+    EXPECT_EQ(typeAndShow("\x1b[>0;100;0c", 10).find("\x1b[?1002l"), std::string::npos);
+    EXPECT_TRUE(mousePresent());
+    EXPECT_NE(typeAndShow("\x1b[>83;40900;0c", 20).find("\x1b[?1002l"), std::string::npos);
+    EXPECT_FALSE(mousePresent());
 }

@@ -93,6 +93,20 @@ void feed(PtySession& s, const char* bytes, size_t len) {
     // libvterm 0.1 turns a character split between two writes into U+FFFD and damages
     // the cells after it, as no real terminal does: it is given whole characters only.
     std::string text = std::move(s.heldBack);
+    if (s.latin1) {
+        // As a terminal in ISO-8859-1 shows them: each byte one character.
+        for (size_t i = 0; i < len; ++i) {
+            auto b = static_cast<unsigned char>(bytes[i]);
+            if (b < 0x80) {
+                text += static_cast<char>(b);
+            } else if (b >= 0xA0) {
+                text += static_cast<char>(0xC0 | (b >> 6));
+                text += static_cast<char>(0x80 | (b & 0x3F));
+            }
+        }
+        vterm_input_write(s.vt, text.data(), text.size());
+        return;
+    }
     text.append(bytes, len);
     size_t tail = unfinishedTail(text);
     s.heldBack = text.substr(text.size() - tail);
@@ -192,9 +206,10 @@ void ptyFeed(PtySession& s, std::string_view bytes) { feed(s, bytes.data(), byte
 bool ptyStart(PtySession& s, const std::vector<std::string>& argv,
               const std::vector<std::string>& env, const std::string& cwd, int columns,
               int rows) {
-    bool keep = s.keepOutput;
+    bool keep = s.keepOutput, latin1 = s.latin1;
     ptyClose(s);
     s.keepOutput = keep;
+    s.latin1 = latin1;
     if (argv.empty()) return false;
     s.columns = columns;
     s.rows = rows;
@@ -238,7 +253,7 @@ bool ptyStart(PtySession& s, const std::vector<std::string>& argv,
 }
 
 int ptyReadOnce(PtySession& s, int timeoutMs) {
-    if (s.masterFd < 0) return -1;
+    if (s.masterFd < 0 && (s.exited || s.pid <= 0)) return -1;
     pollfd fds[2] = {{s.masterFd, POLLIN, 0}, {s.pidFd, POLLIN, 0}};
     int count = (!s.exited && s.pidFd >= 0) ? 2 : 1;
     // Without a pidfd the child's end is looked for every few milliseconds.
@@ -311,6 +326,11 @@ void ptySend(PtySession& s, std::string_view bytes) {
 
 void ptyKill(PtySession& s, int signal) {
     if (s.pid > 0 && !s.exited) ::kill(s.pid, signal);
+}
+
+void ptyHangUp(PtySession& s) {
+    if (s.masterFd >= 0) ::close(s.masterFd);
+    s.masterFd = -1;
 }
 
 void ptyResize(PtySession& s, int columns, int rows) {

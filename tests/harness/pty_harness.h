@@ -52,6 +52,7 @@ struct PtySession {
     uint64_t bytesRead = 0;   // everything the child wrote to the terminal
     std::string output;       // the same bytes, when keepOutput is set
     bool keepOutput = false;
+    bool latin1 = false;      // the terminal reads ISO-8859-1, not UTF-8 (kept over ptyStart)
     std::string heldBack;     // the start of a UTF-8 character whose rest has not come yet
     // terminal state libvterm reports
     bool cursorVisible = true;
@@ -92,6 +93,9 @@ bool ptyWaitUntil(PtySession& s, Predicate done, int timeoutMs);
 // Waits until the child has ended (exitCode / termSignal then set), reading its output.
 bool ptyWaitExit(PtySession& s, int timeoutMs);
 void ptyKill(PtySession& s, int signal);
+// The terminal goes away: our side of the pty is closed, as when a connection drops. The
+// child can still be waited for; its screen stays as it was.
+void ptyHangUp(PtySession& s);
 // Changes the pty's size (the child gets SIGWINCH) and the emulator's.
 void ptyResize(PtySession& s, int columns, int rows);
 

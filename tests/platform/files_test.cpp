@@ -1,9 +1,13 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <string>
 
 #include "tests/library/test_files.h"
@@ -90,6 +94,92 @@ TEST(Files, SafeSaveReplacesOnlyWhenCommitted) {
     EXPECT_FALSE(beginSafeSave(save, dir.path));
     EXPECT_FALSE(beginSafeSave(save, dir.file("missing/T.VLT")));
     EXPECT_FALSE(commitSafeSave(save));
+}
+
+TEST(Files, TemporaryFilesOfKilledSavesGoWithTheNextSave) {
+    ScratchDir dir;
+    std::string target = dir.file("T.VLT");
+    writeBytes(target, Bytes{'o', 'l', 'd'});
+    // What a killed save leaves, a save that still runs (it holds its lock) and files of the
+    // user that only look alike.
+    writeBytes(dir.file(".T.VLT.saving-Ab12Cd"), Bytes{'n', 'e'});
+    SafeSave running;
+    ASSERT_TRUE(beginSafeSave(running, target));
+    const std::string runningName = running.tempPath.substr(running.tempPath.rfind('/') + 1);
+    writeBytes(dir.file(".T.VLT.saving-toolong"), Bytes{1});
+    writeBytes(dir.file(".U.VLT.saving-Ab12Cd"), Bytes{1});
+    writeBytes(dir.file(".T.VLT.Ab12Cd"), Bytes{1});
+
+    // The stale file is never what a load of the library opens.
+    FileHandle file;
+    ASSERT_TRUE(fileOpenRead(file, dir.file("t.vlt")));
+    EXPECT_EQ(fileSize(file), 3);
+    fileClose(file);
+
+    SafeSave save;
+    ASSERT_TRUE(beginSafeSave(save, target));
+    EXPECT_TRUE(fileWrite(save.file, "new", 3));
+    EXPECT_TRUE(commitSafeSave(save));
+    std::vector<std::string> names = dir.names();
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> want = {".T.VLT.Ab12Cd", ".T.VLT.saving-toolong", ".U.VLT.saving-Ab12Cd", runningName, "T.VLT"};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want);
+    abandonSafeSave(running);
+    EXPECT_EQ(readBytes(target), (Bytes{'n', 'e', 'w'}));
+}
+
+TEST(Files, SaveInProgressCanBeRemovedAtOnce) {
+    ScratchDir dir;
+    std::string target = dir.file("T.VLT");
+    SafeSave save;
+    ASSERT_TRUE(beginSafeSave(save, target));
+    EXPECT_TRUE(fileWrite(save.file, "half", 4));
+    removeSaveInProgress();
+    EXPECT_TRUE(dir.names().empty());
+    abandonSafeSave(save);
+    removeSaveInProgress();  // nothing in progress: nothing happens
+    EXPECT_TRUE(dir.names().empty());
+}
+
+namespace {
+volatile sig_atomic_t fileSizeSignals = 0;
+void countFileSizeSignal(int) { fileSizeSignals = fileSizeSignals + 1; }
+}  // namespace
+
+// The file-size limit makes the write fail like a full disk; before and after the save the
+// signal has the meaning the program gave it.
+TEST(Files, FileSizeSignalIsIgnoredOnlyDuringTheSave) {
+    ScratchDir dir;
+    std::string target = dir.file("T.VLT");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct sigaction counting {};
+        counting.sa_handler = countFileSizeSignal;
+        sigemptyset(&counting.sa_mask);
+        sigaction(SIGXFSZ, &counting, nullptr);
+        struct rlimit small = {10, 10};
+        setrlimit(RLIMIT_FSIZE, &small);
+        SafeSave save;
+        if (!beginSafeSave(save, target)) _exit(10);
+        if (fileWrite(save.file, "longer than ten bytes", 21)) _exit(11);
+        abandonSafeSave(save);
+        if (fileSizeSignals != 0) _exit(12);
+        struct sigaction now {};
+        sigaction(SIGXFSZ, nullptr, &now);
+        if (now.sa_handler != countFileSizeSignal) _exit(13);
+        // Committed saves give it back too.
+        if (!beginSafeSave(save, target) || !fileWrite(save.file, "short", 5) || !commitSafeSave(save)) _exit(14);
+        sigaction(SIGXFSZ, nullptr, &now);
+        if (now.sa_handler != countFileSizeSignal) _exit(15);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readBytes(target), (Bytes{'s', 'h', 'o', 'r', 't'}));
 }
 
 // A FIFO without a writer, a device, a directory and a loop of links are refused at once:

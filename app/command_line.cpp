@@ -1,0 +1,358 @@
+#include "app/command_line.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "app/startup.h"
+#include "archive/archive.h"
+#include "checks/checks.h"
+#include "library/library.h"
+#include "library/reference.h"
+#include "platform/files.h"
+#include "platform/own_path.h"
+#include "po/po_file.h"
+
+namespace {
+
+// ---- output ----------------------------------------------------------------------------
+
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void printTo(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void printTo(int fd, const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n < 0) return;
+    writeAll(fd, std::string_view(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1)));
+}
+
+// Messages are code page 437 like every text of the program; the terminal reads UTF-8.
+struct Utf8 {
+    char text[512];
+};
+Utf8 utf8Of(const char* cp437) {
+    ShortString converted = nameForSystem(ShortString(cp437));
+    Utf8 out{};
+    std::memcpy(out.text, converted.chars(), converted.length());
+    return out;
+}
+
+// ---- the command line ------------------------------------------------------------------
+
+enum Command : uint8_t { commandEdit, commandHelp, commandVersion, commandCheck, commandExport, commandImport };
+
+struct Arguments {
+    Command command = commandEdit;
+    const char* output = nullptr;    // -o
+    const char* language = nullptr;  // --language
+    bool useFuzzy = false;
+    int fileCount = 0;
+    int files[64];                   // their indexes in argv (more are refused)
+};
+
+bool badCommandLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool badCommandLine(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    printTo(STDERR_FILENO, "vltedit: %s (vltedit --help lists the options)\n", line);
+    return false;
+}
+
+bool setCommand(Arguments& a, Command command, const char* option) {
+    if (a.command != commandEdit && a.command != command)
+        return badCommandLine("%s cannot be combined with another command", option);
+    a.command = command;
+    return true;
+}
+
+// False with a one-line message on standard error when the command line is not understood.
+bool readArguments(int argc, char** argv, Arguments& a) {
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i] ? argv[i] : "";
+        std::string_view option(arg);
+        if (optionsEnd || option.empty() || option[0] != '-') {
+            if (a.fileCount == static_cast<int>(std::size(a.files))) return badCommandLine("too many files");
+            a.files[a.fileCount++] = i;
+            continue;
+        }
+        if (option == "--") {
+            optionsEnd = true;
+        } else if (option == "--help") {
+            a.command = commandHelp;
+            return true;  // whatever follows
+        } else if (option == "--version") {
+            if (!setCommand(a, commandVersion, arg)) return false;
+        } else if (option == "--check") {
+            if (!setCommand(a, commandCheck, arg)) return false;
+        } else if (option == "--export") {
+            if (!setCommand(a, commandExport, arg)) return false;
+        } else if (option == "--import") {
+            if (!setCommand(a, commandImport, arg)) return false;
+        } else if (option == "--use-fuzzy") {
+            a.useFuzzy = true;
+        } else if (option == "-o" || option == "--output" || option == "--language") {
+            if (i + 1 >= argc) return badCommandLine("%s needs a value", arg);
+            (option == "--language" ? a.language : a.output) = argv[++i];
+        } else if (option.rfind("--output=", 0) == 0) {
+            a.output = arg + 9;
+        } else if (option.rfind("--language=", 0) == 0) {
+            a.language = arg + 11;
+        } else {
+            return badCommandLine("unknown option %s", arg);
+        }
+    }
+    if (a.output && a.command != commandExport && a.command != commandImport)
+        return badCommandLine("-o belongs to --export or --import");
+    if ((a.language || a.useFuzzy) && a.command != commandImport)
+        return badCommandLine("%s belongs to --import", a.language ? "--language" : "--use-fuzzy");
+    switch (a.command) {
+        case commandCheck:
+            if (a.fileCount == 0) return badCommandLine("--check needs at least one library file");
+            break;
+        case commandExport:
+            if (a.fileCount != 1) return badCommandLine("--export takes one library file");
+            break;
+        case commandImport:
+            if (a.fileCount != 1) return badCommandLine("--import takes one PO file");
+            if (!a.output) return badCommandLine("--import needs -o and the library file to write");
+            break;
+        case commandVersion:
+            if (a.fileCount != 0) return badCommandLine("--version takes no file");
+            break;
+        default: break;
+    }
+    return true;
+}
+
+// ---- shared steps ----------------------------------------------------------------------
+
+// VL's texts and limits from the program's own archive, without the start-up lines.
+bool loadOriginals(char** argv) {
+    setOwnPath(argv[0]);
+    openArchive(ownPath());
+    if (readLengthItem() != statusDone) {
+        printTo(STDERR_FILENO, "vltedit: the texts inside the program are damaged; please use an intact copy\n");
+        return false;
+    }
+    if (readReferenceItem() != statusDone) {
+        printTo(STDERR_FILENO, "vltedit: not enough free memory to load VL's original texts\n");
+        return false;
+    }
+    return true;
+}
+
+// The library file as the editor would open it: TEST becomes TEST.VLT.
+ShortString libraryPath(const char* arg) { return libraryPathFromName(ShortString(arg)); }
+
+std::string_view viewOf(const ShortString& s) { return s.view(); }
+
+// Loads the library; on failure says why on standard error.
+bool loadNamedLibrary(const ShortString& path) {
+    std::string shown = resolveFileName(viewOf(path));
+    switch (loadLibrary(path)) {
+        case statusDone: return true;
+        case statusNotFound: printTo(STDERR_FILENO, "vltedit: %s: not found or cannot be opened\n", shown.c_str()); break;
+        case statusCorrupt:
+            printTo(STDERR_FILENO, "vltedit: %s: not a valid VLT file (its checksum or layout does not match)\n",
+                    shown.c_str());
+            break;
+        default: printTo(STDERR_FILENO, "vltedit: %s: not enough free memory to load it\n", shown.c_str()); break;
+    }
+    return false;
+}
+
+struct Tally {
+    int translated = 0;
+    int errors = 0;
+    int notices = 0;
+};
+
+// Every finding of the loaded library, one line each: where (the file, and the PO line
+// when there is one), the string, the severity, the message.
+Tally listFindings(const char* where, const int* lineOf) {
+    Tally tally;
+    const LibraryModel& lib = library();
+    for (int i = 0; i < lib.stringCount; ++i) {
+        ShortString text = libraryString(i);
+        if (isTranslated(text, lengthTable()[static_cast<std::size_t>(i)])) ++tally.translated;
+        CheckResult result = checkLibraryString(i, text);
+        for (int k = 0; k < result.count; ++k) {
+            const CheckFinding& f = result.findings[k];
+            bool error = f.severity == severityError;
+            ++(error ? tally.errors : tally.notices);
+            char line[16] = "";
+            if (lineOf && lineOf[i] > 0) std::snprintf(line, sizeof line, ":%d", lineOf[i]);
+            printTo(STDOUT_FILENO, "%s%s: string %d: %s: %s\n", where, line, i, error ? "error" : "notice",
+                    utf8Of(f.message).text);
+        }
+    }
+    return tally;
+}
+
+const char* plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
+
+// ---- the commands ----------------------------------------------------------------------
+
+int runCheck(char** argv, const Arguments& a) {
+    if (!loadOriginals(argv)) return 1;
+    int status = 0;
+    for (int f = 0; f < a.fileCount; ++f) {
+        ShortString path = libraryPath(argv[a.files[f]]);
+        if (!loadNamedLibrary(path)) {
+            status = 1;
+            continue;
+        }
+        std::string shown = resolveFileName(viewOf(path));
+        Tally tally = listFindings(shown.c_str(), nullptr);
+        printTo(STDOUT_FILENO, "%s: %d of %d strings translated, %d %s, %d %s, checksum correct\n", shown.c_str(),
+                tally.translated, library().stringCount, tally.errors, plural(tally.errors, "error", "errors"),
+                tally.notices, plural(tally.notices, "notice", "notices"));
+        if (tally.errors > 0) status = 1;
+    }
+    return status;
+}
+
+int runExport(char** argv, const Arguments& a) {
+    if (!loadOriginals(argv)) return 1;
+    ShortString path = libraryPath(argv[a.files[0]]);
+    if (!loadNamedLibrary(path)) return 1;
+    PoExportInfo info;
+    info.libraryName = displayNameOf(path);
+    int64_t changed = fileModifiedTime(viewOf(path));
+    info.revisionTime = changed < 0 ? 0 : changed / 1000000000;
+
+    if (!a.output || std::strcmp(a.output, "-") == 0) {
+        FileHandle out;
+        out.fd = STDOUT_FILENO;
+        if (!exportPo(out, info)) {
+            printTo(STDERR_FILENO, "vltedit: the PO file could not be written to standard output\n");
+            return 1;
+        }
+        return 0;
+    }
+    // Written beside the target and renamed over it, so a failure leaves an older file whole.
+    SafeSave save;
+    if (!beginSafeSave(save, a.output)) {
+        printTo(STDERR_FILENO, "vltedit: %s: cannot be created\n", a.output);
+        return 1;
+    }
+    if (!exportPo(save.file, info)) {
+        abandonSafeSave(save);
+        printTo(STDERR_FILENO, "vltedit: %s: could not be written (is the disk full?)\n", a.output);
+        return 1;
+    }
+    if (!commitSafeSave(save)) {
+        printTo(STDERR_FILENO, "vltedit: %s: could not be written\n", a.output);
+        return 1;
+    }
+    return 0;
+}
+
+struct ImportContext {
+    const char* file;
+};
+
+void reportImportProblem(void* context, int line, const char* message) {
+    const char* file = static_cast<ImportContext*>(context)->file;
+    if (line > 0)
+        printTo(STDERR_FILENO, "%s:%d: %s\n", file, line, message);
+    else
+        printTo(STDERR_FILENO, "%s: %s\n", file, message);
+}
+
+int runImport(char** argv, const Arguments& a) {
+    if (!loadOriginals(argv)) return 1;
+    const char* input = argv[a.files[0]];
+    ImportContext context{input};
+    PoImport import;
+    import.useFuzzy = a.useFuzzy;
+    if (!importPo(input, import, reportImportProblem, &context)) {
+        printTo(STDERR_FILENO, "vltedit: %s: nothing written, %d %s in %s\n", a.output, import.problems,
+                plural(import.problems, "problem", "problems"), input);
+        return 1;
+    }
+    ShortString language = import.language;
+    if (a.language) {
+        ShortString typed = nameForScreen(a.language);
+        language = upcaseText(typed);
+        language.cutTo(12);
+    }
+    Tally tally = listFindings(input, import.lineOf);
+    ShortString path = libraryPath(a.output);
+    if (saveLibrary(path, language) != statusDone) {
+        printTo(STDERR_FILENO, "vltedit: %.*s: cannot be written\n", path.length(),
+                reinterpret_cast<const char*>(path.chars()));
+        return 1;
+    }
+    std::string shown = resolveFileName(viewOf(path));
+    printTo(STDOUT_FILENO, "%s: written, %d of %d strings translated, %d %s, %d %s\n", shown.c_str(),
+            tally.translated, library().stringCount, tally.errors, plural(tally.errors, "error", "errors"),
+            tally.notices, plural(tally.notices, "notice", "notices"));
+    // Written all the same: the translator decides, as in the editor; scripts learn of it.
+    return tally.errors > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "Usage: vltedit [library-file]\n"
+           "       vltedit --check library-file...\n"
+           "       vltedit --export library-file [-o file.po]\n"
+           "       vltedit --import file.po -o library-file [--language NAME] [--use-fuzzy]\n"
+           "Edits the texts of a VL string library (.VLT); without a file, a new library.\n"
+           "A name without \".\" gets \".VLT\"; the file-name part is taken in upper case,\n"
+           "and a file that differs only in letter case is found as well.\n"
+           "  --check        list every problem of each library: lost placeholders, hot-key\n"
+           "                 markers, control characters and escapes, hot-key clashes,\n"
+           "                 lengths; then a summary per file\n"
+           "  --export       write the library as a gettext PO file (standard output\n"
+           "                 unless -o names a file)\n"
+           "  --import       build a library from a PO file; nothing is written when an\n"
+           "                 entry cannot be stored\n"
+           "  -o FILE        the file --export or --import writes\n"
+           "  --language NAME  the language name of the imported library (default: the\n"
+           "                 PO file's Language)\n"
+           "  --use-fuzzy    take fuzzy entries as translations (they are left out)\n"
+           "  --help         show this help and exit\n"
+           "  --version      show the version and exit\n"
+           "Exit status: 0 done; 1 a file could not be read or written or has errors;\n"
+           "2 a bad command line.\n";
+}
+
+bool runCommandLine(int argc, char** argv, int& exitCode) {
+    Arguments a;
+    if (!readArguments(argc, argv, a)) {
+        exitCode = 2;
+        return true;
+    }
+    exitCode = 0;
+    switch (a.command) {
+        case commandEdit: return false;
+        case commandHelp: writeAll(STDOUT_FILENO, usageText()); break;
+        case commandVersion: printTo(STDOUT_FILENO, "%s\n", nameForSystem(titleLine()).str().c_str()); break;
+        case commandCheck: exitCode = runCheck(argv, a); break;
+        case commandExport: exitCode = runExport(argv, a); break;
+        case commandImport: exitCode = runImport(argv, a); break;
+    }
+    releaseLibraryStrings();
+    releaseReferenceStrings();
+    return true;
+}

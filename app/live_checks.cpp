@@ -1,0 +1,66 @@
+#include "app/live_checks.h"
+
+#include <string>
+
+#include "app/editor_common.h"
+#include "dialogs/dialog.h"
+#include "library/colours.h"
+#include "screen/screen.h"
+
+namespace {
+
+// Dialog-relative places: the length line is on row 2, the field on row 6. The length
+// ends under the field's closing bracket; the finding line runs between the frame's
+// margins.
+constexpr uint8_t lengthRow = 2, findingRow = 7;
+constexpr uint8_t lengthAreaLeft = 56, rightEdge = 68, findingLeft = 2;
+constexpr int findingWidth = rightEdge - findingLeft + 1;
+
+void clearRow(uint8_t dy, uint8_t x1, uint8_t x2) {
+    fillRect(winX(x1), winY(dy), winX(x2), winY(dy), ' ', dialogColours().dialogFillColour);
+}
+
+}  // namespace
+
+ShortString liveLengthText(int length, int maxLength) {
+    return ShortString(std::to_string(length) + " of " + std::to_string(maxLength));
+}
+
+FindingLine findingLine(const CheckResult& result, int width) {
+    FindingLine line;
+    if (result.count == 0) return line;
+    const CheckFinding& first = result.findings[0];
+    line.error = first.severity == severityError;
+    line.text = ShortString(line.error ? "Error: " : "Notice: ");
+    line.text.append(first.message);
+    line.text.cutTo(static_cast<std::size_t>(width));
+    return line;
+}
+
+CheckedInputLine newCheckedInputLine(uint16_t index, uint8_t limit, uint8_t x, uint8_t y, uint8_t maxLength,
+                                     uint8_t width, const ShortString& label, const ShortString& text) {
+    CheckedInputLine line;
+    static_cast<InputLine&>(line) = newInputLine(x, y, maxLength, width, label, text);
+    line.stringIndex = index;
+    line.limit = limit;
+    return line;
+}
+
+void CheckedInputLine::handleKey(uint16_t key) {
+    InputLine::handleKey(key);
+    if (checksShown && !(getText() == checkedText)) showChecks();
+}
+
+void CheckedInputLine::showChecks() {
+    checksShown = true;
+    checkedText = getText();
+
+    const ShortString length = liveLengthText(checkedText.length(), limit);
+    clearRow(lengthRow, lengthAreaLeft, rightEdge);
+    const uint8_t lengthAttr = checkedText.length() > limit ? errorColour() : colourScheme().menuhighlight;
+    putText(winX(static_cast<uint8_t>(rightEdge + 1 - length.length())), winY(lengthRow), lengthAttr, length);
+
+    const FindingLine line = findingLine(checkLibraryString(stringIndex, checkedText), findingWidth);
+    clearRow(findingRow, findingLeft, rightEdge);
+    putText(winX(findingLeft), winY(findingRow), line.error ? errorColour() : colourScheme().menues, line.text);
+}

@@ -1,0 +1,38 @@
+// The edit dialog's checks while the translator types: the length of the text in the
+// field right of the length line, and the first finding of the checks on the row under
+// the field. What is found only informs: OK stores the text whatever it says.
+#pragma once
+#include <cstdint>
+
+#include "checks/checks.h"
+#include "dialogs/input_line.h"
+#include "platform/short_string.h"
+
+// "23 of 50": the length in escape notation and the string's maximum.
+ShortString liveLengthText(int length, int maxLength);
+
+// The line that tells the first finding (errors come first): "Error: " or "Notice: " and
+// its message, cut to width. Empty without findings.
+struct FindingLine {
+    ShortString text;
+    bool error = false;
+};
+FindingLine findingLine(const CheckResult& result, int width);
+
+// The library field of the edit dialog. After every key that changes its text it draws
+// the length and the finding line again, once showChecks has drawn them the first time
+// (before that the dialog is not on the screen, or not yet).
+struct CheckedInputLine : InputLine {
+    uint16_t stringIndex = 0;  // the string the text is checked as
+    uint8_t limit = 0;         // its maxLength
+    bool checksShown = false;  // showChecks has run: the dialog stands
+    ShortString checkedText;   // the text the rows show the checks of
+
+    void handleKey(uint16_t key) override;
+    // Draws the two rows for the text now in the field.
+    void showChecks();
+};
+
+// The input line as newInputLine makes it, checked as string index with the given limit.
+CheckedInputLine newCheckedInputLine(uint16_t index, uint8_t limit, uint8_t x, uint8_t y, uint8_t maxLength,
+                                     uint8_t width, const ShortString& label, const ShortString& text);

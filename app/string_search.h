@@ -1,0 +1,31 @@
+// Looking through the strings for the translator: the strings that contain a text in
+// either column, and the strings that still want work. Pure functions of the loaded
+// library and reference texts; moving the selection is the caller's.
+#pragma once
+#include <cstdint>
+
+#include "platform/short_string.h"
+
+constexpr int noString = -1;
+
+// The text as searches compare it: letters in upper case (the accented letters of code
+// page 437 that have both forms included), every "~" left out.
+ShortString searchForm(const ShortString& text);
+// Whether text holds wanted, compared in their search forms. An empty wanted text is in
+// no text.
+bool textContains(const ShortString& text, const ShortString& wanted);
+
+// The first string after `selected`, going round past the last to the first and ending
+// with `selected` itself, whose reference or library text contains wanted; noString when
+// there is none.
+int findStringWith(const ShortString& wanted, int selected);
+
+// A string wants work when it can hold text and is empty, or when its text has an error.
+bool stringNeedsWork(int index);
+// The next string that wants work after `selected` (direction 1) or before it (-1), going
+// round the list and ending with `selected` itself; noString when there is none.
+int findStringNeedingWork(int selected, int direction);
+
+// A typed string number: digits only, without blanks around them. False for anything
+// else, and for a number past the last string.
+bool readStringNumber(const ShortString& typed, int& number);

@@ -1,0 +1,318 @@
+// The commands of the built program that run without a terminal: --check, --export,
+// --import, --help and bad command lines, against files on disk, gettext's own tools and
+// the exit statuses.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/library.h"
+#include "library/reference.h"
+#include "platform/heap.h"
+#include "tests/library/test_files.h"
+#include "tools/reference_data.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string shellQuoted(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) lines.push_back(line);
+    return lines;
+}
+
+// Line number (from 1) of the first line that equals text, 0 when there is none.
+int lineNumberOf(const std::string& file, const std::string& text) {
+    std::vector<std::string> lines = linesOf(file);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == text) return static_cast<int>(i + 1);
+    return 0;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void TearDown() override {
+        libraryReset();
+        referenceReset();
+        heapReset(defaultHeapSize);
+    }
+
+    // The program or a gettext tool in the scratch directory, with both outputs collected.
+    Outcome run(const std::string& program, const std::vector<std::string>& args) {
+        std::string command = "cd " + shellQuoted(dir.path) + " && " + shellQuoted(program);
+        for (const std::string& a : args) command += " " + shellQuoted(a);
+        command += " </dev/null >" + shellQuoted(dir.file(".out")) + " 2>" + shellQuoted(dir.file(".err"));
+        Outcome r;
+        int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = readText(dir.file(".out"));
+        r.err = readText(dir.file(".err"));
+        return r;
+    }
+    Outcome vltedit(const std::vector<std::string>& args) { return run(VLT_BINARY, args); }
+
+    // A library of VL's strings with the given translations (code page 437, escape
+    // notation), saved as the editor saves it.
+    void writeLibrary(const std::string& name, const std::vector<std::pair<int, std::string>>& texts) {
+        heapReset(defaultHeapSize);
+        libraryReset();
+        std::vector<ShortString> references;
+        std::vector<LengthEntry> limits;
+        std::string error;
+        ASSERT_TRUE(readReferenceTexts(std::string(VLT_SOURCE_DIR) + "/data/reference_texts.txt", references, error));
+        ASSERT_TRUE(readLengthTable(std::string(VLT_SOURCE_DIR) + "/data/length_table.txt", limits, error));
+        for (std::size_t i = 0; i < limits.size(); ++i) lengthTable()[i] = limits[i];
+        ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
+        for (const auto& [index, text] : texts) ASSERT_TRUE(replaceLibraryString(index, ShortString(text)));
+        ASSERT_EQ(saveLibrary(ShortString(dir.file(name)), ShortString("DEUTSCH")), statusDone);
+        libraryReset();
+    }
+
+    ScratchDir dir;
+};
+
+// Umlauts (code page 437), a bell, a carriage return, quotes for the PO escapes, the
+// no-break space 255, a fixed-width line as long as VL's own, texts long enough to wrap,
+// and untranslated fixed-width strings that the save pads with blanks.
+const std::vector<std::pair<int, std::string>> germanTexts = {
+    {1, "Datei nicht gefunden"},
+    {2, "Pfad nicht gefunden\xFF"},
+    {7, "Nicht gen\x81gend Speicher"},
+    {73, "TT.MM.JJJJ"},
+    {101, "Datei \"#\" fehlt. Keine Hilfe verf\x81gbar."},
+    {106, "Es klingelt . . .$G"},
+    {141, "      Hostmode-Terminal mit grafischer Oberfl\x84" "che$_      f\x81r IBM PC mit EGA/VGA."},
+    {149, "CRC-FEHLER!! erwartet: #1, berechnet: #2"},
+    {181, "~Hintergrund"},
+    {182, "~Vordergrund"},
+    {183, "~Invers"},
+    {184, "~Farben \x81" "bernehmen und Ende"},
+    {191, "R~X-Klick................  "},
+    {204, "Textpuffer zu klein. Text nicht speichern, sonst gehen Daten verloren!"},
+    {247, "Textpuffer werden gesichert, bitte warten . . . Gro\xE1" "e Puffer brauchen l\x84nger."},
+};
+
+}  // namespace
+
+TEST_F(CommandLine, ExportPassesGettextAndImportsBackToTheSameBytes) {
+    writeLibrary("GERMAN.VLT", germanTexts);
+    Outcome exported = vltedit({"--export", "german", "-o", "german.po"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out, "");
+    EXPECT_EQ(exported.err, "");
+    const std::string po = readText(dir.file("german.po"));
+    // The texts in UTF-8 and escape notation, the header fields that tools look for.
+    EXPECT_NE(po.find("msgstr \"Nicht gen\xC3\xBCgend Speicher\"\n"), std::string::npos);
+    EXPECT_NE(po.find("msgstr \"Es klingelt . . .$G\"\n"), std::string::npos);
+    EXPECT_NE(po.find("msgstr \"Datei \\\"#\\\" fehlt. Keine Hilfe verf\xC3\xBCgbar.\"\n"), std::string::npos);
+    EXPECT_NE(po.find("msgstr \"Pfad nicht gefunden\xC2\xA0\"\n"), std::string::npos);
+    EXPECT_NE(po.find("\"Content-Type: text/plain; charset=UTF-8\\n\"\n"), std::string::npos);
+    EXPECT_NE(po.find("\"Language: DEUTSCH\\n\"\n"), std::string::npos);
+    EXPECT_NE(po.find("\"X-Accelerator-Marker: ~\\n\"\n"), std::string::npos);
+    EXPECT_NE(po.find("#. length 0 to 18\n#. keep: ~ (hot-key marker)\nmsgctxt \"181\"\nmsgid \"~Background\"\n"
+                      "msgstr \"~Hintergrund\"\n"),
+              std::string::npos);
+    EXPECT_NE(po.find("#. length 0 to 180\n#. keep: #1, #2\nmsgctxt \"149\"\n"), std::string::npos);
+    EXPECT_NE(po.find("#. keep: $G (bell)\n"), std::string::npos);
+    // An untranslated fixed-width string is saved as blanks; here it is untranslated.
+    EXPECT_NE(po.find("msgctxt \"192\"\nmsgid \"Softsc~roll............    \"\nmsgstr \"\"\n"), std::string::npos);
+
+    Outcome check = run("msgfmt", {"-c", "--check-accelerators=~", "-o", "/dev/null", "german.po"});
+    EXPECT_EQ(check.status, 0) << check.err << "\n(gettext is installed by scripts/packages.sh test)";
+    EXPECT_EQ(check.err, "");
+    Outcome cat = run("msgcat", {"german.po", "-o", "again.po"});
+    ASSERT_EQ(cat.status, 0) << cat.err;
+    EXPECT_EQ(readText(dir.file("again.po")), po);
+    // Some lines had to wrap, or the wrapping would not have been tried.
+    EXPECT_NE(po.find("msgstr \"\"\n\"      Hostmode-Terminal"), std::string::npos);
+
+    Outcome imported = vltedit({"--import", "again.po", "-o", "back"});
+    ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
+    EXPECT_EQ(imported.err, "");
+    EXPECT_EQ(readBytes(dir.file("BACK.VLT")), readBytes(dir.file("GERMAN.VLT")));
+    EXPECT_NE(imported.out.find("BACK.VLT: written, 15 of 314 strings translated, 0 errors,"), std::string::npos)
+        << imported.out;
+}
+
+TEST_F(CommandLine, ImportRefusesACharacterOutsideTheCodePage) {
+    writeLibrary("GERMAN.VLT", germanTexts);
+    ASSERT_EQ(vltedit({"--export", "GERMAN.VLT", "-o", "german.po"}).status, 0);
+    std::string po = readText(dir.file("german.po"));
+    const std::string line = "msgstr \"Datei nicht gefunden\"";
+    int number = lineNumberOf(po, line);
+    ASSERT_GT(number, 0);
+    po.replace(po.find(line), line.size(), "msgstr \"Datei nicht gefunden \xE2\x82\xAC\"");
+    writeText(dir.file("german.po"), po);
+    writeBytes(dir.file("OLD.VLT"), readBytes(dir.file("GERMAN.VLT")));
+
+    for (const char* target : {"new", "old"}) {
+        Outcome r = vltedit({"--import", "german.po", "-o", target});
+        EXPECT_EQ(r.status, 1) << target;
+        EXPECT_EQ(r.err, "german.po:" + std::to_string(number) +
+                             ": string 1: \"\xE2\x82\xAC\" (U+20AC) cannot be stored: code page 437 has no such "
+                             "character\nvltedit: " + target + ": nothing written, 1 problem in german.po\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("NEW.VLT")));
+    EXPECT_EQ(readBytes(dir.file("OLD.VLT")), readBytes(dir.file("GERMAN.VLT")));
+}
+
+TEST_F(CommandLine, ImportReportsEveryEntryThatCannotBeStored) {
+    writeText(dir.file("bad.po"),
+              "msgid \"\"\nmsgstr \"Language: fran\xC3\xA7" "ais\\n\"\n"
+              "\n"
+              "msgctxt \"36\"\nmsgid \"Abort\"\nmsgstr \"Abbrechen\"\n"          // 9 of at most 8
+              "\n"
+              "msgctxt \"37\"\nmsgid \"Yes\"\nmsgstr \"\"\n\"O\xE2\x80\x9Cui\"\n"  // a typographic quote
+              "\n"
+              "msgctxt \"38\"\nmsgid \"No\"\nmsgstr \"Non\"\n");
+    Outcome r = vltedit({"--import", "bad.po", "-o", "fr"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "bad.po:6: string 36: 9 characters in escape notation, the most it may have is 8\n"
+              "bad.po:11: string 37: \"\xE2\x80\x9C\" (U+201C) cannot be stored: code page 437 has no such character\n"
+              "vltedit: fr: nothing written, 2 problems in bad.po\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("FR.VLT")));
+}
+
+TEST_F(CommandLine, ImportTakesTheLanguageAndListsTheFindings) {
+    writeText(dir.file("fr.po"),
+              "msgid \"\"\nmsgstr \"Language: fran\xC3\xA7" "ais\\n\"\n"
+              "\n"
+              "msgctxt \"181\"\nmsgid \"~Background\"\nmsgstr \"~Fond\"\n"
+              "\n"
+              "#, fuzzy\nmsgctxt \"182\"\nmsgid \"~Foreground\"\nmsgstr \"~Fond\"\n"
+              "\n"
+              "#~ msgctxt \"183\"\n#~ msgid \"~Inverse\"\n#~ msgstr \"~Fond\"\n");
+    Outcome r = vltedit({"--import", "fr.po", "-o", "fr"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> out = linesOf(r.out);
+    ASSERT_EQ(out.size(), 314u);  // a notice for each untranslated string, the summary
+    EXPECT_EQ(out[0], "fr.po: string 0: notice: Not translated");
+    EXPECT_EQ(r.out.find("string 181:"), std::string::npos);
+    EXPECT_EQ(out[313], "FR.VLT: written, 1 of 314 strings translated, 0 errors, 313 notices");
+    Bytes file = readBytes(dir.file("FR.VLT"));
+    ASSERT_GT(file.size(), 149u);
+    EXPECT_EQ(std::string(file.begin() + 136, file.begin() + 145), std::string("\x08" "FRAN\x87" "AIS"));
+
+    // With the fuzzy entry the two clash; a language given on the command line wins.
+    r = vltedit({"--import", "fr.po", "-o", "fr2.vlt", "--use-fuzzy", "--language", "French"});
+    EXPECT_EQ(r.status, 1) << "written with errors";
+    EXPECT_NE(r.out.find("fr.po:6: string 181: error: Hot key F is also used by string 182\n"), std::string::npos);
+    EXPECT_NE(r.out.find("fr.po:11: string 182: error: Hot key F is also used by string 181\n"), std::string::npos);
+    EXPECT_NE(r.out.find("FR2.VLT: written, 2 of 314 strings translated, 2 errors,"), std::string::npos);
+    file = readBytes(dir.file("FR2.VLT"));
+    ASSERT_GT(file.size(), 149u);
+    EXPECT_EQ(std::string(file.begin() + 136, file.begin() + 143), std::string("\x06" "FRENCH"));
+}
+
+TEST_F(CommandLine, CheckListsFindingsAndSummaries) {
+    writeLibrary("CLASH.VLT", {{181, "~Hintergrund"}, {182, "~Vordergrund"}, {184, "~Hintergrund behalten"},
+                               {106, "Es klingelt"}});
+    writeLibrary("GERMAN.VLT", germanTexts);
+    writeBytes(dir.file("BROKEN.VLT"), Bytes(300, 'x'));
+
+    Outcome r = vltedit({"--check", "clash"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> out = linesOf(r.out);
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 106: error: Control character $G of the original is missing"),
+              out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 181: error: Hot key H is also used by string 184"),
+              out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 184: error: Hot key H is also used by string 181"),
+              out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 0: notice: Not translated"), out.end());
+    EXPECT_EQ(out.back(), "CLASH.VLT: 4 of 314 strings translated, 3 errors, 311 notices, checksum correct");
+
+    r = vltedit({"--check", "GERMAN.VLT"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(linesOf(r.out).back(), "GERMAN.VLT: 15 of 314 strings translated, 0 errors, 299 notices, checksum correct");
+
+    // Every file is looked at; one that cannot be read makes the status 1.
+    r = vltedit({"--check", "german", "missing", "broken.vlt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "vltedit: MISSING.VLT: not found or cannot be opened\n"
+              "vltedit: BROKEN.VLT: not a valid VLT file (its checksum or layout does not match)\n");
+    EXPECT_EQ(linesOf(r.out).back(), "GERMAN.VLT: 15 of 314 strings translated, 0 errors, 299 notices, checksum correct");
+}
+
+TEST_F(CommandLine, ExportErrors) {
+    writeBytes(dir.file("BROKEN.VLT"), Bytes(300, 'x'));
+    writeLibrary("GERMAN.VLT", germanTexts);
+    Outcome r = vltedit({"--export", "broken"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vltedit: BROKEN.VLT: not a valid VLT file (its checksum or layout does not match)\n");
+    r = vltedit({"--export", "german", "-o", "no/such/dir/german.po"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vltedit: no/such/dir/german.po: cannot be created\n");
+    // Without -o the PO file goes to the standard output.
+    r = vltedit({"--export", "german"});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(vltedit({"--export", "german", "-o", "german.po"}).status, 0);
+    EXPECT_EQ(r.out, readText(dir.file("german.po")));
+}
+
+TEST_F(CommandLine, BadCommandLinesEndWithStatus2) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},
+        {"-x", "german"},
+        {"--check"},
+        {"--export"},
+        {"--export", "a", "b"},
+        {"--import", "a.po"},
+        {"--import", "a.po", "-o"},
+        {"--check", "--export", "a"},
+        {"--language", "X", "a"},
+        {"--use-fuzzy", "a"},
+        {"-o", "x", "a"},
+        {"--version", "a"},
+    };
+    for (const std::vector<std::string>& args : bad) {
+        Outcome r = vltedit(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("vltedit: ", 0), 0u) << r.err;
+    }
+}
+
+TEST_F(CommandLine, HelpListsEveryCommand) {
+    Outcome r = vltedit({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--check", "--export", "--import", "-o FILE", "--language NAME", "--use-fuzzy", "--help",
+                               "--version", "Exit status"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}

@@ -1,0 +1,266 @@
+// Ending the editor from outside: a hang-up, a shutdown or kill with unsaved changes keeps
+// them in a recovery file; a terminal that has stopped reading holds nothing up; a terminal
+// that goes away while SIGHUP is ignored ends it as a hang-up; late replies of the terminal
+// never reach the shell; a terminal without raw mode gets no full screen.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/editor_session.h"
+#include "harness/pty_harness.h"
+#include "library/library.h"
+#include "platform/heap.h"
+
+using namespace editor_e2e;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int waitMs = 5000;
+const std::string driver = std::string(VLT_TEST_PROGRAM_DIR) + "/screen_driver";
+
+// A library as a translator left it.
+void writeLibrary(const fs::path& path) {
+    heapReset();
+    libraryReset();
+    ASSERT_EQ(loadLibrary(""), statusNewLibrary);
+    for (int i = 0; i < 314; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString("Text " + std::to_string(i))));
+    ASSERT_EQ(saveLibrary(ShortString(path.string()), "DEUTSCH"), statusDone);
+    libraryReset();
+}
+
+// First string and language of a library file, as the editor loads it.
+std::string loadedText(const fs::path& path) {
+    heapReset();
+    libraryReset();
+    if (loadLibrary(ShortString(path.string())) != statusDone) return "(not loaded)";
+    std::string text = libraryString(0).str() + "|" + library().libraryLanguage.str();
+    libraryReset();
+    return text;
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The editor on GERMAN.VLT in a directory of its own, its first string edited.
+struct EditedSession {
+    EditorCopy copy;
+    PtySession s;
+
+    void start(const std::vector<std::string>& argv, bool edit = true) {
+        writeLibrary(copy.dir / "GERMAN.VLT");
+        ASSERT_TRUE(ptyStart(s, argv, trueColourEnv, copy.dir.string()));
+        ASSERT_TRUE(ptyWaitText(s, "DEUTSCH (GERMAN.VLT)", waitMs)) << ptyScreenText(s);
+        if (!edit) return;
+        ptySend(s, "\r");
+        ASSERT_TRUE(ptyWaitText(s, " Edit ", waitMs)) << ptyScreenText(s);
+        ptySend(s, "\x1b[1;5H" "Neu Text 0");  // over the old text
+        ptySend(s, "\r");
+        ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 40, 1, 10) == "Neu Text 0"; }, waitMs)) << ptyScreenText(s);
+        ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 41, 24, 1) == "*"; }, waitMs)) << ptyScreenText(s);
+    }
+    void startEditor(bool edit = true) { start({copy.binary.string(), "GERMAN.VLT"}, edit); }
+};
+
+void expectGivenBack(const PtySession& s) {
+    EXPECT_EQ(ptyTermios(s), s.termiosBefore);
+    EXPECT_FALSE(s.altScreen);
+    EXPECT_TRUE(s.cursorVisible);
+    EXPECT_EQ(s.mouseMode, 0);
+}
+
+// Resizes, without reading anything the editor writes, until its repaints have filled the
+// pseudo-terminal and it is held in write().
+bool stallInWrite(PtySession& s) {
+    for (int i = 0; i < 400; ++i) {
+        ptyResize(s, i % 2 == 0 ? 81 : 80, 25);
+        ::usleep(20000);
+        if (currentSystemCall(s.pid) != SYS_write) continue;
+        ::usleep(50000);
+        if (currentSystemCall(s.pid) == SYS_write) return true;
+    }
+    return false;
+}
+
+// Waits for the child's end without reading the terminal; milliseconds, or -1.
+long waitForEndWithoutReading(PtySession& s, int timeoutMs) {
+    auto start = std::chrono::steady_clock::now();
+    pollfd p{s.pidFd, POLLIN, 0};
+    if (s.pidFd < 0 || ::poll(&p, 1, timeoutMs) != 1) return -1;
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+}  // namespace
+
+TEST(EndSignals, UnsavedChangesAreKeptInARecoveryFile) {
+    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        EditedSession e;
+        ASSERT_NO_FATAL_FAILURE(e.startEditor());
+        ptyKill(e.s, sig);
+        ASSERT_TRUE(ptyWaitExit(e.s, waitMs)) << ptyScreenText(e.s);
+        EXPECT_EQ(e.s.termSignal, sig);
+        expectGivenBack(e.s);
+        EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT.save"), "Neu Text 0|DEUTSCH");
+        EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT"), "Text 0|DEUTSCH");
+        EXPECT_TRUE(ptyWaitText(e.s, "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save", waitMs))
+            << ptyScreenText(e.s);
+    }
+}
+
+TEST(EndSignals, NothingIsWrittenWithoutChanges) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        EditedSession e;
+        ASSERT_NO_FATAL_FAILURE(e.startEditor(false));
+        ptyKill(e.s, sig);
+        ASSERT_TRUE(ptyWaitExit(e.s, waitMs));
+        EXPECT_EQ(e.s.termSignal, sig);
+        expectGivenBack(e.s);
+        EXPECT_EQ(filesIn(e.copy.dir), (std::vector<std::string>{"GERMAN.VLT", "vltedit"}));
+        EXPECT_EQ(ptyScreenText(e.s).find("Unsaved"), std::string::npos) << ptyScreenText(e.s);
+    }
+}
+
+// An end signal acts in a dialog's loop as well, and the recovery file is numbered when
+// the plain name is taken.
+TEST(EndSignals, InADialogAndBesideAnEarlierRecoveryFile) {
+    EditedSession e;
+    ASSERT_NO_FATAL_FAILURE(e.startEditor());
+    std::ofstream(e.copy.dir / "GERMAN.VLT.save") << "an earlier one";
+    ptySend(e.s, "\x1bs");  // the Save dialog
+    ASSERT_TRUE(ptyWaitText(e.s, " Save ", waitMs)) << ptyScreenText(e.s);
+    ptyKill(e.s, SIGTERM);
+    ASSERT_TRUE(ptyWaitExit(e.s, waitMs)) << ptyScreenText(e.s);
+    EXPECT_EQ(e.s.termSignal, SIGTERM);
+    expectGivenBack(e.s);
+    EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT.save.1"), "Neu Text 0|DEUTSCH");
+}
+
+// A stalled link: the terminal stops reading while the editor repaints after resizes, so
+// that it is held in the middle of a frame. SIGTERM and SIGHUP must still end it at once.
+TEST(EndSignals, EndWhileTheTerminalHasStoppedReading) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        EditedSession e;
+        ASSERT_NO_FATAL_FAILURE(e.startEditor());
+        ASSERT_TRUE(stallInWrite(e.s));
+        ptyKill(e.s, sig);
+        const long ms = waitForEndWithoutReading(e.s, 5000);
+        std::printf("ended %ld ms after %s with the terminal not reading\n", ms, strsignal(sig));
+        ASSERT_GE(ms, 0) << "still running";
+        ASSERT_TRUE(ptyWaitExit(e.s, waitMs));
+        EXPECT_EQ(e.s.termSignal, sig);
+        EXPECT_EQ(ptyTermios(e.s), e.s.termiosBefore);
+        EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT.save"), "Neu Text 0|DEUTSCH");
+    }
+}
+
+// Under nohup or trap '' HUP the hang-up signal never comes: the terminal's end is seen
+// on its input and handled the same way.
+TEST(EndSignals, TerminalGoneWhileHangUpIsIgnored) {
+    EditedSession e;
+    ASSERT_NO_FATAL_FAILURE(e.start({"/bin/sh", "-c", "trap '' HUP; exec ./vltedit GERMAN.VLT 2>errors.txt"}));
+    ptyKill(e.s, SIGHUP);  // ignored, as the shell said
+    ptySend(e.s, "\x1b[B");
+    ASSERT_TRUE(ptyWaitUntil(e.s, [&] { return cellAttribute(e.s, 40, 2) != cellAttribute(e.s, 40, 3); }, waitMs));
+    EXPECT_FALSE(e.s.exited);
+    ptyHangUp(e.s);
+    ASSERT_TRUE(ptyWaitExit(e.s, waitMs));
+    EXPECT_EQ(e.s.termSignal, SIGHUP);
+    EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT.save"), "Neu Text 0|DEUTSCH");
+    // The terminal is gone: the line that names the file is on standard error.
+    std::ifstream errors(e.copy.dir / "errors.txt");
+    std::string line;
+    std::getline(errors, line);
+    EXPECT_EQ(line, "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save");
+}
+
+// The next start on the library says where its unsaved changes went, and leaves it at that.
+TEST(EndSignals, NewerRecoveryFileIsReportedAtTheStart) {
+    EditedSession e;
+    ASSERT_NO_FATAL_FAILURE(e.startEditor());
+    ptyKill(e.s, SIGHUP);
+    ASSERT_TRUE(ptyWaitExit(e.s, waitMs));
+    const fs::path library = e.copy.dir / "GERMAN.VLT", kept = e.copy.dir / "GERMAN.VLT.save";
+    fs::last_write_time(kept, fs::last_write_time(library) + std::chrono::seconds(10));
+
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {e.copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, e.copy.dir.string()));
+    ASSERT_TRUE(ptyWaitText(s, "Unsaved changes of GERMAN.VLT were kept in", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\r");
+    ASSERT_TRUE(ptyWaitText(s, "GERMAN.VLT.save: load it with Alt-L", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\r");
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Alt-L") == std::string::npos; }, waitMs));
+    EXPECT_EQ(cellText(s, 40, 1, 10), "Text 0    ");  // the library itself, not the recovery file
+    EXPECT_EQ(loadedText(kept), "Neu Text 0|DEUTSCH");
+
+    // Once the library has been saved after it, the recovery file is old news.
+    fs::last_write_time(kept, fs::last_write_time(library) - std::chrono::seconds(10));
+    ASSERT_TRUE(ptyStart(s, {e.copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, e.copy.dir.string()));
+    ASSERT_TRUE(ptyWaitText(s, "DEUTSCH (GERMAN.VLT)", waitMs)) << ptyScreenText(s);
+    ptyPump(s, 300, 100);
+    EXPECT_EQ(ptyScreenText(s).find("Unsaved changes"), std::string::npos) << ptyScreenText(s);
+}
+
+// Replies to the exit's queries that come late (a slow link) are read before the terminal
+// goes back to the shell, and the exit ends as soon as the last one is in.
+TEST(EndSignals, LateRepliesAreDrainedBeforeTheShellGetsThem) {
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {driver, "hold"}));
+    ASSERT_TRUE(ptyWaitText(s, "READY", waitMs)) << ptyScreenText(s);
+    ptyPump(s, 200, 100);
+    ptyKill(s, SIGTERM);
+    ::usleep(500000);  // the terminal answers only now
+    auto answered = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ptyWaitExit(s, waitMs));
+    const long ms = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered).count());
+    std::printf("exit %ld ms after the terminal answered (with the reading afterwards)\n", ms);
+    EXPECT_EQ(s.termSignal, SIGTERM);
+    expectGivenBack(s);
+    EXPECT_EQ(ptyPendingInput(s), 0);
+}
+
+TEST(EndSignals, NoFullScreenWithoutRawMode) {
+    EditorCopy copy;
+    PtySession s;
+    s.keepOutput = true;
+    ASSERT_TRUE(ptyStart(s, {copy.binary.string()}, {"LD_PRELOAD=" + std::string(VLT_NO_RAW_MODE_LIBRARY)},
+                         copy.dir.string()));
+    ASSERT_TRUE(ptyWaitExit(s, waitMs)) << ptyScreenText(s);
+    EXPECT_EQ(s.exitCode, 0);
+    EXPECT_EQ(s.output.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(ptyScreenText(s).find("VLT-Edit v1.01"), std::string::npos) << ptyScreenText(s);
+    EXPECT_NE(ptyScreenText(s).find("vltedit: the terminal cannot be put into raw mode"), std::string::npos)
+        << ptyScreenText(s);
+    EXPECT_EQ(ptyTermios(s), s.termiosBefore);
+}
+
+// A stop that was ignored when the program started stays ignored: Ctrl-Z then stops nothing.
+TEST(EndSignals, IgnoredStopStaysIgnored) {
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {"/bin/sh", "-c", "trap '' TSTP; exec " + driver + " hold"}));
+    ASSERT_TRUE(ptyWaitText(s, "READY", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\x1a" "x");
+    EXPECT_TRUE(ptyWaitText(s, "key 120 count 1", waitMs)) << ptyScreenText(s);
+    EXPECT_TRUE(s.altScreen);
+    ptySend(s, "q");
+    ASSERT_TRUE(ptyWaitExit(s, waitMs));
+    expectGivenBack(s);
+}

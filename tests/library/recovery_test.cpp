@@ -1,0 +1,110 @@
+#include "library/recovery.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "library/library.h"
+#include "platform/files.h"
+#include "platform/heap.h"
+#include "tests/library/test_files.h"
+
+namespace {
+
+class Recovery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        heapReset(defaultHeapSize);
+        libraryReset();
+        const char* home = std::getenv("HOME");
+        savedHome = home ? home : "";
+        hadHome = home != nullptr;
+        setenv("HOME", homeDir.path.c_str(), 1);
+        here = currentDirectory();
+    }
+    void TearDown() override {
+        if (hadHome) setenv("HOME", savedHome.c_str(), 1);
+        else unsetenv("HOME");
+        EXPECT_EQ(chdir(here.c_str()), 0);
+        libraryReset();
+    }
+
+    // The library in memory: a new one with an edited first string and a language.
+    void editedLibrary(const char* text) {
+        ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
+        ASSERT_TRUE(replaceLibraryString(0, ShortString(text)));
+        library().libraryLanguage = "DEUTSCH";
+    }
+
+    // What a load of the file gives as the first string and the language.
+    std::string loadedText(const std::string& path) {
+        EXPECT_EQ(loadLibrary(ShortString(path)), statusDone) << path;
+        return libraryString(0).str() + "|" + library().libraryLanguage.str();
+    }
+
+    ScratchDir dir, homeDir;
+    std::string savedHome, here;
+    bool hadHome = false;
+};
+
+}  // namespace
+
+TEST_F(Recovery, BesideTheLibraryThenNumbered) {
+    const std::string library = dir.file("GERMAN.VLT");
+    editedLibrary("first");
+    ASSERT_EQ(saveLibrary(ShortString(library), ShortString("DEUTSCH")), statusDone);
+    const char* texts[] = {"edit one", "edit two", "edit three"};
+    const char* names[] = {"GERMAN.VLT.save", "GERMAN.VLT.save.1", "GERMAN.VLT.save.2"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(replaceLibraryString(0, ShortString(texts[i])));
+        EXPECT_EQ(writeRecoveryFile(ShortString(library)), dir.file(names[i]));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(loadedText(dir.file(names[i])), std::string(texts[i]) + "|DEUTSCH");
+    EXPECT_EQ(loadedText(library), "first|DEUTSCH");
+    EXPECT_TRUE(homeDir.names().empty());
+}
+
+TEST_F(Recovery, NewLibraryInTheWorkingDirectory) {
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    editedLibrary("typed");
+    EXPECT_EQ(writeRecoveryFile(ShortString()), "UNKNOWN.VLT.save");
+    EXPECT_EQ(loadedText(dir.file("UNKNOWN.VLT.save")), "typed|DEUTSCH");
+}
+
+// A directory that takes no file (here one that has gone since the library was loaded;
+// root writes into read-only ones).
+TEST_F(Recovery, HomeDirectoryWhenTheLibrarysCannotBeWritten) {
+    editedLibrary("kept");
+    const std::string gone = dir.file("gone/GERMAN.VLT");
+    EXPECT_EQ(writeRecoveryFile(ShortString(gone)), homeDir.file("GERMAN.VLT.save"));
+    EXPECT_EQ(loadedText(homeDir.file("GERMAN.VLT.save")), "kept|DEUTSCH");
+    unsetenv("HOME");
+    setenv("HOME", "/nonexistent-home-of-nobody", 1);
+    EXPECT_EQ(writeRecoveryFile(ShortString(gone)), "");
+}
+
+TEST_F(Recovery, NewerRecoveryFileIsFound) {
+    namespace fs = std::filesystem;
+    const std::string library = dir.file("GERMAN.VLT");
+    editedLibrary("x");
+    ASSERT_EQ(saveLibrary(ShortString(library), ShortString("DEUTSCH")), statusDone);
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)), "");
+    const auto base = fs::last_write_time(library);
+    const auto at = [&](const std::string& path, int seconds) {
+        writeBytes(path, Bytes{1});
+        fs::last_write_time(path, base + std::chrono::seconds(seconds));
+    };
+    at(dir.file("GERMAN.VLT.save"), -10);  // older than the library: its changes were saved since
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)), "");
+    at(dir.file("GERMAN.VLT.save.1"), 5);
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)), dir.file("GERMAN.VLT.save.1"));
+    at(homeDir.file("GERMAN.VLT.save"), 8);
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)), homeDir.file("GERMAN.VLT.save"));
+    // Found however the library's name was typed.
+    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("german.vlt"))), homeDir.file("GERMAN.VLT.save"));
+    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("FRENCH.VLT"))), "");
+    EXPECT_EQ(newerRecoveryFile(ShortString()), "");
+}
