@@ -95,11 +95,9 @@ bool readArguments(int argc, char** argv, Arguments& a) {
         }
         if (option == "--") {
             optionsEnd = true;
-        } else if (option == "--help") {
-            a.command = commandHelp;
+        } else if (option == "--help" || option == "--version") {
+            a.command = option == "--help" ? commandHelp : commandVersion;
             return true;  // whatever follows
-        } else if (option == "--version") {
-            if (!setCommand(a, commandVersion, arg)) return false;
         } else if (option == "--check") {
             if (!setCommand(a, commandCheck, arg)) return false;
         } else if (option == "--export") {
@@ -134,9 +132,6 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             if (a.fileCount != 1) return badCommandLine("--import takes one PO file");
             if (!a.output) return badCommandLine("--import needs -o and the library file to write");
             break;
-        case commandVersion:
-            if (a.fileCount != 0) return badCommandLine("--version takes no file");
-            break;
         default: break;
     }
     return true;
@@ -162,11 +157,9 @@ bool loadOriginals(char** argv) {
 // The library file as the editor would open it: TEST becomes TEST.VLT.
 ShortString libraryPath(const char* arg) { return libraryPathFromName(ShortString(arg)); }
 
-std::string_view viewOf(const ShortString& s) { return s.view(); }
-
 // Loads the library; on failure says why on standard error.
 bool loadNamedLibrary(const ShortString& path) {
-    std::string shown = resolveFileName(viewOf(path));
+    std::string shown = resolveFileName(path.view());
     switch (loadLibrary(path)) {
         case statusDone: return true;
         case statusNotFound: printTo(STDERR_FILENO, "vltedit: %s: not found or cannot be opened\n", shown.c_str()); break;
@@ -220,7 +213,7 @@ int runCheck(char** argv, const Arguments& a) {
             status = 1;
             continue;
         }
-        std::string shown = resolveFileName(viewOf(path));
+        std::string shown = resolveFileName(path.view());
         Tally tally = listFindings(shown.c_str(), nullptr);
         printTo(STDOUT_FILENO, "%s: %d of %d strings translated, %d %s, %d %s, checksum correct\n", shown.c_str(),
                 tally.translated, library().stringCount, tally.errors, plural(tally.errors, "error", "errors"),
@@ -236,7 +229,7 @@ int runExport(char** argv, const Arguments& a) {
     if (!loadNamedLibrary(path)) return 1;
     PoExportInfo info;
     info.libraryName = displayNameOf(path);
-    int64_t changed = fileModifiedTime(viewOf(path));
+    int64_t changed = fileModifiedTime(path.view());
     info.revisionTime = changed < 0 ? 0 : changed / 1000000000;
 
     if (!a.output || std::strcmp(a.output, "-") == 0) {
@@ -302,7 +295,7 @@ int runImport(char** argv, const Arguments& a) {
                 reinterpret_cast<const char*>(path.chars()));
         return 1;
     }
-    std::string shown = resolveFileName(viewOf(path));
+    std::string shown = resolveFileName(path.view());
     printTo(STDOUT_FILENO, "%s: written, %d of %d strings translated, %d %s, %d %s\n", shown.c_str(),
             tally.translated, library().stringCount, tally.errors, plural(tally.errors, "error", "errors"),
             tally.notices, plural(tally.notices, "notice", "notices"));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checks/checks.h"
 #include "events/capture.h"
 #include "library/colours.h"
 #include "library/library.h"
@@ -16,14 +17,6 @@ AppState state;
 constexpr uint8_t statusRow = 24;
 constexpr uint8_t progressEnd = 78;  // the last column of the progress count
 constexpr uint8_t lightRed = 0x0C, white = 0x0F, red = 0x04;
-
-void appendNumber(ShortString& text, unsigned value) {
-    char digits[8];
-    int n = 0;
-    do digits[n++] = static_cast<char>('0' + value % 10);
-    while ((value /= 10) > 0 && n < 8);
-    while (n > 0) text.append(static_cast<uint8_t>(digits[--n]));
-}
 
 }  // namespace
 
@@ -44,10 +37,17 @@ void drawStatusLine() {
     const uint8_t attr = colourScheme().statusline;
     fillRect(0, statusRow, 79, statusRow, ' ', attr);
     putCell(39, statusRow, 179, attr);
-    putText(1, statusRow, attr, ShortString(reference().referenceLanguage.str() + " (Original)"));
+    // Put together in short strings: the status line is drawn after every edit, and must
+    // never need memory that may be gone.
+    ShortString left = reference().referenceLanguage;
+    left.append(" (Original)");
+    putText(1, statusRow, attr, left);
     const LibraryModel& lib = library();
-    putText(42, statusRow, attr,
-            ShortString(lib.libraryLanguage.str() + " (" + lib.libraryDisplayName.str() + ")"));
+    ShortString right = lib.libraryLanguage;
+    right.append(" (");
+    right.append(lib.libraryDisplayName);
+    right.append(')');
+    putText(42, statusRow, attr, right);
     if (state.libraryModified) putCell(41, statusRow, '*', attr);
     const ShortString progress = progressText();
     putText(static_cast<uint8_t>(progressEnd + 1 - progress.length()), statusRow, attr, progress);
@@ -55,13 +55,11 @@ void drawStatusLine() {
 
 ShortString progressText() {
     const LibraryModel& lib = library();
-    unsigned translated = 0;
-    // A heap string begins with its length.
-    for (int i = 0; i < lib.stringCount; ++i) translated += lib.libraryStrings[i] && lib.libraryStrings[i][0] > 0;
+    // Blanks alone, as a save pads an empty fixed-width string, are not a translation.
     ShortString text;
-    appendNumber(text, translated);
+    text.appendNumber(static_cast<unsigned>(translatedCount()));
     text.append('/');
-    appendNumber(text, lib.stringCount);
+    text.appendNumber(static_cast<unsigned>(lib.stringCount));
     return text;
 }
 

@@ -1,7 +1,8 @@
 #include "app/file_dialogs.h"
 
+#include <climits>
+
 #include <algorithm>
-#include <string>
 #include <string_view>
 
 #include "app/boxes.h"
@@ -33,11 +34,23 @@ constexpr std::size_t boxTextWidth = 59;
 constexpr std::string_view ellipsis = "...";
 constexpr uint16_t valueOK = 0, valueAbort = 1, valueSaveFirst = 128;
 
-std::string workingDirectoryWithSlash() {
-    std::string directory = currentDirectory();
-    if (directory.empty() || directory.back() != '/') directory += '/';
+// The working directory with its "/", in a fixed buffer: the dialogs must work when the
+// process has no memory left beyond its own heap.
+struct WorkingDirectory {
+    char text[PATH_MAX + 1] = {};
+    std::size_t length = 0;
+    std::string_view view() const { return {text, length}; }
+};
+
+WorkingDirectory workingDirectoryWithSlash() {
+    WorkingDirectory directory;
+    directory.length = currentDirectory(directory.text, sizeof directory.text - 1);
+    if (directory.length == 0 || directory.text[directory.length - 1] != '/') directory.text[directory.length++] = '/';
     return directory;
 }
+
+// Every control in place and the window open: the dialog can be used.
+bool dialogComplete(const Dialog& dialog) { return dialogShown(dialog) && dialog.nodesMissing == 0; }
 
 // Drawn before every run of the dialog, which stays open after a failed save or load:
 // the directory line, the frame and the title.
@@ -47,9 +60,13 @@ void drawPassTexts(const Dialog& dialog, const char* title) {
     drawEditorDialogFrame(title);
 }
 
-// Writes the library; true when it was written. Failures are reported here.
+// Writes the library; true when it was written. Failures are reported here. A name whose
+// name part is empty (".VLT", all that is left of a name typed in characters that code
+// page 437 has no codes for) would only make a hidden file: it cannot be written either.
 bool saveUnder(const ShortString& name, const ShortString& language) {
-    switch (saveLibrary(name, language)) {
+    const uint8_t status =
+        !name.empty() && splitPath(name).name.empty() ? uint8_t{statusWriteError} : saveLibrary(name, language);
+    switch (status) {
         case statusDone: {
             LibraryModel& model = library();
             model.libraryLanguage = language;
@@ -132,7 +149,7 @@ ShortString boxMessage(std::string_view before, const ShortString& path, std::st
 }
 
 ShortString currentDirectoryText() {
-    ShortString shown = nameForScreen(workingDirectoryWithSlash());
+    ShortString shown = nameForScreen(workingDirectoryWithSlash().view());
     shown.cutTo(directoryShown);
     return shown;
 }
@@ -146,11 +163,13 @@ ShortString loadFilePath(const ShortString& typed) {
     if (typed.empty()) return typed;
     if (!splitPath(typed).directory.empty()) return libraryPathFromName(typed);
     ShortString path = libraryPathFromName(typed);
-    std::string full = workingDirectoryWithSlash() + path.str();
+    const WorkingDirectory directory = workingDirectoryWithSlash();
     // A working directory too long for the 128 characters of a library path: the name
     // alone still finds the file, since the program never changes its directory.
-    if (full.size() > fileNameLength) return path;
-    return ShortString(full);
+    if (directory.length + path.length() > fileNameLength) return path;
+    ShortString full(directory.view());
+    full.append(path);
+    return full;
 }
 
 void saveDialog() {
@@ -172,15 +191,25 @@ void saveDialog() {
     hideMouse();
     drawDialog(dialog);
     showMouse();
+    // Without the whole dialog the user could not type a name; saying so beats closing
+    // without a word, since the user may be about to lose the changes.
+    if (!dialogComplete(dialog)) {
+        hideMouse();
+        closeDialog(dialog);
+        disposeDialog(dialog);
+        showMouse();
+        const ShortString& current = libraryFileName();
+        showErrorBox(boxMessage("Not enough free memory to save file ",
+                                current.empty() ? library().libraryDisplayName : nameForScreen(current.view()), " !"));
+        return;
+    }
     while (!done) {
         hideMouse();
         drawPassTexts(dialog, " Save ");
         showMouse();
         uint16_t result = runDialog(dialog, 1);
         hideMouse();
-        if (result == valueAbort) {
-            done = true;
-        } else if (result == valueOK) {
+        if (result == valueOK) {
             showMouse();
             // A name left as shown keeps the characters that the screen could not show.
             const ShortString typed = fileNameField.getText();
@@ -188,6 +217,8 @@ void saveDialog() {
             ShortString language = upcaseText(languageField.getText());
             done = saveUnder(name, language);
             hideMouse();
+        } else {
+            done = true;  // Abort, or a run that could not be shown
         }
         showMouse();
     }
@@ -224,9 +255,7 @@ void loadDialog() {
         showMouse();
         uint16_t result = runDialog(dialog, 1);
         hideMouse();
-        if (result == valueAbort) {
-            done = true;
-        } else if (result == valueSaveFirst) {
+        if (result == valueSaveFirst) {
             saveDialog();
         } else if (result == valueOK) {
             showMouse();
@@ -238,6 +267,8 @@ void loadDialog() {
                 done = loaded;
             }
             hideMouse();
+        } else {
+            done = true;  // Abort, or a run that could not be shown
         }
         showMouse();
     }

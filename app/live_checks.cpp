@@ -55,12 +55,17 @@ void CheckedInputLine::showChecks() {
     checksShown = true;
     checkedText = getText();
 
+    const CheckResult result = checkLibraryString(stringIndex, checkedText);
+    bool tooLong = false;
+    for (int i = 0; i < result.count; ++i) tooLong = tooLong || result.findings[i].kind == findingTooLong;
+
+    // Red only when the checks call it too long: a text as long as VL's own may pass the limit.
     const ShortString length = liveLengthText(checkedText.length(), limit);
     clearRow(lengthRow, lengthAreaLeft, rightEdge);
-    const uint8_t lengthAttr = checkedText.length() > limit ? errorColour() : colourScheme().menuhighlight;
+    const uint8_t lengthAttr = tooLong ? errorColour() : colourScheme().menuhighlight;
     putText(winX(static_cast<uint8_t>(rightEdge + 1 - length.length())), winY(lengthRow), lengthAttr, length);
 
-    const FindingLine line = findingLine(checkLibraryString(stringIndex, checkedText), findingWidth);
+    const FindingLine line = findingLine(result, findingWidth);
     clearRow(findingRow, findingLeft, rightEdge);
     putText(winX(findingLeft), winY(findingRow), line.error ? errorColour() : colourScheme().menues, line.text);
 }

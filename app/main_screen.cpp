@@ -98,14 +98,22 @@ void exitDialog() {
     if (modified) buttons[count++] = newButton(12, buttonRow, keyF2, resultSaveFirst, "#Save first");
     buttons[count++] = newButton(29, buttonRow, keyEsc, resultAbort, "#Abort");
     ButtonControl group = newButtonControl(1, count, buttons);
+    // A heap filled by the strings must not keep the user from leaving: the box takes the
+    // reserve as the message boxes do.
+    releaseMemoryReserve();
     Dialog dialog = newDialog(20, 6, 60, modified ? 13 : 11);
     addControl(dialog, group);
 
-    if (drawEditorDialog(dialog, " Exit ")) {
+    const bool shown = drawEditorDialog(dialog, " Exit ");
+    if (shown) {
         putCentered(winY(2), colourScheme().menues, "Are you shure ?");
         if (modified) putCentered(winY(4), colourScheme().menuhighlight, "WARNING: File has been modified!");
     }
     uint16_t result = runEditorDialog(dialog, 1);
+    retakeMemoryReserve();
+    // Not even the reserve made room for the question: leaving costs nothing unless there
+    // are changes, and those are never given up unasked.
+    if (!shown && !modified) result = resultOk;
 
     // Whatever the save did, "#Save first" ends the program like OK.
     if (result == resultSaveFirst) {

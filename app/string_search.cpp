@@ -59,7 +59,8 @@ int findStringWith(const ShortString& wanted, int selected) {
 
 bool stringNeedsWork(int index) {
     if (index < 0 || index >= stringCount()) return false;
-    const bool empty = heapStringValue(library().libraryStrings[index]).empty();
+    // Blanks alone, as a save pads an empty fixed-width string, are still empty.
+    const bool empty = !isTranslated(heapStringValue(library().libraryStrings[index]), lengthTable()[index]);
     // A string without room for text is empty by design: nothing to do there.
     if (empty) return lengthTable()[index].maxLength > 0;
     return libraryStringHasError(index);

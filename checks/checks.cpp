@@ -31,10 +31,10 @@ CharName nameOf(uint8_t c) {
         std::snprintf(name.text, sizeof name.text, "$_");
     else if (c >= 1 && c <= 26)
         std::snprintf(name.text, sizeof name.text, "$%c", c + 64);
-    else if (c < 32)
+    else if (c < 32 || c == 127 || c == 255)  // no glyph a message could show plainly
         std::snprintf(name.text, sizeof name.text, "$%d", c);
     else if (c == ' ')
-        std::snprintf(name.text, sizeof name.text, "blank");
+        std::snprintf(name.text, sizeof name.text, "a blank");
     else
         std::snprintf(name.text, sizeof name.text, "%c", c);
     return name;
@@ -189,20 +189,20 @@ bool hasError(const CheckResult& result) {
 
 // ---- the single checks ---------------------------------------------------------------
 
-int allowedLength(LengthEntry limits, const ShortString* reference) {
-    if (limits.minLength == 0 && limits.maxLength == 0) return 255;
-    int allowed = limits.maxLength;
-    if (reference && reference->length() > allowed) allowed = reference->length();
-    return allowed;
+int maximumLength(LengthEntry limits) {
+    return limits.minLength == 0 && limits.maxLength == 0 ? 255 : limits.maxLength;
+}
+
+bool isTooLong(const ShortString& text, LengthEntry limits, const ShortString* reference) {
+    return text.length() > maximumLength(limits) && !(reference && text == *reference);
 }
 
 void checkLength(const ShortString& text, const ShortString* reference, LengthEntry limits,
                  CheckResult& result) {
     if (limits.minLength == 0 && limits.maxLength == 0) return;
-    int allowed = allowedLength(limits, reference);
-    if (text.length() > allowed)
+    if (isTooLong(text, limits, reference))
         addFinding(result, findingTooLong, severityError, -1,
-                   "Longer than its maximum: %d characters of %d", text.length(), allowed);
+                   "Longer than its maximum: %d characters of %d", text.length(), limits.maxLength);
     int decoded = decodeEscapes(text).length();
     if (!text.empty() && decoded < limits.minLength)
         addFinding(result, findingShorterThanMinimum, severityNotice, -1,
@@ -380,14 +380,20 @@ void checkTranslatedTwoWays(const CheckTable& table, int index, const ShortStrin
                             CheckResult& result) {
     const uint8_t* ownReference = referenceAt(table, index);
     if (!ownReference || !isTranslated(text, limitsAt(table, index))) return;
-    ShortString ref = blockText(ownReference);
-    ShortString raw = decodeEscapes(text);
+    ShortString raw;
+    bool decoded = false;
     for (int k = 0; k < table.count; ++k) {
-        if (k == index) continue;
         const uint8_t* r = referenceAt(table, k);
-        if (!r || !(blockText(r) == ref)) continue;
+        // Blocks hold the length byte first: equal blocks are equal texts.
+        if (k == index || !r || r[0] != ownReference[0] || std::memcmp(r + 1, ownReference + 1, r[0]) != 0)
+            continue;
         ShortString other = textAt(table, k);
-        if (isTranslated(other, limitsAt(table, k)) && !(decodeEscapes(other) == raw))
+        if (!isTranslated(other, limitsAt(table, k))) continue;
+        if (!decoded) {
+            raw = decodeEscapes(text);
+            decoded = true;
+        }
+        if (!(decodeEscapes(other) == raw))
             addFinding(result, findingTranslatedTwoWays, severityNotice, k,
                        "The same original is translated differently in string %d", k);
     }
@@ -400,7 +406,10 @@ ShortString keptFromOriginal(const ShortString& reference) {
         if (!keep.empty()) keep.append(", ");
         keep.append(what);
     };
-    if (hotKeyOf(raw) != 0) item("~ (hot-key marker)");
+    if (hotKeyOf(raw) != 0)
+        item("~ (hot-key marker)");
+    else if (countOf(raw, '~') > 0)
+        item("~");
     Placeholders placeholders = placeholdersOf(raw);
     for (int i = 0; i < placeholders.count; ++i) {
         char what[32];

@@ -55,13 +55,15 @@ struct CheckTable {
 void addFinding(CheckResult& result, CheckKind kind, CheckSeverity severity, int otherString,
                 const char* format, ...) __attribute__((format(printf, 5, 6)));
 
-// The most characters (escape notation) a text may have: maxLength, or the original's own
-// length where VL ships a longer one (its fixed-width menu lines count the "~" that takes
-// no column on the screen). 255 when the limits are not known.
-int allowedLength(LengthEntry limits, const ShortString* reference);
+// The most characters (escape notation) a text may have: maxLength, 255 when the limits are
+// not known.
+int maximumLength(LengthEntry limits);
+// Longer than that. VL's own original never is, although 13 of them are one longer than
+// their maximum: VL shows them as they are.
+bool isTooLong(const ShortString& text, LengthEntry limits, const ShortString* reference);
 
-// The single checks. Each adds its findings to result; none looks at an empty text.
-// reference may be nullptr when the string has none.
+// The single checks, each adding its findings to result; checkString calls them only for a
+// translated text. reference may be nullptr when the string has none.
 void checkLength(const ShortString& text, const ShortString* reference, LengthEntry limits,
                  CheckResult& result);
 void checkPlaceholders(const ShortString& text, const ShortString& reference, CheckResult& result);

@@ -40,19 +40,27 @@ const char* colourEntryName(int entry) { return entry >= 0 && entry < colourEntr
 
 void colourSchemeReset() { scheme = ColourScheme{}; }
 
-// Where the program cannot learn its own path, the file is looked for in the current directory.
+namespace {
+
+// Beside the executable; where the program cannot learn its own path, in the current
+// directory. Built without the standard library's allocator, so that the colours load and
+// save when memory is too short for anything but a fixed buffer.
+bool colourPathInto(char (&path)[PATH_MAX]) {
+    const std::string_view directory = ownDirectory();
+    if (directory.size() + sizeof colourFileName > sizeof path) return false;
+    std::memcpy(path, directory.data(), directory.size());
+    std::memcpy(path + directory.size(), colourFileName, sizeof colourFileName);
+    return true;
+}
+
+}  // namespace
+
 std::string colourFilePath() { return std::string(ownDirectory()) + colourFileName; }
 
 uint8_t loadColourFile() {
-    // Built without the standard library's allocator: the colours load at start, when
-    // memory may be too short for anything but a fixed buffer.
     char path[PATH_MAX];
-    const std::string_view directory = ownDirectory();
-    if (directory.size() + sizeof colourFileName > sizeof path) return finish(statusNotFound);
-    std::memcpy(path, directory.data(), directory.size());
-    std::memcpy(path + directory.size(), colourFileName, sizeof colourFileName);
     FileHandle file;
-    if (!fileOpenRead(file, path)) return finish(statusNotFound);
+    if (!colourPathInto(path) || !fileOpenRead(file, path)) return finish(statusNotFound);
     if (fileSize(file) != colourEntryCount) {
         fileClose(file);
         return finish(statusCorrupt);
@@ -67,8 +75,9 @@ uint8_t loadColourFile() {
 uint8_t saveColourFile() {
     uint8_t bytes[colourEntryCount];
     for (int i = 0; i < colourEntryCount; ++i) bytes[i] = colourEntry(i);
+    char path[PATH_MAX];
     SafeSave save;
-    if (!beginSafeSave(save, colourFilePath())) return finish(statusWriteError);
+    if (!colourPathInto(path) || !beginSafeSave(save, path)) return finish(statusWriteError);
     if (!fileWrite(save.file, bytes, sizeof bytes)) {
         abandonSafeSave(save);
         return finish(statusWriteError);

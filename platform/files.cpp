@@ -245,9 +245,14 @@ void fileClose(FileHandle& file) {
     file.fd = -1;
 }
 
+std::size_t currentDirectory(char* buffer, std::size_t size) {
+    if (size == 0 || !::getcwd(buffer, size)) return 0;
+    return std::strlen(buffer);
+}
+
 std::string currentDirectory() {
     char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+    return std::string(buffer, currentDirectory(buffer, sizeof buffer));
 }
 
 std::string homeDirectory() {

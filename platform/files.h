@@ -29,6 +29,9 @@ int64_t fileSize(FileHandle& file);  // -1 on error
 void fileClose(FileHandle& file);
 
 std::string currentDirectory();  // the working directory, "" if it cannot be had
+// The same into a buffer, without the standard library's allocator: its length, 0 when
+// it cannot be had or does not fit.
+std::size_t currentDirectory(char* buffer, std::size_t size);
 std::string homeDirectory();     // $HOME, else the user's entry in the password file, else ""
 // True when the path, or a name differing from it only in letter case, is there.
 bool fileExists(std::string_view path);

@@ -37,6 +37,14 @@ struct ShortString {
     }
     void append(const char* text) { append(std::string_view(text)); }
     void append(const ShortString& other) { append(other.view()); }
+    // The number in decimal, without padding.
+    void appendNumber(unsigned value) {
+        char digits[10];
+        int n = 0;
+        do digits[n++] = static_cast<char>('0' + value % 10);
+        while ((value /= 10) > 0);
+        while (n > 0) append(static_cast<uint8_t>(digits[--n]));
+    }
     void cutTo(std::size_t n) {
         if (data[0] > n) data[0] = static_cast<uint8_t>(n);
     }

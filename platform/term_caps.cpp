@@ -4,9 +4,12 @@
 #include <term.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+constexpr size_t setupRoom = 1u << 18;  // far more than reading an entry allocates
 
 void copyCap(char* to, size_t capacity, const char* from) {
     to[0] = '\0';
@@ -64,6 +67,11 @@ TermCaps termCapsXterm() {
 TermCaps termCapsRead(const char* type, int fd) {
     TermCaps c = termCapsXterm();
     if (!type || !*type) return c;
+    // ncurses' setupterm crashes when one of its allocations fails: where memory is that
+    // short the entry is not read, and the terminal is taken as an xterm.
+    void* room = std::malloc(setupRoom);
+    if (!room) return c;
+    std::free(room);
     int error = 0;
     if (setupterm(type, fd, &error) != OK) return c;
     c.known = true;
@@ -72,6 +80,8 @@ TermCaps termCapsRead(const char* type, int fd) {
     if (c.cursorAddressing && !c.ansiCursor) copyCap(c.cursorTo, sizeof c.cursorTo, stringCap("cup"));
     c.scrollRegion = expandsTo("csr", "\x1b[3;20r", 2, 19) && expandsTo("indn", "\x1b[4S", 4) &&
                      expandsTo("rin", "\x1b[4T", 4);
+    c.leftRightMargins = c.scrollRegion && expandsTo("smglr", "\x1b[?69h\x1b[2;79s", 1, 78) &&
+                         expandsTo("mgc", "\x1b[?69l", 0);
     c.repeatChar = expandsTo("rep", "x\x1b[4b", 'x', 5);
     c.eraseChars = tigetflag("bce") > 0 && expandsTo("ech", "\x1b[4X", 4);
     int colours = tigetnum("colors");

@@ -10,6 +10,8 @@ struct TermCaps {
     bool cursorAddressing;   // the cursor can be placed anywhere (cup)
     bool ansiCursor;         // cup is CSI row ; column H, so shorter relative moves work too
     bool scrollRegion;       // csr with indn and rin: rows of a region can be scrolled
+    bool leftRightMargins;   // smglr and mgc: the region can be narrower than the screen
+                             // (used once the terminal also reports the mode)
     bool repeatChar;         // rep: CSI n b repeats the character before
     bool eraseChars;         // ech with bce: CSI n X erases in the current background
     int colours;             // colors; 0 where the entry has none

@@ -53,6 +53,8 @@ void termHurryBegin(int milliseconds) {
     flags.hurry = 1;
 }
 
+long long termHurryDeadline() { return hurryDeadline; }
+
 void termHurryEnd() {
     if (!flags.hurry) return;
     if (hurryFlags >= 0) ::fcntl(io.outputFd, F_SETFL, hurryFlags);

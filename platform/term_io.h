@@ -2,7 +2,7 @@
 // safe, because the signal handlers give the terminal back through them too.
 //
 // The flags below are shared between the program and its signal handlers: a frame in the
-// middle of its write, the program's own restore in progress, an end signal that waits.
+// middle of its write, the program's own restore in progress, an end signal noted, a hurry.
 #pragma once
 #include <signal.h>
 
@@ -32,6 +32,7 @@ bool termWriteAll(int fd, const char* p, size_t n);
 constexpr int endWriteMilliseconds = 300;  // how long the restore may write at such an end
 void termHurryBegin(int milliseconds);
 void termHurryEnd();  // the descriptor's own flags back
+long long termHurryDeadline();
 long long termMonotonicMilliseconds();
 // One frame (or query) to the output descriptor: one write as far as the terminal takes it.
 void termWriteFrame(const char* p, size_t n);

@@ -21,6 +21,7 @@ constexpr char syncEnd[] = "\x1b[?2026l";
 constexpr size_t syncRoom = sizeof syncBegin - 1;  // kept free before the frame
 
 struct ScrollHint {
+    int x1, x2;          // the columns that moved
     int top, bottom, n;  // rows of the terminal's scroll region, distance
     bool up;
 };
@@ -30,12 +31,14 @@ struct PresenterState {
     TerminalColourMode colours = colours16;
     TermCaps caps = termCapsXterm();
     bool syncOutput = false;        // frames are wrapped in synchronized output
+    bool margins = false;           // the terminal confirmed left and right margins
     bool lineDrawing = false;       // the DEC line-drawing set is shifted in
     const uint8_t* cells = nullptr; // the screen layer's buffer
     int columns = 0, rows = 0;
     uint32_t shown[maxCells];       // what the terminal shows: character | attribute << 8
     int penAttr = -1;               // the attribute the terminal draws with, -1 unknown
     int atX = -1, atY = -1;         // where the terminal's cursor is, -1 unknown
+    bool wrapPending = false;       // the last column was written: the next character wraps
     int shownVisible = -1;          // cursor visibility as the terminal has it, -1 unknown
     int shownShape = -1;            // cursor shape sent, -1 the terminal's own
     bool shapeTouched = false;      // a shape was sent in this full screen
@@ -220,16 +223,41 @@ uint32_t cellAt(int i) {
     return static_cast<uint32_t>(pres.cells[2 * i]) | static_cast<uint32_t>(pres.cells[2 * i + 1]) << 8;
 }
 
+// Moves that cost less than a cursor position: to the next row's start, straight down,
+// back to the row's start. A carriage return ends the wait to wrap after the last column
+// everywhere; a move down does not under GNU screen, so it is not used from there.
+// Returns false when none fits.
+bool shortMove(int x, int y) {
+    if (pres.atX < 0 || pres.atY < 0 || y < pres.atY) return false;
+    if (x == 0 && y == pres.atY + 1) {
+        frameText("\r\n");
+    } else if (x == pres.atX && y > pres.atY && !pres.wrapPending) {
+        frameText("\x1b[");
+        if (y - pres.atY > 1) frameNumber(y - pres.atY);
+        frameText("B");
+    } else if (x == 0 && y == pres.atY) {
+        frameText("\r");
+    } else {
+        return false;
+    }
+    pres.atX = x;
+    pres.atY = y;
+    pres.wrapPending = false;
+    return true;
+}
+
 void moveTo(int x, int y) {
-    if (pres.atY == y && pres.atX == x) return;
+    if (pres.atY == y && pres.atX == x && !pres.wrapPending) return;
+    if (pres.caps.ansiCursor && shortMove(x, y)) return;
     if (!pres.caps.ansiCursor) {
         char move[64];
         frameAppend(move, static_cast<size_t>(termCapsCursorTo(pres.caps, x, y, move, sizeof move)));
         pres.atX = x;
         pres.atY = y;
+        pres.wrapPending = false;
         return;
     }
-    if (pres.atY == y && pres.atX >= 0 && x > pres.atX) {
+    if (pres.atY == y && pres.atX >= 0 && x > pres.atX && !pres.wrapPending) {
         int gap = x - pres.atX;
         // Cells in between that the terminal already shows in the current pen can be
         // written again when that is shorter than a cursor move.
@@ -267,18 +295,35 @@ void moveTo(int x, int y) {
     frameText("H");
     pres.atX = x;
     pres.atY = y;
+    pres.wrapPending = false;
 }
 
 void invalidate() {
     for (uint32_t& cell : pres.shown) cell = unknownCell;
     pres.penAttr = -1;
     pres.atX = pres.atY = -1;
+    pres.wrapPending = false;
     pres.shownVisible = -1;
     pres.shownShape = -1;
 }
 
 // A scroll the screen layer made is repeated on the terminal when that leaves more of
 // its rows right than leaving them in place would; the rest is repaired cell by cell.
+// The terminal's copy after its rows top..bottom moved by n within columns x1..x2; the
+// cells that came in are unknown.
+void shiftShown(int x1, int x2, int top, int bottom, int n, bool up) {
+    int columns = pres.columns;
+    for (int k = 0; k <= bottom - top; ++k) {
+        int y = up ? top + k : bottom - k;
+        int from = up ? y + n : y - n;
+        for (int x = x1; x <= x2; ++x)
+            pres.shown[y * columns + x] = from >= top && from <= bottom ? pres.shown[from * columns + x] : unknownCell;
+    }
+}
+
+// A scroll the screen layer made is repeated on the terminal when that leaves more of
+// its cells right than leaving them in place would; the rest is repaired cell by cell.
+// Where the terminal has left and right margins only the moved columns scroll.
 void applyHints() {
     int columns = pres.columns;
     for (int h = 0; h < pres.hintCount; ++h) {
@@ -287,10 +332,13 @@ void applyHints() {
         int bottom = hint.bottom >= pres.rows ? pres.rows - 1 : hint.bottom;
         int n = hint.n;
         if (n <= 0 || n >= bottom - top + 1 || !pres.caps.scrollRegion) continue;
+        bool margins = pres.margins && pres.caps.leftRightMargins && (hint.x1 > 0 || hint.x2 < columns - 1) &&
+                       hint.x1 <= hint.x2 && hint.x2 < columns;
+        int x1 = margins ? hint.x1 : 0, x2 = margins ? hint.x2 : columns - 1;
         int stay = 0, scrolled = 0;
         for (int y = top; y <= bottom; ++y) {
             int from = hint.up ? y + n : y - n;
-            for (int x = 0; x < columns; ++x) {
+            for (int x = x1; x <= x2; ++x) {
                 uint32_t want = cellAt(y * columns + x);
                 if (pres.shown[y * columns + x] == want) stay++;
                 if (from >= top && from <= bottom && pres.shown[from * columns + x] == want) scrolled++;
@@ -298,25 +346,28 @@ void applyHints() {
         }
         // The scroll costs about as much as writing eight cells.
         if (scrolled - stay < 8) continue;
-        frameText("\x1b[0m\x1b[");
+        frameText("\x1b[0m");
+        if (margins) {
+            frameText("\x1b[?69h\x1b[");
+            frameNumber(x1 + 1);
+            frameText(";");
+            frameNumber(x2 + 1);
+            frameText("s");
+        }
+        frameText("\x1b[");
         frameNumber(top + 1);
         frameText(";");
         frameNumber(bottom + 1);
         frameText("r\x1b[");
         if (n > 1) frameNumber(n);
         frameText(hint.up ? "S" : "T");
+        if (margins) frameText("\x1b[?69l");
+        // Resetting the margins puts the cursor home, but not under every terminal.
         frameText("\x1b[r");
         pres.penAttr = -1;
         pres.atX = pres.atY = -1;
-        if (hint.up) {
-            std::memmove(&pres.shown[top * columns], &pres.shown[(top + n) * columns],
-                         sizeof(uint32_t) * static_cast<size_t>((bottom - top + 1 - n) * columns));
-            for (int i = (bottom - n + 1) * columns; i < (bottom + 1) * columns; ++i) pres.shown[i] = unknownCell;
-        } else {
-            std::memmove(&pres.shown[(top + n) * columns], &pres.shown[top * columns],
-                         sizeof(uint32_t) * static_cast<size_t>((bottom - top + 1 - n) * columns));
-            for (int i = top * columns; i < (top + n) * columns; ++i) pres.shown[i] = unknownCell;
-        }
+        pres.wrapPending = false;
+        shiftShown(x1, x2, top, bottom, n, hint.up);
     }
     pres.hintCount = 0;
 }
@@ -364,8 +415,8 @@ int drawRun(int y, int x, uint32_t cell) {
         emitGlyph(g);
     }
     for (int k = 0; k < run; ++k) pres.shown[y * pres.columns + x + k] = cell;
-    // After the last column the terminal may wait to wrap: position unknown.
-    pres.atX = x + run < pres.columns ? x + run : -1;
+    pres.wrapPending = x + run == pres.columns;
+    pres.atX = pres.wrapPending ? pres.columns - 1 : x + run;
     return run;
 }
 
@@ -412,14 +463,13 @@ void terminalAttachScreen(const uint8_t* cells, int columns, int rows) {
     invalidate();
 }
 
-// Only whole rows can be scrolled on the terminal; how many of the block's columns moved
-// shows in the comparison when the frame is made, so the columns are not needed here.
-void terminalScrollHint(int, int, int top, int bottom, int n, bool up) {
+void terminalScrollHint(int x1, int x2, int top, int bottom, int n, bool up) {
     if (!pres.live || n <= 0) return;
     if (pres.hintCount > 0) {
         // Two scrolls of one region in one direction are one scroll by both distances.
         ScrollHint& last = pres.hints[pres.hintCount - 1];
-        if (last.up == up && last.top == top && last.bottom == bottom && last.n + n < 256) {
+        bool sameColumns = (last.x1 == x1 && last.x2 == x2) || !pres.margins;
+        if (last.up == up && last.top == top && last.bottom == bottom && sameColumns && last.n + n < 256) {
             last.n += n;
             return;
         }
@@ -429,7 +479,7 @@ void terminalScrollHint(int, int, int top, int bottom, int n, bool up) {
         std::memmove(pres.hints, pres.hints + 1, sizeof(ScrollHint) * (maxHints - 1));
         pres.hintCount--;
     }
-    pres.hints[pres.hintCount++] = ScrollHint{top, bottom, n, up};
+    pres.hints[pres.hintCount++] = ScrollHint{x1, x2, top, bottom, n, up};
 }
 
 void terminalSetCursor(int x, int y) {
@@ -455,6 +505,7 @@ void presenterReset(TerminalColourMode mode) {
     pres.hintCount = 0;
     pres.frameLength = 0;
     pres.syncOutput = false;
+    pres.margins = false;
     pres.lineDrawing = false;
     pres.caps = termCapsXterm();
     invalidate();
@@ -468,6 +519,7 @@ void presenterSetCaps(const TermCaps& caps) {
 }
 
 void presenterSetSyncOutput(bool on) { pres.syncOutput = on; }
+void presenterSetMargins(bool on) { pres.margins = on; }
 
 void presenterAppend(const char* text) { frameText(text); }
 void presenterAppendNumber(int value) { frameNumber(value); }

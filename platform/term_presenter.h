@@ -41,6 +41,9 @@ void presenterSetLive(bool live);
 void presenterSetCaps(const TermCaps& caps);
 // Each frame wrapped in synchronized output (mode 2026), for a terminal that reports it.
 void presenterSetSyncOutput(bool on);
+// Scrolls narrower than the screen within left and right margins, for a terminal whose
+// entry has them and that reports the mode (GNU screen's entry claims them wrongly).
+void presenterSetMargins(bool on);
 // The frame being made: sequences of the session go into it in order.
 void presenterAppend(const char* text);
 void presenterAppendNumber(int value);

@@ -27,10 +27,15 @@ constexpr int maxRows = 25;
 constexpr int maxModes = 16;
 constexpr int modeTextSize = 32;
 constexpr int drainMilliseconds = 1000;   // for the terminal's answer to the marker query
-// Synchronized output: asked for with the full screen, used when the terminal reports it.
-constexpr const char* syncQuery = "\x1b[?2026$p";
+// In a hurry the answer may wait this much past the writes' deadline, so that an end signal
+// still ends the program within a second when the terminal never answers.
+constexpr int hurriedDrainMilliseconds = 400;
+// Synchronized output and left and right margins: asked for with the full screen, used
+// when the terminal reports the mode.
+constexpr const char* modeQuery = "\x1b[?2026$p\x1b[?69$p";
 constexpr const char* syncOff = "\x1b[?2026l";
 constexpr int syncMode = 2026;
+constexpr int marginMode = 69;
 
 struct FullScreenMode {
     char on[modeTextSize];
@@ -93,7 +98,8 @@ long long nowMilliseconds() { return termMonotonicMilliseconds(); }
 // report, key and late reply the terminal sent before it arrives before that answer, and
 // over a slow link that can take a while.
 void drainInput(int fd) {
-    long long deadline = nowMilliseconds() + drainMilliseconds;
+    long long deadline = flags.hurry ? termHurryDeadline() + hurriedDrainMilliseconds
+                                     : nowMilliseconds() + drainMilliseconds;
     int state = 0;  // 0 ground, 1 after ESC, 2 after ESC [, 3 in the answer's parameters
     for (;;) {
         long long left = deadline - nowMilliseconds();
@@ -162,6 +168,8 @@ void prepareRestore() {
         if (term.restoreHasShape) appendText(r.after, r.afterLength, sizeof r.after, "\x1b[0 q");
         appendText(r.after, r.afterLength, sizeof r.after, "\x1b[?25h");
         appendText(r.after, r.afterLength, sizeof r.after, term.caps.altScreenOff);
+        // Without an alternate screen the editor's screen is not left behind in the shell.
+        if (!term.caps.altScreenOff[0]) appendText(r.after, r.afterLength, sizeof r.after, "\x1b[H\x1b[2J");
     }
     restoreIndex = next;
 }
@@ -523,7 +531,7 @@ void readTerminalType() {
         else if (term.caps.colours < 16) term.colours = colours8;
     }
     // The answer comes while the program runs; an unknown mode is answered with 0.
-    terminalAddMode(syncQuery, "");
+    terminalAddMode(modeQuery, "");
 }
 
 TerminalColourMode coloursFromEnvironment() {
@@ -617,7 +625,9 @@ const char* terminalUnavailableReason() {
 
 void terminalModeReport(int mode, int state) {
     // 1 set, 2 reset, 3 permanently set: the terminal knows the mode.
-    if (mode != syncMode || term.syncOutput || state < 1 || state > 3) return;
+    if (state < 1 || state > 3) return;
+    if (mode == marginMode) presenterSetMargins(true);
+    if (mode != syncMode || term.syncOutput) return;
     term.syncOutput = true;
     presenterSetSyncOutput(true);
     prepareRestore();

@@ -64,9 +64,10 @@ void terminalEnterFullScreen();
 void terminalLeaveFullScreen();
 bool terminalFullScreen();
 
-// Console text (code page 437) for the normal screen: written at once as plain text,
-// UTF-8 on a terminal with "\n" as CR LF, the bell as BEL; other control codes show
-// as their glyphs so that no text can send a control sequence. Ignored in full screen.
+// Console text (code page 437) for the normal screen: written at once as plain text in
+// the terminal's character set (characters it lacks as their nearest ASCII), on a
+// terminal with "\n" as CR LF, the bell as BEL; other control codes show as their glyphs
+// so that no text can send a control sequence. Ignored in full screen.
 void terminalConsoleText(std::string_view text);
 
 // Writes the pending frame: the cells that differ, the cursor, the bell.

@@ -124,8 +124,9 @@ void appendWrapped(PoText& text, const char* keyword, std::string_view value) {
         // No break right before the "\n" that ends a portion.
         if (end > at && value[end - 1] == '\n') p.overrides[p.length - 2] = UC_BREAK_PROHIBITED;
         const bool more = end < value.size();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(p.bytes);
         int startColumn = firstLine ? keywordLength + 1 : 0;
-        ulc_width_linebreaks(p.bytes, p.length, width, startColumn, 0, p.overrides, "UTF-8", p.breaks);
+        u8_width_linebreaks(bytes, p.length, width, startColumn, 0, p.overrides, "UTF-8", p.breaks);
         bool anyBreak = std::memchr(p.breaks, UC_BREAK_POSSIBLE, p.length) != nullptr;
         if (firstLine && p.length > 0 && (more || startColumn > width || anyBreak)) {
             // The value goes on the lines below, behind an empty first string.
@@ -133,7 +134,7 @@ void appendWrapped(PoText& text, const char* keyword, std::string_view value) {
             append(text, " \"\"\n");
             firstLine = false;
             startColumn = 0;
-            ulc_width_linebreaks(p.bytes, p.length, width, startColumn, 0, p.overrides, "UTF-8", p.breaks);
+            u8_width_linebreaks(bytes, p.length, width, startColumn, 0, p.overrides, "UTF-8", p.breaks);
         }
         if (firstLine) {
             append(text, keyword);
@@ -231,7 +232,7 @@ void appendEntry(PoText& text, int index) {
         append(text, "#. length ");
         appendNumber(text, limits.minLength);
         append(text, " to ");
-        appendNumber(text, allowedLength(limits, reference().referenceStrings[index] ? &referenceText : nullptr));
+        appendNumber(text, limits.maxLength);
         append(text, "\n");
     }
     appendKeepLine(text, referenceText);
@@ -621,11 +622,12 @@ void finishEntry(ImportState& s, Entry& e) {
     }
     s.lineOf[index] = e.stringLine;
     ShortString referenceText = referenceString(index);
-    int allowed = allowedLength(lengthTable()[static_cast<std::size_t>(index)],
-                                reference().referenceStrings[index] ? &referenceText : nullptr);
-    if (e.textLength > allowed) {
+    LengthEntry limits = lengthTable()[static_cast<std::size_t>(index)];
+    // Past 255 the text was cut while it was read: too long whatever it was.
+    if (e.textLength > 255 ||
+        isTooLong(e.text, limits, reference().referenceStrings[index] ? &referenceText : nullptr)) {
         problem(s, e.stringLine, "string %d: %d characters in escape notation, the most it may have is %d", index,
-                e.textLength, allowed);
+                e.textLength, maximumLength(limits));
         return;
     }
     if (e.textLength == 0) return;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test: the normal build with the
-# end-to-end tests, then the unit tests again under AddressSanitizer and UBSan, then the
-# fuzz targets over their seeds.
+# end-to-end tests and the memory-limit sweep, then the unit tests again under
+# AddressSanitizer (leaks included) and UBSan, then the fuzz targets over their seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/packages.sh test
@@ -11,7 +11,7 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 120
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVLT_SANITIZE=ON -DVLT_BENCH=OFF
 cmake --build build-asan -j"$jobs" --target unit_tests
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -L unit --timeout 120
 # Every fuzz target once over its seeds, where clang is there to build them.
 bash scripts/fuzz.sh 0

@@ -314,7 +314,8 @@ TEST_F(BoxesTest, EnterAndEscCloseTheBoxesWithOneButton) {
 TEST_F(BoxesTest, MenuWithoutRoomForItsWindowLeavesTheMainScreenStanding) {
     HeapFiller filler;
     pushKey(keyF10);
-    pushKey(keyEsc);  // would close the menu
+    pushKey(keyEsc);  // would close the menu; here it asks to exit
+    pushKey(keyEsc);  // and that box is aborted
     runLoop();
     EXPECT_EQ(windowCount(), 1u) << "the main window is still open";
     EXPECT_TRUE(screenBytes() == mainScreen) << "nothing drawn over the main screen";
@@ -329,6 +330,33 @@ TEST_F(BoxesTest, ErrorBoxWithTheHeapFull) {
     EXPECT_NE(find(shots()[0], 9, "Not enough free memory to save file X.VLT !"), -1);
     EXPECT_EQ(screenBytes(), mainScreen);
     EXPECT_TRUE(memoryReserveHeld());
+}
+
+// The strings have filled the heap: the exit box takes the reserve, so the editor can
+// still be left. Without even the reserve an unchanged library is left unasked, while
+// changes keep the editor running.
+TEST_F(BoxesTest, ExitBoxComesUpWhenTheHeapIsFull) {
+    {
+        HeapFiller filler;
+        pushKey(keyEsc);
+        pushKey(keyEnter);
+        runLoop();
+        EXPECT_TRUE(appState().quitRequested);
+        ASSERT_EQ(shots().size(), 2u);
+        EXPECT_EQ(find(shots()[1], 8, "Are you shure ?"), 33);
+        EXPECT_TRUE(memoryReserveHeld());
+    }
+    releaseMemoryReserve();
+    HeapFiller filler;
+    for (bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        appState().quitRequested = false;
+        appState().libraryModified = modified;
+        pushKey(keyEsc);
+        runLoop();
+        EXPECT_EQ(appState().quitRequested, !modified);
+        EXPECT_EQ(screenBytes(), mainScreen);
+    }
 }
 
 }  // namespace

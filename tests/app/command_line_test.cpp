@@ -25,18 +25,6 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 std::string shellQuoted(const std::string& arg) {
     std::string q = "'";
     for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -101,7 +89,7 @@ protected:
 };
 
 // Umlauts (code page 437), a bell, a carriage return, quotes for the PO escapes, the
-// no-break space 255, a fixed-width line as long as VL's own, texts long enough to wrap,
+// no-break space 255, one of VL's texts that is longer than its maximum, texts long enough to wrap,
 // and untranslated fixed-width strings that the save pads with blanks.
 const std::vector<std::pair<int, std::string>> germanTexts = {
     {1, "Datei nicht gefunden"},
@@ -116,7 +104,8 @@ const std::vector<std::pair<int, std::string>> germanTexts = {
     {182, "~Vordergrund"},
     {183, "~Invers"},
     {184, "~Farben \x81" "bernehmen und Ende"},
-    {191, "R~X-Klick................  "},
+    {168, "Synchronization interrupted"},  // VL's own text, longer than its maximum
+    {191, "R~X-Klick...............  "},
     {204, "Textpuffer zu klein. Text nicht speichern, sonst gehen Daten verloren!"},
     {247, "Textpuffer werden gesichert, bitte warten . . . Gro\xE1" "e Puffer brauchen l\x84nger."},
 };
@@ -159,7 +148,7 @@ TEST_F(CommandLine, ExportPassesGettextAndImportsBackToTheSameBytes) {
     ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
     EXPECT_EQ(imported.err, "");
     EXPECT_EQ(readBytes(dir.file("BACK.VLT")), readBytes(dir.file("GERMAN.VLT")));
-    EXPECT_NE(imported.out.find("BACK.VLT: written, 15 of 314 strings translated, 0 errors,"), std::string::npos)
+    EXPECT_NE(imported.out.find("BACK.VLT: written, 16 of 314 strings translated, 0 errors,"), std::string::npos)
         << imported.out;
 }
 
@@ -257,7 +246,7 @@ TEST_F(CommandLine, CheckListsFindingsAndSummaries) {
 
     r = vltedit({"--check", "GERMAN.VLT"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(linesOf(r.out).back(), "GERMAN.VLT: 15 of 314 strings translated, 0 errors, 299 notices, checksum correct");
+    EXPECT_EQ(linesOf(r.out).back(), "GERMAN.VLT: 16 of 314 strings translated, 0 errors, 299 notices, checksum correct");
 
     // Every file is looked at; one that cannot be read makes the status 1.
     r = vltedit({"--check", "german", "missing", "broken.vlt"});
@@ -265,7 +254,7 @@ TEST_F(CommandLine, CheckListsFindingsAndSummaries) {
     EXPECT_EQ(r.err,
               "vltedit: MISSING.VLT: not found or cannot be opened\n"
               "vltedit: BROKEN.VLT: not a valid VLT file (its checksum or layout does not match)\n");
-    EXPECT_EQ(linesOf(r.out).back(), "GERMAN.VLT: 15 of 314 strings translated, 0 errors, 299 notices, checksum correct");
+    EXPECT_EQ(linesOf(r.out).back(), "GERMAN.VLT: 16 of 314 strings translated, 0 errors, 299 notices, checksum correct");
 }
 
 TEST_F(CommandLine, ExportErrors) {
@@ -298,7 +287,6 @@ TEST_F(CommandLine, BadCommandLinesEndWithStatus2) {
         {"--language", "X", "a"},
         {"--use-fuzzy", "a"},
         {"-o", "x", "a"},
-        {"--version", "a"},
     };
     for (const std::vector<std::string>& args : bad) {
         Outcome r = vltedit(args);

@@ -16,6 +16,11 @@ constexpr int fieldColumn = 19;  // "New string:" from column 7, "[" in 18
 
 using EditDialogTest = DialogSession;
 
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
 TEST(LengthLine, NumbersAreRightAlignedInThreeCharacters) {
     struct Case {
         uint8_t minLength, maxLength;
@@ -165,17 +170,33 @@ TEST_F(EditDialogTest, LengthAndFirstFindingFollowTheTyping) {
     EXPECT_EQ(shots()[9].text(lengthRow, 67, 73), " 6 of 6") << "the seventh letter found no room";
     EXPECT_EQ(libraryString(0).str(), "") << "Esc kept the old text";
 
-    // A text from elsewhere that is already past its maximum: length and error in the
+    // Texts from elsewhere that are already past the maximum: VL's own text ("Reference 0",
+    // 11 characters) passes; any other, even as short as it, puts length and error in the
     // error colour.
-    shots().clear();
-    setLibraryText(0, "Seven!!");
-    pushKey(keyEsc);
-    editDialog(0);
-    const Shot& past = shots()[0];
-    EXPECT_EQ(past.text(lengthRow, 67, 73), " 7 of 6");
-    EXPECT_EQ(past.attr(73, lengthRow), errorAttr);
-    EXPECT_TRUE(past.rowHas(boxTop + 7, "Error: Longer than its maximum: 7 characters of 6"));
-    EXPECT_EQ(past.attr(7, boxTop + 7), errorAttr);
+    struct Past {
+        const char* text;
+        const char* length;
+        uint8_t colour;
+        const char* finding;
+    } past[] = {
+        {"Reference 0", "11 of 6", lengthAttr, "Notice: Same as the original"},
+        {"Elevenchars", "11 of 6", errorAttr, "Error: Longer than its maximum: 11 characters of 6"},
+        {"Twelve chars", "12 of 6", errorAttr, "Error: Longer than its maximum: 12 characters of 6"},
+    };
+    for (const Past& p : past) {
+        SCOPED_TRACE(p.text);
+        shots().clear();
+        setLibraryText(0, p.text);
+        pushKey(keyEsc);
+        editDialog(0);
+        const Shot& s = shots()[0];
+        EXPECT_EQ(s.text(lengthRow, 66, 73), std::string(" ") + p.length);
+        EXPECT_EQ(s.attr(73, lengthRow), p.colour);
+        EXPECT_EQ(trimmed(s.text(boxTop + 7, 7, 73)), p.finding);
+        if (p.colour == errorAttr) {
+            EXPECT_EQ(s.attr(7, boxTop + 7), errorAttr);
+        }
+    }
 }
 
 TEST_F(EditDialogTest, OkKeepsATextWithErrors) {

@@ -136,6 +136,24 @@ TEST_F(FileDialogsTest, DirectoryWithoutAFileNameReportsAWriteError) {
     EXPECT_EQ(libraryFileName().str(), "");
 }
 
+// Names typed in characters that code page 437 has no codes for arrive without them; what
+// is left of "日本.vlt" names no file, only a hidden one.
+TEST_F(FileDialogsTest, NameWithoutANamePartReportsAWriteError) {
+    for (const char* typed : {".vlt", ".VLT", "sub/.x"}) {
+        SCOPED_TRACE(typed);
+        shots().clear();
+        pushText(typed);
+        pushKey(keyEnter);  // OK: refused
+        pushKey(keyEnter);  // OK of the error box
+        pushKey(keyEsc);    // the Save dialog is still there
+        saveDialog();
+        const std::string shown = libraryPathFromName(ShortString(typed)).str();
+        EXPECT_NE(shotWith(9, "Error writing file " + shown + " !"), nullptr);
+        EXPECT_TRUE(std::filesystem::is_empty(workDir));
+        EXPECT_EQ(libraryFileName().str(), "");
+    }
+}
+
 // A file-size limit stands for a full disk: the write fails part-way.
 class FileSizeLimit {
 public:

@@ -84,6 +84,15 @@ TEST_F(MainScreenTest, ProgressCountsTheStringsThatAreNotEmptyRightAlignedTo78) 
     }
 }
 
+TEST_F(MainScreenTest, ProgressLeavesOutTheBlanksASavePadsAnEmptyStringWith) {
+    startEditor(3);
+    lengthTable()[0] = LengthEntry{4, 10};
+    ASSERT_TRUE(replaceLibraryString(0, ShortString("    ")));
+    EXPECT_EQ(progressText(), "2/3");
+    ASSERT_TRUE(replaceLibraryString(0, ShortString("     ")));  // more than the padding: typed
+    EXPECT_EQ(progressText(), "3/3");
+}
+
 TEST_F(MainScreenTest, BuildsHeadLineListAndStatusLine) {
     appState().libraryModified = true;  // a new main screen starts unmodified
     buildMainScreen();

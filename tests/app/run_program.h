@@ -1,5 +1,6 @@
 // Runs a program with its standard output in a pipe (so it writes plain text) and its
-// input from /dev/null, in a chosen directory, and collects what it wrote.
+// input from /dev/null, in a chosen directory, in the C.UTF-8 locale unless env says
+// otherwise, and collects what it wrote.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +31,10 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
         dup2(none, STDERR_FILENO);
         close(pipeEnds[0]);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+        // The text goes out in the locale's character set: UTF-8 unless a test says else.
+        unsetenv("LC_ALL");
+        unsetenv("LC_CTYPE");
+        setenv("LANG", "C.UTF-8", 1);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

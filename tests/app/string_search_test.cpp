@@ -78,7 +78,7 @@ TEST_F(StringSearchTest, StringsThatWantWorkAreEmptyOrWrong) {
     setText(10, "");
     setText(20, "Text ~20");   // a marker the original does not have
     lengthTable()[30] = LengthEntry{0, 5};
-    setText(30, "Too long");   // past its maximum
+    setText(30, "Longer than its original");  // past its maximum and VL's own text
     EXPECT_FALSE(stringNeedsWork(0));
     EXPECT_FALSE(stringNeedsWork(3));
     EXPECT_TRUE(stringNeedsWork(10));
@@ -100,6 +100,13 @@ TEST_F(StringSearchTest, StringsThatWantWorkAreEmptyOrWrong) {
     EXPECT_EQ(findStringNeedingWork(0, 1), noString);
     setText(7, "");
     EXPECT_EQ(findStringNeedingWork(7, 1), 7) << "the selected string itself, last";
+}
+
+TEST_F(StringSearchTest, BlanksASavePaddedAnEmptyStringWithWantWork) {
+    lengthTable()[10] = LengthEntry{6, 6};
+    setText(10, "      ");
+    EXPECT_TRUE(stringNeedsWork(10));
+    EXPECT_EQ(findStringNeedingWork(0, 1), 10);
 }
 
 TEST_F(StringSearchTest, StringNumbersAreDigitsOfAStringThatExists) {

@@ -83,7 +83,7 @@ TEST(Checks, HotKeyMarker) {
         {230, "Ja~", {"Hot-key marker ~ at the end marks no key"}},
         {230, "Ja", {"Hot-key marker ~ of the original is missing"}},
         {230, "~J~a", {"Hot-key marker ~ occurs 2 times, the original has it once"}},
-        {230, "~ Ja", {"Hot-key marker ~ is followed by blank, not a letter or digit"}},
+        {230, "~ Ja", {"Hot-key marker ~ is followed by a blank, not a letter or digit"}},
         {230, "~$GJa",
          {"Hot-key marker ~ is followed by $G, not a letter or digit", "Control character $G is not in the original"}},
         {230, "~1", {}},
@@ -136,11 +136,13 @@ TEST(Checks, Lengths) {
         checkLength(ShortString(c.text), nullptr, c.limits, result);
         EXPECT_EQ(messagesOf(result), c.messages) << c.text;
     }
-    // VL's own fixed-width menu lines are one longer than their maximum: the "~" takes no
-    // column. A text as long as the original passes, one more does not.
+    // 13 of VL's own texts are one longer than their maximum; they are not too long, a
+    // translation of that length is.
     expectCases({
-        {191, "R~X-Klick................  ", {}},
-        {191, "R~X-Klick.................  ", {"Longer than its maximum: 28 characters of 27"}},
+        {191, "R~X-Klick...............  ", {}},
+        {191, "R~X-Klick................  ", {"Longer than its maximum: 27 characters of 26"}},
+        {191, "R~X-Click................  ", {"Same as the original"}},
+        {168, "Synchronization interrupted", {"Same as the original"}},
         {74, " AUS", {}},
         {36, "Abbreche", {}},
         {36, "Abbrechen", {"Longer than its maximum: 9 characters of 8"}},
@@ -245,4 +247,20 @@ TEST(Checks, LoadedLibrary) {
     referenceReset();
     libraryReset();
     heapReset(defaultHeapSize);
+}
+
+TEST(Checks, WhatTheOriginalAsksToKeep) {
+    RealStrings strings;
+    const std::pair<int, const char*> cases[] = {
+        {1, ""},
+        {149, "#1, #2"},
+        {153, "%y (2 times), %c"},
+        {101, "#"},
+        {106, "$G (bell)"},
+        {141, "$_ (line break)"},
+        {181, "~ (hot-key marker)"},
+        {77, "~"},  // a plain character of the umlaut table, yet one to keep
+    };
+    for (const auto& [index, kept] : cases)
+        EXPECT_EQ(keptFromOriginal(strings.references[static_cast<std::size_t>(index)]), ShortString(kept)) << index;
 }

@@ -39,12 +39,14 @@ void writeLibrary(const fs::path& path) {
     libraryReset();
 }
 
-// First string and language of a library file, as the editor loads it.
-std::string loadedText(const fs::path& path) {
+// The first strings and the language of a library file, as the editor loads it.
+std::string loadedText(const fs::path& path, int strings = 1) {
     heapReset();
     libraryReset();
     if (loadLibrary(ShortString(path.string())) != statusDone) return "(not loaded)";
-    std::string text = libraryString(0).str() + "|" + library().libraryLanguage.str();
+    std::string text;
+    for (int i = 0; i < strings; ++i) text += libraryString(i).str() + "|";
+    text += library().libraryLanguage.str();
     libraryReset();
     return text;
 }
@@ -137,6 +139,50 @@ TEST(EndSignals, NothingIsWrittenWithoutChanges) {
     }
 }
 
+// What is typed in an open edit dialog, not yet confirmed, is kept as OK would have
+// stored it, also in a library that had no changes before; an untouched field adds nothing.
+TEST(EndSignals, TextTypedInAnOpenEditDialogIsKept) {
+    struct Case {
+        const char* how;
+        int signal;
+        bool editedBefore;  // string 0 changed and confirmed first
+        const char* keys;   // in string 1's edit dialog: Ctrl-Home empties the field
+        const char* shown;  // the field's first cells then
+        const char* kept;   // strings 0 and 1 of the recovery file, or nothing written
+    } cases[] = {
+        {"SIGHUP, nothing changed before", SIGHUP, false, "\x1b[1;5HNeu Text 1", "Neu Text 1",
+         "Text 0|Neu Text 1|DEUTSCH"},
+        {"SIGTERM after a confirmed edit", SIGTERM, true, "\x1b[1;5HNeu Text 1", "Neu Text 1",
+         "Neu Text 0|Neu Text 1|DEUTSCH"},
+        {"SIGTERM, the field emptied", SIGTERM, false, "\x1b[1;5H", "          ", "Text 0||DEUTSCH"},
+        {"SIGHUP, nothing typed", SIGHUP, false, "", "Text 1    ", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        EditedSession e;
+        ASSERT_NO_FATAL_FAILURE(e.startEditor(c.editedBefore));
+        const int selectBar = cellAttribute(e.s, 40, 1);
+        ptySend(e.s, "\x1b[B");
+        ASSERT_TRUE(ptyWaitUntil(e.s, [&] { return cellAttribute(e.s, 40, 2) == selectBar; }, waitMs));
+        ptySend(e.s, "\r");
+        ASSERT_TRUE(ptyWaitText(e.s, " Edit ", waitMs)) << ptyScreenText(e.s);
+        ptySend(e.s, c.keys);
+        ASSERT_TRUE(ptyWaitText(e.s, std::string("New string:[") + c.shown, waitMs)) << ptyScreenText(e.s);
+        ptyKill(e.s, c.signal);
+        ASSERT_TRUE(ptyWaitExit(e.s, waitMs)) << ptyScreenText(e.s);
+        EXPECT_EQ(e.s.termSignal, c.signal);
+        expectGivenBack(e.s);
+        EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT", 2), "Text 0|Text 1|DEUTSCH");
+        if (c.kept) {
+            EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT.save", 2), c.kept);
+            EXPECT_TRUE(ptyWaitText(e.s, "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save", waitMs))
+                << ptyScreenText(e.s);
+        } else {
+            EXPECT_EQ(filesIn(e.copy.dir), (std::vector<std::string>{"GERMAN.VLT", "vltedit"}));
+        }
+    }
+}
+
 // An end signal acts in a dialog's loop as well, and the recovery file is numbered when
 // the plain name is taken.
 TEST(EndSignals, InADialogAndBesideAnEarlierRecoveryFile) {
@@ -202,13 +248,21 @@ TEST(EndSignals, NewerRecoveryFileIsReportedAtTheStart) {
 
     PtySession s;
     ASSERT_TRUE(ptyStart(s, {e.copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, e.copy.dir.string()));
-    ASSERT_TRUE(ptyWaitText(s, "Unsaved changes of GERMAN.VLT were kept in", waitMs)) << ptyScreenText(s);
-    ptySend(s, "\r");
-    ASSERT_TRUE(ptyWaitText(s, "GERMAN.VLT.save: load it with Alt-L", waitMs)) << ptyScreenText(s);
+    // One box, its two lines centred.
+    ASSERT_TRUE(ptyWaitText(s, "load it with Alt-L", waitMs)) << ptyScreenText(s);
+    EXPECT_EQ(cellText(s, 11, 9, 59), "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save:");
+    EXPECT_EQ(cellText(s, 31, 10, 18), "load it with Alt-L");
+    EXPECT_EQ(cellText(s, 11, 8, 59), std::string(59, ' '));
+    EXPECT_EQ(cellText(s, 11, 11, 59), std::string(59, ' '));
     ptySend(s, "\r");
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Alt-L") == std::string::npos; }, waitMs));
     EXPECT_EQ(cellText(s, 40, 1, 10), "Text 0    ");  // the library itself, not the recovery file
     EXPECT_EQ(loadedText(kept), "Neu Text 0|DEUTSCH");
+    // Loaded as the message says, it brings the changes back.
+    ptySend(s, "\x1bl");
+    ASSERT_TRUE(ptyWaitText(s, " Load ", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\x1b[1;5HGERMAN.VLT.save\r");
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 40, 1, 10) == "Neu Text 0"; }, waitMs)) << ptyScreenText(s);
 
     // Once the library has been saved after it, the recovery file is old news.
     fs::last_write_time(kept, fs::last_write_time(library) - std::chrono::seconds(10));
@@ -219,22 +273,33 @@ TEST(EndSignals, NewerRecoveryFileIsReportedAtTheStart) {
 }
 
 // Replies to the exit's queries that come late (a slow link) are read before the terminal
-// goes back to the shell, and the exit ends as soon as the last one is in.
+// goes back to the shell, and the exit ends as soon as the last one is in: at the normal
+// exit the drain waits up to a second, at an end signal long enough to stay within one.
 TEST(EndSignals, LateRepliesAreDrainedBeforeTheShellGetsThem) {
-    PtySession s;
-    ASSERT_TRUE(ptyStart(s, {driver, "hold"}));
-    ASSERT_TRUE(ptyWaitText(s, "READY", waitMs)) << ptyScreenText(s);
-    ptyPump(s, 200, 100);
-    ptyKill(s, SIGTERM);
-    ::usleep(500000);  // the terminal answers only now
-    auto answered = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ptyWaitExit(s, waitMs));
-    const long ms = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered).count());
-    std::printf("exit %ld ms after the terminal answered (with the reading afterwards)\n", ms);
-    EXPECT_EQ(s.termSignal, SIGTERM);
-    expectGivenBack(s);
-    EXPECT_EQ(ptyPendingInput(s), 0);
+    struct Case {
+        const char* how;
+        int answerAfterMs;  // later than the drain used to wait
+        int signal;         // 0: the normal exit
+    } cases[] = {{"quit", 700, 0}, {"SIGTERM", 350, SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        PtySession s;
+        ASSERT_TRUE(ptyStart(s, {driver, "hold"}));
+        ASSERT_TRUE(ptyWaitText(s, "READY", waitMs)) << ptyScreenText(s);
+        ptyPump(s, 200, 100);
+        if (c.signal) ptyKill(s, c.signal);
+        else ptySend(s, "q");
+        ::usleep(static_cast<useconds_t>(c.answerAfterMs) * 1000);  // the terminal answers only now
+        auto answered = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ptyWaitExit(s, waitMs));
+        const long ms = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered).count());
+        std::printf("%s: exit %ld ms after the terminal answered (with the reading afterwards)\n", c.how, ms);
+        if (c.signal) EXPECT_EQ(s.termSignal, c.signal);
+        else EXPECT_EQ(s.exitCode, 0);
+        expectGivenBack(s);
+        EXPECT_EQ(ptyPendingInput(s), 0);
+    }
 }
 
 TEST(EndSignals, NoFullScreenWithoutRawMode) {

@@ -49,6 +49,10 @@ TEST_F(HostileInputE2E, FifoAsLibraryAndAsColourFileIsNotWaitedFor) {
     makeFifo("ZADIZAR.COL");
     makeFifo("FIFO.VLT");
     start({"fifo"});
+    // The main screen says it again in a box, which Enter closes.
+    ASSERT_TRUE(ptyWaitText(s, "File FIFO.VLT not found!", waitMs)) << ptyScreenText(s);
+    ptySend(s, enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, "not found!"); }, waitMs)) << ptyScreenText(s);
     exitEditor(s);
     const std::string console = ptyScreenText(s);
     EXPECT_NE(console.find("Loading colorfile...file not found!"), std::string::npos) << console;
@@ -99,6 +103,22 @@ TEST_F(HostileInputE2E, KeyActsAfterAPressBesideAnInputLineWithoutRelease) {
     sendEsc(s);
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Load "); }, waitMs)) << ptyScreenText(s);
     exitEditor(s);
+}
+
+// Typed in characters that code page 437 has no codes for, the name loses them all: what
+// is left, ".vlt", is refused rather than saved as a hidden file.
+TEST_F(HostileInputE2E, NameTypedInCharactersWithoutCodesIsNotSavedAsAHiddenFile) {
+    start();
+    ptySend(s, "\x1bs");
+    ASSERT_TRUE(ptyWaitText(s, " Save ", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\xe6\x97\xa5\xe6\x9c\xac.vlt" + enterKey);
+    ASSERT_TRUE(ptyWaitText(s, "Error writing file .VLT !", waitMs)) << ptyScreenText(s);
+    ptySend(s, enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Error "); }, waitMs)) << ptyScreenText(s);
+    sendEsc(s);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Save "); }, waitMs)) << ptyScreenText(s);
+    exitEditor(s);
+    EXPECT_FALSE(std::filesystem::exists(copy.dir / ".VLT"));
 }
 
 }  // namespace

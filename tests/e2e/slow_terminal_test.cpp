@@ -20,9 +20,11 @@ const std::string keyPgDn = "\x1b[6~", keyPgUp = "\x1b[5~";
 // Sends page changes without reading the screen until the editor, having taken in every
 // key, is held in write() by the full pseudo-terminal.
 bool holdInWrite(PtySession& s) {
-    for (int i = 0; i < 400; ++i) {
+    // Frames are small (page moves scroll the terminal): keys come often, so that the
+    // terminal fills well within the time allowed.
+    for (int i = 0; i < 1500; ++i) {
         if (ptyPendingInput(s) == 0) ptySend(s, (i / 6) % 2 == 0 ? keyPgDn : keyPgUp);
-        ::usleep(30000);
+        ::usleep(10000);
         if (currentSystemCall(s.pid) != SYS_write) continue;
         if (ptyPendingInput(s) > 0) {
             ptyPump(s, 500);  // held before it took the last key: let it go on and try again

@@ -129,8 +129,9 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& change
     };
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     // The tests see the same terminal whatever the shell that runs them says.
-    for (const char* name : {"COLORTERM=", "NO_COLOR=", "LINES=", "COLUMNS=", "TMUX="}) set(name);
+    for (const char* name : {"COLORTERM=", "NO_COLOR=", "LINES=", "COLUMNS=", "TMUX=", "LC_ALL=", "LC_CTYPE="}) set(name);
     set("TERM=xterm-256color");
+    set("LANG=C.UTF-8");
     for (const std::string& change : changes) set(change);
     return env;
 }

@@ -65,7 +65,7 @@ struct PtySession {
 
 // Starts argv[0] with the given arguments in an 80 by 25 pty. env adds or replaces
 // variables ("NAME=value"; "NAME=" with nothing removes NAME). TERM is xterm-256color
-// unless env says otherwise. The working directory is cwd when given.
+// and the locale C.UTF-8 (LANG, with LC_ALL and LC_CTYPE removed) unless env says otherwise. The working directory is cwd when given.
 bool ptyStart(PtySession& s, const std::vector<std::string>& argv,
               const std::vector<std::string>& env = {}, const std::string& cwd = {},
               int columns = 80, int rows = 25);

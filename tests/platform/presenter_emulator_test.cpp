@@ -160,8 +160,13 @@ TEST_P(PresenterEmulator, PageScrollLeavesNoStaleRow) {
             for (int i = 0; i < 70 - index % 9; ++i)
                 putCell(static_cast<uint8_t>(i), static_cast<uint8_t>(row), static_cast<uint8_t>('A' + (index * 7 + i * 3) % 26), 0x70);
             putCell(39, static_cast<uint8_t>(row), 0xB3, 0x70);
+            // A scrollbar that does not scroll with the list.
+            putCell(79, static_cast<uint8_t>(row), row == 1 + top / 12 ? 0xDB : 0xB1, 0x17);
         }
     };
+    // A terminal whose entry has left and right margins and that reports the mode scrolls
+    // the list's columns alone.
+    terminalModeReport(69, 2);
     drawList(0);
     show();
     int top = 0;
@@ -174,6 +179,7 @@ TEST_P(PresenterEmulator, PageScrollLeavesNoStaleRow) {
         ASSERT_EQ(mismatches(), "") << "delta " << delta;
         if (caps.scrollRegion && delta == 10) {
             EXPECT_NE(bytes.find("\x1b[10S"), std::string::npos) << "scrolled";
+            EXPECT_EQ(bytes.find("\x1b[?69h") != std::string::npos, caps.leftRightMargins) << "margins";
         }
     }
 }
@@ -200,6 +206,35 @@ bool hasControl(const std::string& bytes, char final) {
     return false;
 }
 
+// The full screen on a pipe, for reading the frames as bytes.
+struct PipeScreen {
+    int fds[2] = {-1, -1};
+    explicit PipeScreen(const TermCaps& caps) {
+        if (pipe(fds) != 0) return;
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        heapReset(1 << 20);
+        resetScreen(true);
+        terminalStartOn(-1, fds[1], colours16);
+        terminalSetCaps(caps);
+        terminalAttachScreen(displayBase(), 80, 25);
+        openWindow(0, 0, 79, 24);
+        frame();
+    }
+    ~PipeScreen() {
+        while (windowCount() > 0) closeWindow(false);
+        terminalStop();
+        close(fds[0]);
+        close(fds[1]);
+    }
+    std::string frame() {
+        terminalFlush();
+        std::string out;
+        char buffer[65536];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+        return out;
+    }
+};
+
 // The runs of equal cells cost little: REP where the terminal has it, ECH where it
 // erases in the current colour, and neither where it has none.
 TEST(PresenterRuns, RepeatOrEraseOnlyWhereTheTerminalHasThem) {
@@ -208,24 +243,10 @@ TEST(PresenterRuns, RepeatOrEraseOnlyWhereTheTerminalHasThem) {
         bool repeat, erase;
     } cases[] = {{"xterm-256color", true, false}, {"linux", false, true}, {"tmux-256color", false, false}};
     for (const Case& c : cases) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        heapReset(1 << 20);
-        resetScreen(true);
-        terminalStartOn(-1, fds[1], colours16);
-        terminalSetCaps(termCapsRead(c.entry, fds[1]));
-        terminalAttachScreen(displayBase(), 80, 25);
-        ASSERT_EQ(openWindow(0, 0, 79, 24), 0);
-        terminalFlush();
-        char buffer[65536];
-        while (read(fds[0], buffer, sizeof buffer) > 0) {
-        }
+        PipeScreen screen(termCapsRead(c.entry, STDOUT_FILENO));
         fillRect(0, 3, 79, 3, ' ', 0x1F);
         fillRect(0, 5, 39, 5, 0xC4, 0x1F);
-        terminalFlush();
-        std::string out;
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+        std::string out = screen.frame();
         EXPECT_EQ(hasControl(out, 'b'), c.repeat) << c.entry;
         EXPECT_EQ(hasControl(out, 'X'), c.erase) << c.entry;
         if (c.repeat) {
@@ -234,11 +255,25 @@ TEST(PresenterRuns, RepeatOrEraseOnlyWhereTheTerminalHasThem) {
         if (!c.repeat && !c.erase) {
             EXPECT_GE(std::count(out.begin(), out.end(), ' '), 80) << c.entry;
         }
-        closeWindow(false);
-        terminalStop();
-        close(fds[0]);
-        close(fds[1]);
     }
+}
+
+// Frames go out whole where the terminal reports synchronized output, and as before
+// where it does not know the mode.
+TEST(PresenterSync, FramesWrappedOnceTheTerminalReportsTheMode) {
+    PipeScreen screen(termCapsXterm());
+    auto frameAfter = [&](uint8_t ch) {
+        putCell(5, 5, ch, 0x1F);
+        return screen.frame();
+    };
+    terminalModeReport(2026, 0);  // not known
+    EXPECT_EQ(frameAfter('b').find("2026"), std::string::npos);
+    terminalModeReport(2026, 2);  // known, reset
+    std::string wrapped = frameAfter('c');
+    EXPECT_EQ(wrapped.rfind("\x1b[?2026h", 0), 0u) << wrapped;
+    EXPECT_EQ(wrapped.substr(wrapped.size() - 8), "\x1b[?2026l") << wrapped;
+    EXPECT_NE(wrapped.find('c'), std::string::npos);
+    EXPECT_EQ(frameAfter('c'), "");  // no change, no frame
 }
 
 }  // namespace

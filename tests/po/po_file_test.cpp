@@ -21,18 +21,6 @@
 
 namespace {
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 struct Problem {
     int line;
     std::string message;
@@ -268,9 +256,14 @@ TEST_F(PoFile, ImportProblemsLeaveTheModelAlone) {
         EXPECT_EQ(libraryString(1), ShortString("kept")) << c.what;
         EXPECT_EQ(library().libraryLanguage, ShortString("UNKNOWN")) << c.what;
     }
-    // VL's own fixed-width lines are one longer than their maximum; the original's length passes.
-    EXPECT_EQ(import(header + "msgctxt \"191\"\nmsgid \"x\"\nmsgstr \"R~X-Klick................  \"\n"),
+    // Some of VL's own texts are longer than their maximum: they may stay, a translation of
+    // that length may not.
+    EXPECT_EQ(import(header + "msgctxt \"191\"\nmsgid \"x\"\nmsgstr \"R~X-Click................  \"\n"),
               std::vector<Problem>{});
+    EXPECT_EQ(import(header + "msgctxt \"191\"\nmsgid \"x\"\nmsgstr \"R~X-Klick................  \"\n"),
+              (std::vector<Problem>{{6, "string 191: 27 characters in escape notation, the most it may have is 26"}}));
+    EXPECT_EQ(import(header + "msgctxt \"1\"\nmsgid \"x\"\nmsgstr \"" + std::string(300, 'a') + "\"\n"),
+              (std::vector<Problem>{{6, "string 1: 300 characters in escape notation, the most it may have is 50"}}));
     PoImport result;
     std::vector<Problem> missing;
     EXPECT_FALSE(importPo(dir.file("none.po"), result, collect, &missing));

@@ -1,7 +1,8 @@
-// Start-up under an address-space limit from 5,000 to 12,000 KB in steps of 25: the
-// program either starts or says "  Not enough memory to run VLT-Edit!", and ends with 0
-// wherever it gets to run at all. Below about 6,000 KB the dynamic loader gives up first
-// (status 127, nothing of the program printed). The figures are printed.
+// Start-up under an address-space limit from 5,000 KB in steps of 25, on to where the
+// program is seen to start: it either starts or says "  Not enough memory to run
+// VLT-Edit!", and ends with 0 wherever it gets to run at all. At the lowest limits the
+// dynamic loader gives up first (status 127, nothing of the program printed). The figures
+// are printed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -18,7 +19,8 @@ using namespace editor_e2e;
 
 namespace {
 
-constexpr long firstLimitKb = 5000, lastLimitKb = 12000, stepKb = 25;
+// The libraries it links decide where it starts (about 13,000 KB with the 4 MiB heap).
+constexpr long firstLimitKb = 5000, lastLimitKb = 16000, stepKb = 25;
 const std::string noMemory = "  Not enough memory to run VLT-Edit!";
 const std::string started = "Loading original VL-strings...done!";
 const std::string title = "VL-Text-Library-Editor";
@@ -85,17 +87,20 @@ TEST(MemoryLimitSweep, EveryLimitStartsOrSaysThereIsNotEnoughMemory) {
     EXPECT_EQ(others, 0);
 }
 
-// A sample of the limits in a terminal, where the main screen comes up and is left again.
+// Every tenth limit in a terminal, where the main screen comes up and is left again.
 TEST(MemoryLimitSweep, InATerminalTheEditorStartsAndEndsOrSaysWhy) {
     EditorCopy copy;
     int starts = 0, messages = 0, loader = 0;
-    for (long kb = firstLimitKb; kb <= lastLimitKb; kb += 500) {
+    for (long kb = firstLimitKb; kb <= lastLimitKb; kb += 250) {
         SCOPED_TRACE(std::to_string(kb) + " KB");
         PtySession s;
         const std::string command = "ulimit -v " + std::to_string(kb) + " && exec \"$0\"";
         ASSERT_TRUE(ptyStart(s, {"/bin/sh", "-c", command, copy.binary.string()}, {"VLTEDIT_HEAP="},
                              copy.dir.string()));
-        ASSERT_TRUE(ptyWaitUntil(s, [&] { return s.exited || mainScreenComplete(s); }, 10000)) << ptyScreenText(s);
+        // Near the limit the locale's tables may not load: the frame then comes in plain
+        // characters, so the status line alone tells that the main screen stands.
+        auto mainScreenUp = [&] { return ptyRowText(s, 24).find("UNKNOWN (UNKNOWN.VLT)") != std::string::npos; };
+        ASSERT_TRUE(ptyWaitUntil(s, [&] { return s.exited || mainScreenUp(); }, 10000)) << ptyScreenText(s);
         if (!s.exited) {
             ++starts;
             ptySend(s, "\x1b");
@@ -116,7 +121,7 @@ TEST(MemoryLimitSweep, InATerminalTheEditorStartsAndEndsOrSaysWhy) {
         EXPECT_NE(screen.find("Not enough memory to run VLT-Edit!"), std::string::npos) << screen;
         ++messages;
     }
-    std::printf("in a terminal, every 500 KB: %d started and ended, %d printed the message, %d failed in the loader\n",
+    std::printf("in a terminal, every 250 KB: %d started and ended, %d printed the message, %d failed in the loader\n",
                 starts, messages, loader);
     EXPECT_GT(starts, 0);
 }
