@@ -21,15 +21,20 @@ constexpr uint16_t resultOk = 0;
 // Dialog row dy, centred on the screen.
 void centredLine(uint8_t dy, uint8_t attr, const ShortString& text) { putCentered(winY(dy), attr, text); }
 
-void showOkBox(const ShortString& title, const ShortString& text) {
+// A second line makes the box one row taller.
+void showOkBox(const ShortString& title, const ShortString& text, const ShortString& secondLine = {}) {
     releaseMemoryReserve();
-    Dialog dialog = newDialog(10, 7, 70, 12);
+    const uint8_t lines = secondLine.empty() ? 1 : 2;
+    Dialog dialog = newDialog(10, 7, 70, static_cast<uint8_t>(11 + lines));
     // Enter presses the only button, as the current one; its own key is Esc, with which
     // users close a box that has one way out.
-    Button ok = newButton(27, 4, keyEsc, resultOk, "#OK");
+    Button ok = newButton(27, static_cast<uint8_t>(3 + lines), keyEsc, resultOk, "#OK");
     ButtonControl group = newButtonControl(1, 1, &ok);
     addControl(dialog, group);
-    if (drawEditorDialog(dialog, title)) centredLine(2, colourScheme().menues, text);
+    if (drawEditorDialog(dialog, title)) {
+        centredLine(2, colourScheme().menues, text);
+        if (lines == 2) centredLine(3, colourScheme().menues, secondLine);
+    }
     runEditorDialog(dialog, 1);
     retakeMemoryReserve();
 }
@@ -85,11 +90,11 @@ void showInfoBox() {
     retakeMemoryReserve();
 }
 
-void showMessageBox(const ShortString& title, const ShortString& text) {
+void showMessageBox(const ShortString& title, const ShortString& text, const ShortString& secondLine) {
     ShortString framed(" ");
     framed.append(title);
     framed.append(' ');
-    showOkBox(framed, text);
+    showOkBox(framed, text, secondLine);
 }
 
 void showErrorBox(const ShortString& text) { showOkBox(" Error ", text); }

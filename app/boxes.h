@@ -4,5 +4,6 @@
 #include "platform/short_string.h"
 
 void showInfoBox();
-void showMessageBox(const ShortString& title, const ShortString& text);
+// A second line stands under the first, in a box one row taller.
+void showMessageBox(const ShortString& title, const ShortString& text, const ShortString& secondLine = {});
 void showErrorBox(const ShortString& text);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "app/startup.h"
@@ -337,13 +338,21 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
         return true;
     }
     exitCode = 0;
-    switch (a.command) {
-        case commandEdit: return false;
-        case commandHelp: writeAll(STDOUT_FILENO, usageText()); break;
-        case commandVersion: printTo(STDOUT_FILENO, "%s\n", nameForSystem(titleLine()).str().c_str()); break;
-        case commandCheck: exitCode = runCheck(argv, a); break;
-        case commandExport: exitCode = runExport(argv, a); break;
-        case commandImport: exitCode = runImport(argv, a); break;
+    if (a.command == commandEdit) return false;
+    // These modes use the standard library, whose allocations end in an exception when the
+    // address space is exhausted: that is a failure of the command, not of the program.
+    try {
+        switch (a.command) {
+            case commandEdit: break;
+            case commandHelp: writeAll(STDOUT_FILENO, usageText()); break;
+            case commandVersion: printTo(STDOUT_FILENO, "%s\n", nameForSystem(titleLine()).str().c_str()); break;
+            case commandCheck: exitCode = runCheck(argv, a); break;
+            case commandExport: exitCode = runExport(argv, a); break;
+            case commandImport: exitCode = runImport(argv, a); break;
+        }
+    } catch (const std::bad_alloc&) {
+        printTo(STDERR_FILENO, "vltedit: not enough memory to finish the command\n");
+        exitCode = 1;
     }
     releaseLibraryStrings();
     releaseReferenceStrings();

@@ -5,6 +5,7 @@
 #include "app/boxes.h"
 #include "app/list_view.h"
 #include "app/live_checks.h"
+#include "app/unsaved_work.h"
 #include "app/editor_common.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
@@ -35,19 +36,6 @@ void appendNumber(ShortString& text, unsigned value) {
     text.append(std::string_view(digits));
 }
 
-// The old block goes back to the heap before the new one is taken, so a text no longer
-// than the old one always finds room. When the new one does not, the old text goes back
-// into the room it has just left, which cannot fail.
-bool storeText(uint16_t index, const ShortString& text) {
-    uint8_t*& slot = library().libraryStrings[index];
-    const ShortString old = heapStringValue(slot);
-    freeHeapString(slot);
-    slot = newHeapString(text);
-    if (slot) return true;
-    slot = newHeapString(old);
-    return false;
-}
-
 void redrawEditedRow() {
     const ListState& list = listState();
     drawStatusLine();
@@ -57,6 +45,19 @@ void redrawEditedRow() {
 }
 
 }  // namespace
+
+// The old block goes back to the heap before the new one is taken, so a text no longer
+// than the old one always finds room. When the new one does not, the old text goes back
+// into the room it has just left, which cannot fail.
+bool storeStringText(uint16_t index, const ShortString& text) {
+    uint8_t*& slot = library().libraryStrings[index];
+    const ShortString old = heapStringValue(slot);
+    freeHeapString(slot);
+    slot = newHeapString(text);
+    if (slot) return true;
+    slot = newHeapString(old);
+    return false;
+}
 
 ShortString lengthLineText(uint8_t minLength, uint8_t maxLength) {
     ShortString text("Length: ");
@@ -109,11 +110,14 @@ void editDialog(uint16_t index) {
     const ShortString openedCells = libraryField.text;
     showMouse();
 
+    // An end signal while the dialog runs keeps what is typed in the field, too.
+    noteOpenEdit(index, libraryField, openedCells);
     const bool ok = runDialog(dialog, 2) == 0;
+    forgetOpenEdit();
     // An unchanged text is left alone, byte for byte: the field would give a code 255 in
     // it back as a blank, and a confirmed text is no change to save.
     if (ok && !(libraryField.text == openedCells) && !(libraryField.getText() == libraryText)) {
-        if (!storeText(index, libraryField.getText())) {
+        if (!storeStringText(index, libraryField.getText())) {
             showErrorBox("Not enough free memory to store that string!");
             hideMouse();
             closeDialog(dialog);

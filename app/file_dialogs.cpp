@@ -60,12 +60,13 @@ void drawPassTexts(const Dialog& dialog, const char* title) {
     drawEditorDialogFrame(title);
 }
 
-// Writes the library; true when it was written. Failures are reported here. A name whose
-// name part is empty (".VLT", all that is left of a name typed in characters that code
-// page 437 has no codes for) would only make a hidden file: it cannot be written either.
-bool saveUnder(const ShortString& name, const ShortString& language) {
-    const uint8_t status =
-        !name.empty() && splitPath(name).name.empty() ? uint8_t{statusWriteError} : saveLibrary(name, language);
+// Writes the library; true when it was written. Failures are reported here. A name that
+// lost characters as it was typed (code page 437 has no codes for them) is not the name
+// the user meant, and one whose name part is empty (".VLT") would only make a hidden
+// file: neither can be written.
+bool saveUnder(const ShortString& name, bool nameWhole, const ShortString& language) {
+    const bool refused = !nameWhole || (!name.empty() && splitPath(name).name.empty());
+    const uint8_t status = refused ? uint8_t{statusWriteError} : saveLibrary(name, language);
     switch (status) {
         case statusDone: {
             LibraryModel& model = library();
@@ -92,9 +93,11 @@ bool saveUnder(const ShortString& name, const ShortString& language) {
 }
 
 // Reads the library; true when it replaced the one in memory. On every failure the strings,
-// the list and the modified flag stay as they were.
-bool loadFrom(const ShortString& path) {
-    switch (loadLibrary(path)) {
+// the list and the modified flag stay as they were. A name that lost characters as it was
+// typed names a file that cannot be found: another one that happens to match what is left
+// must not be opened in its place.
+bool loadFrom(const ShortString& path, bool nameWhole) {
+    switch (nameWhole ? loadLibrary(path) : uint8_t{statusNotFound}) {
         case statusDone: {
             ShortString& fileName = libraryFileName();
             fileName = path;
@@ -215,7 +218,7 @@ void saveDialog() {
             const ShortString typed = fileNameField.getText();
             ShortString name = saveFileName(typed == shownFileName ? libraryFileName() : nameForSystem(typed));
             ShortString language = upcaseText(languageField.getText());
-            done = saveUnder(name, language);
+            done = saveUnder(name, !fileNameField.charLost, language);
             hideMouse();
         } else {
             done = true;  // Abort, or a run that could not be shown
@@ -263,7 +266,7 @@ void loadDialog() {
             if (typed.empty()) {
                 done = true;
             } else {
-                loaded = loadFrom(loadFilePath(nameForSystem(typed)));
+                loaded = loadFrom(loadFilePath(nameForSystem(typed)), !fileNameField.charLost);
                 done = loaded;
             }
             hideMouse();

@@ -1,7 +1,5 @@
 #include "app/live_checks.h"
 
-#include <string>
-
 #include "app/editor_common.h"
 #include "dialogs/dialog.h"
 #include "library/colours.h"
@@ -23,7 +21,11 @@ void clearRow(uint8_t dy, uint8_t x1, uint8_t x2) {
 }  // namespace
 
 ShortString liveLengthText(int length, int maxLength) {
-    return ShortString(std::to_string(length) + " of " + std::to_string(maxLength));
+    ShortString text;
+    text.appendNumber(static_cast<unsigned>(length));
+    text.append(" of ");
+    text.appendNumber(static_cast<unsigned>(maxLength));
+    return text;
 }
 
 FindingLine findingLine(const CheckResult& result, int width) {

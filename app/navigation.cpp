@@ -1,7 +1,5 @@
 #include "app/navigation.h"
 
-#include <string>
-
 #include "app/boxes.h"
 #include "app/editor_common.h"
 #include "app/list_view.h"
@@ -54,7 +52,7 @@ void search() {
 
 // A one-line question: the field at (2, 2), OK and Abort below it. The typed text after
 // OK, false after Abort.
-bool askLine(Dialog& dialog, InputLine& field, const ShortString& title, uint8_t abortX, const char* hint,
+bool askLine(Dialog& dialog, InputLine& field, const ShortString& title, uint8_t abortX, const ShortString& hint,
              ShortString& typed) {
     Button buttons[2] = {
         newButton(3, 4, keyEnter, valueOk, "#OK"),
@@ -63,7 +61,7 @@ bool askLine(Dialog& dialog, InputLine& field, const ShortString& title, uint8_t
     ButtonControl buttonGroup = newButtonControl(1, 2, buttons);
     addControl(dialog, field);
     addControl(dialog, buttonGroup);
-    if (drawEditorDialog(dialog, title) && hint)
+    if (drawEditorDialog(dialog, title) && !hint.empty())
         putText(winX(static_cast<uint8_t>(field.fieldX + field.width + 2)), winY(2), colourScheme().menues, hint);
     if (runEditorDialog(dialog, 1) != valueOk) return false;
     typed = field.getText();
@@ -79,7 +77,7 @@ void findDialog() {
     Dialog dialog = newDialog(14, 8, 66, 14);
     InputLine field = newInputLine(2, 2, searchLength, searchLength, "#Find: ", state.searchText);
     ShortString typed;
-    if (!askLine(dialog, field, " Find ", 40, nullptr, typed)) return;
+    if (!askLine(dialog, field, " Find ", 40, ShortString(), typed)) return;
     state.searchText = typed;
     search();
 }
@@ -97,14 +95,20 @@ void goToDialog() {
     Dialog dialog = newDialog(24, 8, 56, 14);
     NumberLine field;
     static_cast<InputLine&>(field) = newInputLine(2, 2, numberLength, numberLength, "#Number: ", "");
-    const std::string hint = "(0 to " + std::to_string(last) + ")";
+    ShortString hint("(0 to ");
+    hint.appendNumber(static_cast<unsigned>(last));
+    hint.append(')');
     ShortString typed;
-    if (!askLine(dialog, field, " Go to ", 21, hint.c_str(), typed) || typed.empty()) return;
+    if (!askLine(dialog, field, " Go to ", 21, hint, typed) || typed.empty()) return;
     int number = 0;
     if (readStringNumber(typed, number))
         selectString(static_cast<uint16_t>(number));
-    else
-        showMessageBox("Go to", ShortString("The strings are numbered 0 to " + std::to_string(last) + "."));
+    else {
+        ShortString numbered("The strings are numbered 0 to ");
+        numbered.appendNumber(static_cast<unsigned>(last));
+        numbered.append('.');
+        showMessageBox("Go to", numbered);
+    }
 }
 
 void selectFirstString() { selectString(0); }

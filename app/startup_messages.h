@@ -7,7 +7,9 @@
 #include "platform/short_string.h"
 
 constexpr int startupMessageSlots = 8;
-// The message box has 59 cells inside its frame; a longer note is cut there.
+// The message box has 59 cells inside its frame. A longer note goes on two lines of one
+// box, broken at the last blank that lets the first line fit (inside a word where none
+// does); what the second line cannot hold is cut.
 constexpr int startupMessageWidth = 59;
 
 // Queues a note. Beyond the slots, or when the heap has no room for it, the note is

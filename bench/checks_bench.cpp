@@ -3,7 +3,6 @@
 // export and import of a fully translated library.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,21 +13,7 @@
 #include "library/reference.h"
 #include "platform/heap.h"
 #include "po/po_file.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-template <typename F>
-double average(int rounds, F f) {
-    auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i) f();
-    return microseconds(Clock::now() - start) / rounds;
-}
-
-}  // namespace
+#include "timing.h"
 
 int main() {
     heapReset(defaultHeapSize);

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,19 +13,9 @@
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
+#include "timing.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-template <typename F>
-double average(int rounds, F f) {
-    auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i) f();
-    return microseconds(Clock::now() - start) / rounds;
-}
 
 void fill(int characters) {
     libraryReset();

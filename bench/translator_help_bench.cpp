@@ -1,7 +1,6 @@
 // What the translator's helps cost over VL's real texts and limits: the checks the edit
 // dialog runs after every key, a search through both columns that finds nothing, and the
 // search for the next string that wants work in a library without any. Prints figures.
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -11,19 +10,7 @@
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <typename F>
-double microsecondsPerCall(int rounds, F f) {
-    const auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i) f(i);
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
-}
-
-}  // namespace
+#include "timing.h"
 
 int main() {
     heapReset(defaultHeapSize);
@@ -37,11 +24,11 @@ int main() {
     for (int i = 0; i < library().stringCount; ++i) replaceLibraryString(i, referenceString(i));
 
     int findings = 0;
-    const double check = microsecondsPerCall(20 * 314, [&](int i) {
+    const double check = average(20 * 314, [&](int i) {
         findings += checkLibraryString(i % 314, referenceString(i % 314)).count;
     });
-    const double search = microsecondsPerCall(200, [](int i) { findStringWith("no such text", i % 314); });
-    const double work = microsecondsPerCall(200, [](int i) { findStringNeedingWork(i % 314, 1); });
+    const double search = average(200, [](int i) { findStringWith("no such text", i % 314); });
+    const double work = average(200, [](int i) { findStringNeedingWork(i % 314, 1); });
     std::printf("checks of one string as typed: %.1f us (%d findings over %d calls)\n", check, findings, 20 * 314);
     std::printf("find through both columns, nothing found: %.1f us\n", search);
     std::printf("next string that wants work, none there: %.1f us\n", work);

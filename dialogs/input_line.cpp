@@ -26,6 +26,7 @@ InputLine newInputLine(uint8_t x, uint8_t y, uint8_t maxLength, uint8_t width,
     line.col = 1;
     line.scrollDelay = scrollDelayReset;
     line.insertMode = false;
+    line.charLost = false;
     return line;
 }
 
@@ -251,6 +252,11 @@ void InputLine::handleKey(uint16_t key) {
         code = codePrevious;
         return;
     }
+    if (key == keyForeignChar) {
+        charLost = true;
+        code = codeHandled;
+        return;
+    }
     bool typed = key < 256 && key != keyBackspace && acceptsChar(static_cast<uint8_t>(key));
     if (!typed && !isEditKey(key)) {
         code = codeNotMine;
@@ -315,6 +321,7 @@ void InputLine::handleKey(uint16_t key) {
         typeChar(*this, static_cast<uint8_t>(key));
         break;
     }
+    if (charLost && getText().empty()) charLost = false;
     placeFieldCursor(*this);
 }
 

@@ -26,6 +26,7 @@ struct InputLine : Control {
     uint8_t maxLength;    // the text's fixed length while edited
     uint8_t scrollDelay;  // counts tracking calls beside the field down to the next scroll
     bool insertMode;      // false: overwrite, underline cursor; true: insert, block cursor
+    bool charLost;        // a character typed since the field was last empty had no code page 437 code
 
     void draw() override;
     void showHotKeys() override;
@@ -48,6 +49,8 @@ struct InputLine : Control {
 // of 0 becomes 1, and a line with maxLength 0 shows an empty field that takes nothing.
 // A text longer than maxLength keeps its surplus hidden behind the field's last position;
 // Delete and Backspace pull it back into the edited positions; getText never returns
-// more than maxLength characters.
+// more than maxLength characters. A keyForeignChar in the focused field takes nothing but
+// sets charLost, which stays until the field is empty again (Ctrl-Home, or everything
+// deleted): a name that lost characters must not be taken for the one that was typed.
 InputLine newInputLine(uint8_t x, uint8_t y, uint8_t maxLength, uint8_t width,
                        const ShortString& label, const ShortString& text);

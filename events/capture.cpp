@@ -242,6 +242,16 @@ void keyboardEvent(std::uint8_t scan, bool keystrokeWaiting, Keystroke keystroke
     s.storedShiftState = shiftFlags;
 }
 
+void foreignCharEvent(std::int32_t time) {
+    EventQueue* q = keyboardQueue();
+    if (!inputState().started || q == nullptr) return;
+    EventRecord e;
+    e.kind = kindKey;
+    e.time = time;
+    e.keyCode = keyForeignChar;
+    queuePut(*q, e);
+}
+
 void mouseEvent(std::uint16_t conditions, std::uint16_t buttons, std::uint8_t x, std::uint8_t y,
                 std::int32_t time) {
     InputState& s = inputState();
@@ -288,7 +298,7 @@ void takeInInput(bool readPending) {
     // PC's keyboard buffer: a long paste fills the queue but loses nothing.
     while (peekInputItem(item)) {
         if (item.kind == itemMouse && freeSlots(mouseQueue()) < bitCount(item.conditions)) break;
-        if (item.kind == itemKey && freeSlots(keyboardQueue()) < 1) break;
+        if ((item.kind == itemKey || item.kind == itemForeignChar) && freeSlots(keyboardQueue()) < 1) break;
         takeInputItem(item);
         switch (item.kind) {
             case itemKey:
@@ -305,6 +315,7 @@ void takeInInput(bool readPending) {
                 break;
             case itemForeignChar:
                 terminalBell();  // the character was not taken
+                foreignCharEvent(item.time);
                 break;
             default:
                 break;

@@ -135,6 +135,9 @@ constexpr std::uint16_t keyAltV = 303;
 constexpr std::uint16_t keyAltB = 304;
 constexpr std::uint16_t keyAltN = 305;
 constexpr std::uint16_t keyAltM = 306;
+// A character was typed that code page 437 has no code for. Past every 256 + scan code, so
+// that no real key has it: the character itself is gone, but a field may note the loss.
+constexpr std::uint16_t keyForeignChar = 512;
 
 // ---- The event record -----------------------------------------------------------------
 // Which fields mean something depends on kind; the others stay 0.

@@ -14,10 +14,18 @@ std::string_view leafOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Recovery file number n (0 for the plain ".save") of the base path.
-std::string candidate(const std::string& base, int n) {
-    std::string name = base + ".save";
-    if (n > 0) name += "." + std::to_string(n);
+// Recovery file number n (0 for the plain ".save") of the base path. Empty when it would
+// be longer than a library path may be.
+ShortString candidate(const FilePath& base, int n) {
+    ShortString name;
+    const std::size_t numberLength = n == 0 ? 0 : n < 10 ? 2 : 3;  // "." and the digits
+    if (base.length + 5 + numberLength > 255) return name;
+    name.assign(base.view());
+    name.append(".save");
+    if (n > 0) {
+        name.append('.');
+        name.appendNumber(static_cast<unsigned>(n));
+    }
     return name;
 }
 
@@ -66,14 +74,23 @@ void scanPlace(std::string_view place, PlaceScan& scan) {
 // showed it is not.
 bool mayBeThere(const PlaceScan& scan, int n) { return !scan.scanned || scan.present[n]; }
 
-// The places a recovery file of this library may be, in the order they are tried.
-int placesOf(const ShortString& libraryPath, std::string places[2]) {
-    const std::string base(recoveryBaseName(libraryPath).view());
-    places[0] = base;
-    const std::string home = homeDirectory();
-    if (home.empty()) return 1;
-    places[1] = home + (home.back() == '/' ? "" : "/") + std::string(leafOf(base));
-    return 2;
+// The places a recovery file of this library may be, in the order they are tried. Built
+// in fixed buffers: this runs at the end of the program, when memory may be short.
+struct RecoveryPlaces {
+    FilePath base[2];
+    int count = 0;
+};
+
+RecoveryPlaces placesOf(const ShortString& libraryPath) {
+    RecoveryPlaces places;
+    const ShortString base = recoveryBaseName(libraryPath);
+    places.base[0].assign(base.view());
+    places.count = 1;
+    FilePath& home = places.base[1];
+    if (homeDirectory(home) && (home.text[home.length - 1] == '/' || home.append("/")) &&
+        home.append(leafOf(base.view())))
+        places.count = 2;
+    return places;
 }
 
 }  // namespace
@@ -82,18 +99,17 @@ ShortString recoveryBaseName(const ShortString& libraryPath) {
     return libraryPath.empty() ? ShortString("UNKNOWN.VLT") : libraryPath;
 }
 
-std::string writeRecoveryFile(const ShortString& libraryPath) {
-    std::string places[2];
-    const int count = placesOf(libraryPath, places);
+ShortString writeRecoveryFile(const ShortString& libraryPath) {
+    const RecoveryPlaces places = placesOf(libraryPath);
     const ShortString language = library().libraryLanguage;
     PlaceScan scan;
-    for (int p = 0; p < count; ++p) {
-        scanPlace(places[p], scan);
+    for (int p = 0; p < places.count; ++p) {
+        scanPlace(places.base[p].view(), scan);
         for (int n = 0; n <= maxNumber; ++n) {
-            const std::string path = candidate(places[p], n);
-            if (path.size() > 255) break;
-            if (mayBeThere(scan, n) && fileExists(path)) continue;
-            const uint8_t status = saveLibrary(ShortString(path), language);
+            const ShortString path = candidate(places.base[p], n);
+            if (path.empty()) break;
+            if (mayBeThere(scan, n) && fileExists(path.view())) continue;
+            const uint8_t status = saveLibrary(path, language);
             statusCode() = statusDone;
             if (status == statusDone) return path;
             if (status == statusNoMemory) return {};
@@ -103,23 +119,24 @@ std::string writeRecoveryFile(const ShortString& libraryPath) {
     return {};
 }
 
-std::string newerRecoveryFile(const ShortString& libraryPath) {
+ShortString newerRecoveryFile(const ShortString& libraryPath) {
     if (libraryPath.empty()) return {};
     const int64_t libraryTime = fileModifiedTime(libraryPath.view());
     if (libraryTime < 0) return {};
-    std::string places[2];
-    const int count = placesOf(libraryPath, places);
-    std::string newest;
+    const RecoveryPlaces places = placesOf(libraryPath);
+    ShortString newest;
     int64_t newestTime = libraryTime;
     PlaceScan scan;
-    for (int p = 0; p < count; ++p) {
-        scanPlace(places[p], scan);
+    for (int p = 0; p < places.count; ++p) {
+        scanPlace(places.base[p].view(), scan);
         for (int n = 0; n <= maxNumber; ++n) {
             if (!mayBeThere(scan, n)) continue;
-            const std::string path = candidate(places[p], n);
-            const int64_t time = fileModifiedTime(path);
-            if (time > newestTime) {
-                newest = resolveFileName(path);
+            const ShortString path = candidate(places.base[p], n);
+            if (path.empty()) break;
+            const int64_t time = fileModifiedTime(path.view());
+            FilePath found;
+            if (time > newestTime && resolveFileName(path.view(), found) && found.length <= 255) {
+                newest.assign(found.view());
                 newestTime = time;
             }
         }

@@ -4,17 +4,16 @@
 // UNKNOWN.VLT.save in the working directory), or in the home directory when the library's
 // directory takes no file.
 #pragma once
-#include <string>
-
 #include "platform/short_string.h"
 
 // The name a library path stands under: "UNKNOWN.VLT" for a new library (empty path).
 ShortString recoveryBaseName(const ShortString& libraryPath);
 
 // Writes the library with its current language through the safe save. Returns the path
-// written, or "" when no place took it (or memory ran out).
-std::string writeRecoveryFile(const ShortString& libraryPath);
+// written, or "" when no place took it (or memory ran out). Nothing here takes memory
+// beyond the program's heap and fixed buffers.
+ShortString writeRecoveryFile(const ShortString& libraryPath);
 
 // The newest recovery file of a library file that is newer than the file itself, beside it
 // or in the home directory; "" when there is none or the library file is not there.
-std::string newerRecoveryFile(const ShortString& libraryPath);
+ShortString newerRecoveryFile(const ShortString& libraryPath);

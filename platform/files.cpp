@@ -17,9 +17,10 @@ namespace {
 
 // ---- paths ---------------------------------------------------------------------------
 
-std::string directoryOf(std::string_view path) {
+// The directory part with its "/", "" for a bare name.
+std::string_view directoryOf(std::string_view path) {
     std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
 
 std::string_view leafOf(std::string_view path) {
@@ -27,38 +28,20 @@ std::string_view leafOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Paths of the reading side are built in fixed buffers: a load must work, or fail with its
-// status, when the process has no memory left for the standard library.
-struct PathBuffer {
-    char text[PATH_MAX] = {};
-};
-
-bool copyPath(PathBuffer& out, std::string_view from) {
-    if (from.size() >= sizeof out.text) return false;
-    std::memcpy(out.text, from.data(), from.size());
-    out.text[from.size()] = '\0';
-    return true;
-}
-
 // A name in the directory that differs from the leaf only in letter case. When several
 // match, the first in directory order wins; an exact match never gets here. False when
 // there is none (or the directory cannot be read).
-bool caseInsensitiveMatch(std::string_view path, PathBuffer& found) {
+bool caseInsensitiveMatch(std::string_view path, FilePath& found) {
     std::string_view leaf = leafOf(path);
     if (leaf.empty()) return false;
-    std::size_t dirLength = path.size() - leaf.size();
+    std::string_view dirPart = directoryOf(path);
     DirectoryHandle d;
-    if (!directoryOpen(d, path.substr(0, dirLength))) return false;
+    if (!directoryOpen(d, dirPart)) return false;
     bool matched = false;
     std::string_view name;
     while (directoryNext(d, name)) {
         if (sameNameIgnoringCase(name, leaf)) {
-            matched = dirLength + name.size() < sizeof found.text;
-            if (matched) {
-                std::memcpy(found.text, path.data(), dirLength);
-                std::memcpy(found.text + dirLength, name.data(), name.size());
-                found.text[dirLength + name.size()] = '\0';
-            }
+            matched = found.assign(dirPart) && found.append(name);
             break;
         }
     }
@@ -67,11 +50,11 @@ bool caseInsensitiveMatch(std::string_view path, PathBuffer& found) {
 }
 
 // The exact name when it exists, else the case-insensitive match, else the path as given.
-bool resolveInto(std::string_view path, PathBuffer& name) {
-    if (!copyPath(name, path)) return false;
+bool resolveInto(std::string_view path, FilePath& name) {
+    if (!name.assign(path)) return false;
     struct stat st;
-    if (path.empty() || ::lstat(name.text, &st) == 0) return true;
-    PathBuffer other;
+    if (path.empty() || ::lstat(name.c_str(), &st) == 0) return true;
+    FilePath other;
     if (caseInsensitiveMatch(path, other)) name = other;
     return true;
 }
@@ -85,8 +68,10 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-bool fsyncDirectory(const std::string& dir) {
-    int fd = openRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+bool fsyncDirectory(std::string_view dir) {
+    FilePath name;
+    if (!name.assign(dir.empty() ? std::string_view(".") : dir)) return false;
+    int fd = openRetrying(name.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;
     ::close(fd);
@@ -98,8 +83,10 @@ bool fsyncDirectory(const std::string& dir) {
 constexpr std::string_view tempMarker = ".saving-";
 constexpr std::size_t tempRandomLength = 6;  // mkstemp's XXXXXX
 
-std::string tempPrefixFor(std::string_view leaf) {
-    return "." + std::string(leaf) + std::string(tempMarker);
+// The directory of target, then ".LEAF.saving-": every temporary name of that target starts so.
+bool tempPrefixFor(std::string_view target, FilePath& prefix) {
+    return prefix.assign(directoryOf(target)) && prefix.append(".") && prefix.append(leafOf(target)) &&
+           prefix.append(tempMarker);
 }
 
 // The save in progress, for removeSaveInProgress: a fixed buffer, since a signal handler
@@ -107,24 +94,27 @@ std::string tempPrefixFor(std::string_view leaf) {
 char saveInProgress[PATH_MAX + 1];
 volatile sig_atomic_t saveInProgressSet = 0;
 
-void noteSaveInProgress(const std::string& temp) {
+void noteSaveInProgress(const FilePath& temp) {
     saveInProgressSet = 0;
-    if (temp.size() > PATH_MAX) return;
-    std::memcpy(saveInProgress, temp.c_str(), temp.size() + 1);
+    static_assert(sizeof saveInProgress == sizeof temp.text);
+    std::memcpy(saveInProgress, temp.text, temp.length + 1);
     saveInProgressSet = 1;
 }
 
 // Temporary files of earlier saves to this target that were killed. Each save holds a lock
 // on its own file while it writes, so a file that can be locked belongs to no running save.
-void removeStaleTemporaries(const std::string& target) {
-    std::string dir = directoryOf(target);
-    std::string prefix = tempPrefixFor(leafOf(target));
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+void removeStaleTemporaries(std::string_view target) {
+    FilePath dir, prefixPath;
+    const std::string_view dirPart = directoryOf(target);
+    if (!dir.assign(dirPart.empty() ? std::string_view(".") : dirPart) || !tempPrefixFor(target, prefixPath)) return;
+    const std::string_view prefix = prefixPath.view().substr(dirPart.size());
+    DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     while (struct dirent* entry = ::readdir(d)) {
         std::string_view name = entry->d_name;
         if (name.size() != prefix.size() + tempRandomLength || name.substr(0, prefix.size()) != prefix) continue;
-        std::string path = dir + std::string(name);
+        FilePath path;
+        if (!path.assign(dirPart) || !path.append(name)) continue;
         int fd = openRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat opened, named;
@@ -155,19 +145,37 @@ mode_t creationMode() {
 
 }  // namespace
 
+bool FilePath::assign(std::string_view from) {
+    if (from.size() > PATH_MAX) return false;
+    if (!from.empty()) std::memmove(text, from.data(), from.size());
+    length = from.size();
+    text[length] = '\0';
+    return true;
+}
+
+bool FilePath::append(std::string_view more) {
+    if (more.size() > PATH_MAX - length) return false;
+    if (!more.empty()) std::memmove(text + length, more.data(), more.size());
+    length += more.size();
+    text[length] = '\0';
+    return true;
+}
+
+bool resolveFileName(std::string_view path, FilePath& name) { return resolveInto(path, name); }
+
 std::string resolveFileName(std::string_view path) {
-    PathBuffer name;
+    FilePath name;
     if (!resolveInto(path, name)) return std::string(path);
-    return std::string(name.text);
+    return std::string(name.view());
 }
 
 // Never blocks: a FIFO without a writer or a device would hold the open or the first read
 // for ever, so the open does not wait, and only a regular file is kept.
 bool fileOpenRead(FileHandle& file, std::string_view path) {
     fileClose(file);
-    PathBuffer name;
+    FilePath name;
     if (path.empty() || !resolveInto(path, name)) return false;
-    int fd = openRetrying(name.text, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    int fd = openRetrying(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     struct stat st;
     int flags = ::fcntl(fd, F_GETFL);
@@ -182,8 +190,9 @@ bool fileOpenRead(FileHandle& file, std::string_view path) {
 
 bool fileCreate(FileHandle& file, std::string_view path) {
     fileClose(file);
-    if (path.empty()) return false;
-    int fd = openRetrying(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    FilePath name;
+    if (path.empty() || !name.assign(path)) return false;
+    int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return false;
     file.fd = fd;
     return true;
@@ -300,11 +309,13 @@ std::string currentDirectory() {
     return std::string(buffer, currentDirectory(buffer, sizeof buffer));
 }
 
-std::string homeDirectory() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    struct passwd* entry = ::getpwuid(::getuid());
-    return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
+bool homeDirectory(FilePath& home) {
+    const char* named = std::getenv("HOME");
+    if (!named || !*named) {
+        struct passwd* entry = ::getpwuid(::getuid());
+        named = entry ? entry->pw_dir : nullptr;
+    }
+    return named && *named && home.assign(named);
 }
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -320,9 +331,9 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 bool directoryOpen(DirectoryHandle& directory, std::string_view path) {
     directoryClose(directory);
-    PathBuffer name;
-    if (!copyPath(name, path.empty() ? std::string_view(".") : path)) return false;
-    directory.stream = ::opendir(name.text);
+    FilePath name;
+    if (!name.assign(path.empty() ? std::string_view(".") : path)) return false;
+    directory.stream = ::opendir(name.c_str());
     return directory.stream != nullptr;
 }
 
@@ -340,15 +351,17 @@ void directoryClose(DirectoryHandle& directory) {
 }
 
 bool fileExists(std::string_view path) {
-    if (path.empty()) return false;
+    FilePath name;
+    if (path.empty() || !resolveInto(path, name)) return false;
     struct stat st;
-    return ::lstat(resolveFileName(path).c_str(), &st) == 0;
+    return ::lstat(name.c_str(), &st) == 0;
 }
 
 int64_t fileModifiedTime(std::string_view path) {
-    if (path.empty()) return -1;
+    FilePath name;
+    if (path.empty() || !resolveInto(path, name)) return -1;
     struct stat st;
-    if (::stat(resolveFileName(path).c_str(), &st) != 0) return -1;
+    if (::stat(name.c_str(), &st) != 0) return -1;
     return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
@@ -356,27 +369,27 @@ int64_t fileModifiedTime(std::string_view path) {
 
 bool beginSafeSave(SafeSave& save, std::string_view target) {
     save = SafeSave{};
-    if (target.empty() || target.back() == '/') return false;
-    std::string path = resolveFileName(target);
+    FilePath& path = save.targetPath;
+    if (target.empty() || target.back() == '/' || !resolveInto(target, path)) return false;
 
     // Saving through a symbolic link replaces the file it points to, not the link.
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (real) {
-            path = real;
-            std::free(real);
-        }
+        char real[PATH_MAX];
+        if (::realpath(path.c_str(), real)) path.assign(real);
     }
     // A read-only target stays read-only: the rename would otherwise replace it regardless.
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
     }
 
-    removeStaleTemporaries(path);
-    std::string temp = directoryOf(path) + tempPrefixFor(leafOf(path)) + "XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
+    removeStaleTemporaries(path.view());
+    FilePath& temp = save.tempPath;
+    int fd = -1;
+    if (!tempPrefixFor(path.view(), temp) || !temp.append("XXXXXX") || (fd = ::mkstemp(temp.text)) < 0) {
+        temp = FilePath{};  // nothing of ours to remove
+        return false;
+    }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     ::flock(fd, LOCK_EX | LOCK_NB);
     noteSaveInProgress(temp);
@@ -388,8 +401,6 @@ bool beginSafeSave(SafeSave& save, std::string_view target) {
     sigemptyset(&ignore.sa_mask);
     save.fileSizeActionSaved = ::sigaction(SIGXFSZ, &ignore, &save.fileSizeAction) == 0;
     save.file.fd = fd;
-    save.targetPath = path;
-    save.tempPath = temp;
     return true;
 }
 
@@ -412,14 +423,14 @@ bool commitSafeSave(SafeSave& save) {
     if (!ok) ::unlink(save.tempPath.c_str());
     endSave(save);
     if (!ok) return false;
-    fsyncDirectory(directoryOf(save.targetPath));
+    fsyncDirectory(directoryOf(save.targetPath.view()));
     return true;
 }
 
 void abandonSafeSave(SafeSave& save) {
     fileClose(save.file);
     if (!save.tempPath.empty()) ::unlink(save.tempPath.c_str());
-    save.tempPath.clear();
+    save.tempPath = FilePath{};
     endSave(save);
 }
 

@@ -3,10 +3,26 @@
 #pragma once
 #include <signal.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// A path in a fixed buffer, always ended by '\0'. Saves, loads and the end of the program
+// build their paths in these: they must work, or fail with their status, when the process
+// has no memory left for the standard library.
+struct FilePath {
+    char text[PATH_MAX + 1] = {};
+    std::size_t length = 0;
+
+    std::string_view view() const { return {text, length}; }
+    const char* c_str() const { return text; }
+    bool empty() const { return length == 0; }
+    // Both false, and the path unchanged, when the result would not fit.
+    bool assign(std::string_view from);
+    bool append(std::string_view more);
+};
 
 constexpr std::size_t fileBufferSize = 8192;
 
@@ -26,7 +42,9 @@ struct FileHandle {
 // differs only in letter case is opened instead (GERMAN.VLT finds german.vlt).
 bool fileOpenRead(FileHandle& file, std::string_view path);
 // The name that fileOpenRead would open: the exact one if it exists, else a case-insensitive
-// match in the same directory, else the path unchanged.
+// match in the same directory, else the path unchanged. False when it does not fit.
+bool resolveFileName(std::string_view path, FilePath& name);
+// The same as a string, for the command-line modes, which may use the standard library.
 std::string resolveFileName(std::string_view path);
 bool fileCreate(FileHandle& file, std::string_view path);  // truncates an existing file
 // Reads up to size bytes, fewer only at the end of the file; -1 on error.
@@ -41,7 +59,9 @@ std::string currentDirectory();  // the working directory, "" if it cannot be ha
 // The same into a buffer, without the standard library's allocator: its length, 0 when
 // it cannot be had or does not fit.
 std::size_t currentDirectory(char* buffer, std::size_t size);
-std::string homeDirectory();     // $HOME, else the user's entry in the password file, else ""
+// $HOME, else the user's entry in the password file; false when there is none or it does
+// not fit.
+bool homeDirectory(FilePath& home);
 // True when the path, or a name differing from it only in letter case, is there.
 bool fileExists(std::string_view path);
 // When the file's contents last changed, in nanoseconds since the epoch; -1 when it is not there.
@@ -68,8 +88,8 @@ void directoryClose(DirectoryHandle& directory);
 // writes, the file-size limit signal is ignored (the write then fails like a full disk).
 struct SafeSave {
     FileHandle file;
-    std::string targetPath;  // where the file lands (an existing case-insensitive match, symlinks followed)
-    std::string tempPath;
+    FilePath targetPath;  // where the file lands (an existing case-insensitive match, symlinks followed)
+    FilePath tempPath;
     struct sigaction fileSizeAction {};  // SIGXFSZ as it was before the save
     bool fileSizeActionSaved = false;
 };

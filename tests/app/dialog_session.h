@@ -66,13 +66,18 @@ inline void takeShot(EventRecord& event) {
     if (onEventTaken()) onEventTaken()(event);
 }
 
+// Takes every free byte of the heap.
+inline void fillHeap() {
+    for (std::size_t size = 1u << 20; size > 0; size /= 2)
+        while (largestFreeBlock() >= size && heapAllocate(size) != nullptr) {
+        }
+}
+
 // For onEventTaken: fills the heap when the next Enter is taken, so that whatever OK does
 // next finds no memory. The dialog's own window and nodes are in place by then.
 inline void fillHeapOnEnter(EventRecord& event) {
     if (event.kind != kindKey || event.keyCode != keyEnter) return;
-    for (std::size_t size = 1u << 20; size > 0; size /= 2)
-        while (largestFreeBlock() >= size && heapAllocate(size) != nullptr) {
-        }
+    fillHeap();
     onEventTaken() = nullptr;
 }
 

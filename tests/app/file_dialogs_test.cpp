@@ -154,6 +154,53 @@ TEST_F(FileDialogsTest, NameWithoutANamePartReportsAWriteError) {
     }
 }
 
+// "x😀y.vlt": the emoji has no code and is dropped as it is typed. What is left, XY.VLT, is
+// not the name the user meant and is refused, until the field has been emptied.
+TEST_F(FileDialogsTest, NameThatLostACharacterIsNotSavedUnderWhatIsLeft) {
+    appState().libraryModified = true;
+    pushText("x");
+    pushKey(keyForeignChar);
+    pushText("y.vlt");
+    pushKey(keyEnter);  // OK: refused
+    pushKey(keyEnter);  // OK of the error box
+    pushKey(keyTab);    // the language field loses nothing of its own
+    pushKey(keyAltF);
+    pushKey(keyEnter);  // still the same name: refused again
+    pushKey(keyEnter);
+    pushKey(keyCtrlHome);
+    pushText("xy.vlt");
+    pushKey(keyEnter);  // typed anew, it is written
+    saveDialog();
+    EXPECT_NE(shotWith(9, "Error writing file XY.VLT !"), nullptr);
+    int errorBoxes = 0;
+    for (const Shot& shot : shots()) errorBoxes += shot.rowHas(9, "Error writing file XY.VLT !") ? 1 : 0;
+    EXPECT_EQ(errorBoxes, 2);
+    EXPECT_TRUE(std::filesystem::exists(workDir / "XY.VLT"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workDir), {}), 1);
+    EXPECT_EQ(libraryFileName().str(), "XY.VLT");
+    EXPECT_FALSE(appState().libraryModified);
+}
+
+// The Load dialog does not open the file that happens to match what is left either.
+TEST_F(FileDialogsTest, NameThatLostACharacterIsNotLoadedUnderWhatIsLeft) {
+    setLibraryText(0, "Andere");
+    ASSERT_EQ(saveLibrary("XY.VLT", "ANDERE"), statusDone);
+    setLibraryText(0, "Eigene");
+    appState().libraryModified = true;
+    pushText("x");
+    pushKey(keyForeignChar);
+    pushText("y");
+    pushKey(keyEnter);  // OK: not found
+    pushKey(keyEnter);  // OK of the error box
+    pushKey(keyEsc);
+    loadDialog();
+    const std::string path = workDir.string() + "/XY.VLT";
+    EXPECT_NE(shotWith(9, boxMessage("File ", nameForScreen(path), " not found!").view()), nullptr);
+    EXPECT_EQ(libraryString(0).str(), "Eigene");
+    EXPECT_EQ(libraryFileName().str(), "");
+    EXPECT_TRUE(appState().libraryModified);
+}
+
 // A file-size limit stands for a full disk: the write fails part-way.
 class FileSizeLimit {
 public:

@@ -45,6 +45,52 @@ TEST_F(StartupMessagesTest, ALongNoteIsCutToTheBoxAndTheQueueHasItsLimit) {
     EXPECT_EQ(screenBytes(), mainScreen);
 }
 
+// A note wider than the box: two lines of one box, each centred, broken at the last blank
+// that lets the first line fit; the box is one row taller, the button under the second line.
+TEST_F(StartupMessagesTest, AWideNoteGoesOnTwoLinesOfOneBox) {
+    const std::string a40(40, 'a'), b30(30, 'b'), c70(70, 'c'), d50(50, 'd'), e80(80, 'e');
+    const std::string fits = std::string(29, 'f') + " " + std::string(29, 'f');
+    struct Case {
+        std::string note, first, second;  // second empty: the one-line box
+    } cases[] = {
+        {"Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save: load it with Alt-L",
+         "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save:", "load it with Alt-L"},
+        {a40 + " " + b30, a40, b30},
+        {std::string(59, 'g') + " " + b30, std::string(59, 'g'), b30},  // the blank just past the line
+        {c70, std::string(59, 'c'), std::string(11, 'c')},              // no blank to break at
+        {d50 + " " + e80, d50, std::string(59, 'e')},                   // the second line is cut
+        {fits, fits, ""},
+    };
+    Shot before;
+    before.cells = mainScreen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        shots().clear();
+        noteStartupMessage(ShortString(c.note));
+        pushKey(keyEnter);
+        showStartupMessages();
+        ASSERT_EQ(shots().size(), 1u);
+        const Shot& box = shots()[0];
+        const int lines = c.second.empty() ? 1 : 2;
+        const auto centred = [](const std::string& line) {
+            const int x = (81 - static_cast<int>(line.size())) / 2;
+            return std::string(static_cast<size_t>(x - 11), ' ') + line +
+                   std::string(static_cast<size_t>(69 - x - static_cast<int>(line.size()) + 1), ' ');
+        };
+        EXPECT_EQ(box.text(7, 35, 44), " Start-up ");
+        EXPECT_EQ(box.text(9, 11, 69), centred(c.first));
+        if (lines == 2) {
+            EXPECT_EQ(box.text(10, 11, 69), centred(c.second));
+        }
+        EXPECT_EQ(box.text(9 + lines, 11, 69), std::string(59, ' '));
+        EXPECT_EQ(box.text(10 + lines, 11, 69), std::string(26, ' ') + "< OK >" + std::string(27, ' '));
+        EXPECT_EQ(box.ch(10, 11 + lines), 0xC0);
+        EXPECT_EQ(box.ch(70, 11 + lines), 0xD9);
+        EXPECT_EQ(box.text(12 + lines), before.text(12 + lines)) << "nothing below the frame";
+        EXPECT_EQ(screenBytes(), mainScreen);
+    }
+}
+
 TEST_F(StartupMessagesTest, DiscardedNotesGiveTheirMemoryBack) {
     const std::size_t before = totalFree();
     noteStartupMessage("one");

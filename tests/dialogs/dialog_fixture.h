@@ -28,8 +28,13 @@ protected:
     }
     void TearDown() override { stopEvents(); }
 
-    // A keystroke with this key code (character, or 256 + scan code).
+    // A keystroke with this key code (character, or 256 + scan code); keyForeignChar as the
+    // capture gives it for a character that code page 437 lacks.
     void key(uint16_t code) {
+        if (code == keyForeignChar) {
+            foreignCharEvent(++tick);
+            return;
+        }
         Keystroke k = code < 256 ? Keystroke{static_cast<uint8_t>(code), 0}
                                  : Keystroke{0, static_cast<uint8_t>(code - 256)};
         keyboardEvent(0x1E, true, k, storedShiftState(), ++tick);

@@ -173,6 +173,56 @@ TEST_F(InputLineTest, FilterRefusesControlBoxDrawingAndTheEmptyCell) {
     EXPECT_EQ(line.pos, 1);
 }
 
+// A character without a code page 437 code takes no position, but the field remembers
+// that its text is no longer all that was typed, until it is empty again.
+TEST_F(InputLineTest, LostCharacterIsNotedUntilTheFieldIsEmpty) {
+    const std::vector<uint16_t> lost{keyForeignChar};
+    struct Case {
+        const char* name;
+        const char* initial;
+        std::vector<uint16_t> keys;
+        bool charLost;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"between two letters", "", typed("x") + lost + typed("y"), true, "xy"},
+        {"into an empty field", "", lost, true, ""},
+        {"over a text left as it was", "GERMAN.VLT", lost, true, "GERMAN.VLT"},
+        {"Backspace leaves a letter", "", typed("x") + lost + typed("y") + std::vector<uint16_t>{keyBackspace}, true,
+         "x"},
+        {"Backspace deletes everything", "",
+         typed("x") + lost + typed("y") + std::vector<uint16_t>{keyBackspace, keyBackspace}, false, ""},
+        {"Delete deletes everything", "ab", lost + std::vector<uint16_t>{keyDelete, keyDelete}, false, ""},
+        {"Ctrl-Home, then a new name", "abc", lost + std::vector<uint16_t>{keyCtrlHome} + typed("z"), false, "z"},
+        {"lost again after emptying", "abc", lost + std::vector<uint16_t>{keyCtrlHome} + lost, true, ""},
+        {"spaces are not empty", "", typed("  ") + lost + std::vector<uint16_t>{keyBackspace}, true, " "},
+    };
+    for (const Case& c : cases) {
+        resetScreen(true);
+        setWindow(20, 4, 60, 12);
+        InputLine line = edited(128, 24, c.initial);
+        EXPECT_FALSE(line.charLost) << c.name;
+        for (uint16_t k : c.keys) {
+            const uint16_t pos = line.pos;
+            const std::string field = rowText(7, 33, 56);
+            line.handleKey(k);
+            EXPECT_EQ(line.code, codeHandled) << c.name << " key " << k;
+            if (k == keyForeignChar) {
+                EXPECT_EQ(line.pos, pos) << c.name;
+                EXPECT_EQ(rowText(7, 33, 56), field) << c.name;
+            }
+        }
+        EXPECT_EQ(line.charLost, c.charLost) << c.name;
+        EXPECT_EQ(line.getText(), ShortString(c.result)) << c.name;
+    }
+    // Only the field with the focus takes it.
+    InputLine other = newInputLine(2, 3, 10, 10, "#Filename: ", "");
+    other.draw();
+    other.handleKey(keyForeignChar);
+    EXPECT_EQ(other.code, codeNotMine);
+    EXPECT_FALSE(other.charLost);
+}
+
 TEST_F(InputLineTest, HotKeyTabsAndNoFocus) {
     InputLine line = newInputLine(2, 3, 10, 10, "#Filename: ", "");
     line.draw();
@@ -310,6 +360,16 @@ TEST_F(InputDialogTest, TypingTabbingAndHotKeysEditTheRightLine) {
     EXPECT_EQ(name.getText(), ShortString("best"));
     EXPECT_EQ(language.getText(), ShortString("DEUTSCH"));
     EXPECT_FALSE(name.focused);
+}
+
+// The loss is the focused line's; a button with the focus lets it pass.
+TEST_F(InputDialogTest, LostCharacterIsNotedByTheFocusedLineOnly) {
+    keys({'x', keyForeignChar, 'y', keyTab, keyTab, keyForeignChar, keyEnter});
+    EXPECT_EQ(runDialog(dialog, 1), 0);
+    EXPECT_EQ(name.getText(), ShortString("xy"));
+    EXPECT_TRUE(name.charLost);
+    EXPECT_FALSE(language.charLost);
+    EXPECT_EQ(language.getText(), ShortString("DEUTSCH"));
 }
 
 TEST_F(InputDialogTest, HotKeyFromTheButtonsGivesTheLineTheFocus) {

@@ -39,12 +39,14 @@ void writeLibrary(const fs::path& path) {
     libraryReset();
 }
 
-// First string and language of a library file, as the editor loads it.
-std::string loadedText(const fs::path& path) {
+// The first strings and the language of a library file, as the editor loads it.
+std::string loadedText(const fs::path& path, int strings = 1) {
     heapReset();
     libraryReset();
     if (loadLibrary(ShortString(path.string())) != statusDone) return "(not loaded)";
-    std::string text = libraryString(0).str() + "|" + library().libraryLanguage.str();
+    std::string text;
+    for (int i = 0; i < strings; ++i) text += libraryString(i).str() + "|";
+    text += library().libraryLanguage.str();
     libraryReset();
     return text;
 }
@@ -137,6 +139,50 @@ TEST(EndSignals, NothingIsWrittenWithoutChanges) {
     }
 }
 
+// What is typed in an open edit dialog, not yet confirmed, is kept as OK would have
+// stored it, also in a library that had no changes before; an untouched field adds nothing.
+TEST(EndSignals, TextTypedInAnOpenEditDialogIsKept) {
+    struct Case {
+        const char* how;
+        int signal;
+        bool editedBefore;  // string 0 changed and confirmed first
+        const char* keys;   // in string 1's edit dialog: Ctrl-Home empties the field
+        const char* shown;  // the field's first cells then
+        const char* kept;   // strings 0 and 1 of the recovery file, or nothing written
+    } cases[] = {
+        {"SIGHUP, nothing changed before", SIGHUP, false, "\x1b[1;5HNeu Text 1", "Neu Text 1",
+         "Text 0|Neu Text 1|DEUTSCH"},
+        {"SIGTERM after a confirmed edit", SIGTERM, true, "\x1b[1;5HNeu Text 1", "Neu Text 1",
+         "Neu Text 0|Neu Text 1|DEUTSCH"},
+        {"SIGTERM, the field emptied", SIGTERM, false, "\x1b[1;5H", "          ", "Text 0||DEUTSCH"},
+        {"SIGHUP, nothing typed", SIGHUP, false, "", "Text 1    ", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        EditedSession e;
+        ASSERT_NO_FATAL_FAILURE(e.startEditor(c.editedBefore));
+        const int selectBar = cellAttribute(e.s, 40, 1);
+        ptySend(e.s, "\x1b[B");
+        ASSERT_TRUE(ptyWaitUntil(e.s, [&] { return cellAttribute(e.s, 40, 2) == selectBar; }, waitMs));
+        ptySend(e.s, "\r");
+        ASSERT_TRUE(ptyWaitText(e.s, " Edit ", waitMs)) << ptyScreenText(e.s);
+        ptySend(e.s, c.keys);
+        ASSERT_TRUE(ptyWaitText(e.s, std::string("New string:[") + c.shown, waitMs)) << ptyScreenText(e.s);
+        ptyKill(e.s, c.signal);
+        ASSERT_TRUE(ptyWaitExit(e.s, waitMs)) << ptyScreenText(e.s);
+        EXPECT_EQ(e.s.termSignal, c.signal);
+        expectGivenBack(e.s);
+        EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT", 2), "Text 0|Text 1|DEUTSCH");
+        if (c.kept) {
+            EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT.save", 2), c.kept);
+            EXPECT_TRUE(ptyWaitText(e.s, "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save", waitMs))
+                << ptyScreenText(e.s);
+        } else {
+            EXPECT_EQ(filesIn(e.copy.dir), (std::vector<std::string>{"GERMAN.VLT", "vltedit"}));
+        }
+    }
+}
+
 // An end signal acts in a dialog's loop as well, and the recovery file is numbered when
 // the plain name is taken.
 TEST(EndSignals, InADialogAndBesideAnEarlierRecoveryFile) {
@@ -202,9 +248,12 @@ TEST(EndSignals, NewerRecoveryFileIsReportedAtTheStart) {
 
     PtySession s;
     ASSERT_TRUE(ptyStart(s, {e.copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, e.copy.dir.string()));
-    ASSERT_TRUE(ptyWaitText(s, "Unsaved changes of GERMAN.VLT were kept in", waitMs)) << ptyScreenText(s);
-    ptySend(s, "\r");
-    ASSERT_TRUE(ptyWaitText(s, "GERMAN.VLT.save: load it with Alt-L", waitMs)) << ptyScreenText(s);
+    // One box, its two lines centred.
+    ASSERT_TRUE(ptyWaitText(s, "load it with Alt-L", waitMs)) << ptyScreenText(s);
+    EXPECT_EQ(cellText(s, 11, 9, 59), "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save:");
+    EXPECT_EQ(cellText(s, 31, 10, 18), "load it with Alt-L");
+    EXPECT_EQ(cellText(s, 11, 8, 59), std::string(59, ' '));
+    EXPECT_EQ(cellText(s, 11, 11, 59), std::string(59, ' '));
     ptySend(s, "\r");
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Alt-L") == std::string::npos; }, waitMs));
     EXPECT_EQ(cellText(s, 40, 1, 10), "Text 0    ");  // the library itself, not the recovery file

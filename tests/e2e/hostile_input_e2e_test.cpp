@@ -1,5 +1,6 @@
-// Input the editor cannot trust, in a pseudo-terminal: FIFOs where files belong, and mouse
-// presses whose release the terminal never sends.
+// Input the editor cannot trust, in a pseudo-terminal: FIFOs where files belong, mouse
+// presses whose release the terminal never sends, and names typed in characters that code
+// page 437 lacks.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -119,6 +120,22 @@ TEST_F(HostileInputE2E, NameTypedInCharactersWithoutCodesIsNotSavedAsAHiddenFile
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Save "); }, waitMs)) << ptyScreenText(s);
     exitEditor(s);
     EXPECT_FALSE(std::filesystem::exists(copy.dir / ".VLT"));
+}
+
+// "x😀y.vlt": the emoji is dropped with the bell; the name left, XY.VLT, is not the one
+// typed and is refused.
+TEST_F(HostileInputE2E, NameThatLostACharacterIsNotSavedUnderWhatIsLeft) {
+    start();
+    ptySend(s, "\x1bs");
+    ASSERT_TRUE(ptyWaitText(s, " Save ", waitMs)) << ptyScreenText(s);
+    ptySend(s, "x\xf0\x9f\x98\x80y.vlt" + enterKey);
+    ASSERT_TRUE(ptyWaitText(s, "Error writing file XY.VLT !", waitMs)) << ptyScreenText(s);
+    ptySend(s, enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Error "); }, waitMs)) << ptyScreenText(s);
+    sendEsc(s);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Save "); }, waitMs)) << ptyScreenText(s);
+    exitEditor(s);
+    EXPECT_FALSE(std::filesystem::exists(copy.dir / "XY.VLT"));
 }
 
 }  // namespace

@@ -370,7 +370,9 @@ TEST_F(CaptureOnTerminal, CharacterCodePage437LacksRingsTheBellOncePerPaste) {
     EXPECT_EQ(bells(typeAndShow("a\xc5\x91\xe2\x82\xac", 20)), 2);
     EXPECT_EQ(bells(typeAndShow("\x1b[200~\xe2\x82\xac\xc5\x91x\xe2\x82\xac\x1b[201~", 30)), 1);
     EXPECT_EQ(bells(typeAndShow("\xc3\xa4", 40)), 0);
-    EXPECT_EQ(takeAll(), "key 97; key 120; key 132");
+    // Each bell comes with a key event that no real key gives, for fields that must know
+    // that their text lost a character.
+    EXPECT_EQ(takeAll(), "key 512; key 97; key 512; key 512; key 512; key 120; key 132");
 }
 
 // GNU screen holds a lone Esc back while it reports the mouse: the mouse goes off again

@@ -60,7 +60,7 @@ TEST_F(Recovery, BesideTheLibraryThenNumbered) {
     const char* names[] = {"GERMAN.VLT.save", "GERMAN.VLT.save.1", "GERMAN.VLT.save.2"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(replaceLibraryString(0, ShortString(texts[i])));
-        EXPECT_EQ(writeRecoveryFile(ShortString(library)), dir.file(names[i]));
+        EXPECT_EQ(writeRecoveryFile(ShortString(library)).str(), dir.file(names[i]));
     }
     for (int i = 0; i < 3; ++i) EXPECT_EQ(loadedText(dir.file(names[i])), std::string(texts[i]) + "|DEUTSCH");
     EXPECT_EQ(loadedText(library), "first|DEUTSCH");
@@ -76,20 +76,20 @@ TEST_F(Recovery, NumbersInUseWhateverTheCaseOfTheirNames) {
     for (const char* name : {"german.vlt.SAVE", "German.Vlt.Save.2", "GERMAN.VLT.save.01", "GERMAN.VLT.save.x",
                              "GERMAN.VLT.saved", "GERMAN.VLT.save.100", "OTHER.VLT.save.1"})
         writeBytes(dir.file(name), Bytes{1});
-    EXPECT_EQ(writeRecoveryFile(ShortString(library)), dir.file("GERMAN.VLT.save.1"));
-    EXPECT_EQ(writeRecoveryFile(ShortString(library)), dir.file("GERMAN.VLT.save.3"));
+    EXPECT_EQ(writeRecoveryFile(ShortString(library)).str(), dir.file("GERMAN.VLT.save.1"));
+    EXPECT_EQ(writeRecoveryFile(ShortString(library)).str(), dir.file("GERMAN.VLT.save.3"));
     // A newer one under a name of another case is found as well.
     namespace fs = std::filesystem;
     fs::remove(dir.file("GERMAN.VLT.save.1"));
     fs::remove(dir.file("GERMAN.VLT.save.3"));
     fs::last_write_time(dir.file("German.Vlt.Save.2"), fs::last_write_time(library) + std::chrono::seconds(5));
-    EXPECT_EQ(newerRecoveryFile(ShortString(library)), dir.file("German.Vlt.Save.2"));
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).str(), dir.file("German.Vlt.Save.2"));
 }
 
 TEST_F(Recovery, NewLibraryInTheWorkingDirectory) {
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
     editedLibrary("typed");
-    EXPECT_EQ(writeRecoveryFile(ShortString()), "UNKNOWN.VLT.save");
+    EXPECT_EQ(writeRecoveryFile(ShortString()).str(), "UNKNOWN.VLT.save");
     EXPECT_EQ(loadedText(dir.file("UNKNOWN.VLT.save")), "typed|DEUTSCH");
 }
 
@@ -98,11 +98,11 @@ TEST_F(Recovery, NewLibraryInTheWorkingDirectory) {
 TEST_F(Recovery, HomeDirectoryWhenTheLibrarysCannotBeWritten) {
     editedLibrary("kept");
     const std::string gone = dir.file("gone/GERMAN.VLT");
-    EXPECT_EQ(writeRecoveryFile(ShortString(gone)), homeDir.file("GERMAN.VLT.save"));
+    EXPECT_EQ(writeRecoveryFile(ShortString(gone)).str(), homeDir.file("GERMAN.VLT.save"));
     EXPECT_EQ(loadedText(homeDir.file("GERMAN.VLT.save")), "kept|DEUTSCH");
     unsetenv("HOME");
     setenv("HOME", "/nonexistent-home-of-nobody", 1);
-    EXPECT_EQ(writeRecoveryFile(ShortString(gone)), "");
+    EXPECT_EQ(writeRecoveryFile(ShortString(gone)).str(), "");
 }
 
 TEST_F(Recovery, NewerRecoveryFileIsFound) {
@@ -110,20 +110,20 @@ TEST_F(Recovery, NewerRecoveryFileIsFound) {
     const std::string library = dir.file("GERMAN.VLT");
     editedLibrary("x");
     ASSERT_EQ(saveLibrary(ShortString(library), ShortString("DEUTSCH")), statusDone);
-    EXPECT_EQ(newerRecoveryFile(ShortString(library)), "");
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).str(), "");
     const auto base = fs::last_write_time(library);
     const auto at = [&](const std::string& path, int seconds) {
         writeBytes(path, Bytes{1});
         fs::last_write_time(path, base + std::chrono::seconds(seconds));
     };
     at(dir.file("GERMAN.VLT.save"), -10);  // older than the library: its changes were saved since
-    EXPECT_EQ(newerRecoveryFile(ShortString(library)), "");
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).str(), "");
     at(dir.file("GERMAN.VLT.save.1"), 5);
-    EXPECT_EQ(newerRecoveryFile(ShortString(library)), dir.file("GERMAN.VLT.save.1"));
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).str(), dir.file("GERMAN.VLT.save.1"));
     at(homeDir.file("GERMAN.VLT.save"), 8);
-    EXPECT_EQ(newerRecoveryFile(ShortString(library)), homeDir.file("GERMAN.VLT.save"));
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).str(), homeDir.file("GERMAN.VLT.save"));
     // Found however the library's name was typed.
-    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("german.vlt"))), homeDir.file("GERMAN.VLT.save"));
-    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("FRENCH.VLT"))), "");
-    EXPECT_EQ(newerRecoveryFile(ShortString()), "");
+    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("german.vlt"))).str(), homeDir.file("GERMAN.VLT.save"));
+    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("FRENCH.VLT"))).str(), "");
+    EXPECT_EQ(newerRecoveryFile(ShortString()).str(), "");
 }

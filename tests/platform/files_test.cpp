@@ -167,7 +167,8 @@ TEST(Files, TemporaryFilesOfKilledSavesGoWithTheNextSave) {
     writeBytes(dir.file(".T.VLT.saving-Ab12Cd"), Bytes{'n', 'e'});
     SafeSave running;
     ASSERT_TRUE(beginSafeSave(running, target));
-    const std::string runningName = running.tempPath.substr(running.tempPath.rfind('/') + 1);
+    const std::string runningPath(running.tempPath.view());
+    const std::string runningName = runningPath.substr(runningPath.rfind('/') + 1);
     writeBytes(dir.file(".T.VLT.saving-toolong"), Bytes{1});
     writeBytes(dir.file(".U.VLT.saving-Ab12Cd"), Bytes{1});
     writeBytes(dir.file(".T.VLT.Ab12Cd"), Bytes{1});
