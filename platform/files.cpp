@@ -104,14 +104,14 @@ void noteSaveInProgress(const FilePath& temp) {
 // Temporary files of earlier saves to this target that were killed. Each save holds a lock
 // on its own file while it writes, so a file that can be locked belongs to no running save.
 void removeStaleTemporaries(std::string_view target) {
-    FilePath dir, prefixPath;
+    FilePath prefixPath;
     const std::string_view dirPart = directoryOf(target);
-    if (!dir.assign(dirPart.empty() ? std::string_view(".") : dirPart) || !tempPrefixFor(target, prefixPath)) return;
+    if (!tempPrefixFor(target, prefixPath)) return;
     const std::string_view prefix = prefixPath.view().substr(dirPart.size());
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    while (struct dirent* entry = ::readdir(d)) {
-        std::string_view name = entry->d_name;
+    DirectoryHandle d;
+    if (!directoryOpen(d, dirPart)) return;
+    std::string_view name;
+    while (directoryNext(d, name)) {
         if (name.size() != prefix.size() + tempRandomLength || name.substr(0, prefix.size()) != prefix) continue;
         FilePath path;
         if (!path.assign(dirPart) || !path.append(name)) continue;
@@ -123,7 +123,7 @@ void removeStaleTemporaries(std::string_view target) {
             ::unlink(path.c_str());
         ::close(fd);
     }
-    ::closedir(d);
+    directoryClose(d);
 }
 
 void restoreFileSizeAction(SafeSave& save) {
