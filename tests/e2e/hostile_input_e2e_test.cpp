@@ -44,6 +44,22 @@ protected:
         ASSERT_TRUE(ptyWaitUntil(s, [&] { return mainScreenComplete(s); }, waitMs)) << ptyScreenText(s);
     }
     void makeFifo(const std::string& name) { ASSERT_EQ(::mkfifo((copy.dir / name).c_str(), 0600), 0); }
+
+    // Saves under a typed name that loses characters: the error box names what is left,
+    // and no file of that name is written.
+    void saveUnderTypedName(const std::string& typed, const std::string& left) {
+        start();
+        ptySend(s, "\x1bs");
+        ASSERT_TRUE(ptyWaitText(s, " Save ", waitMs)) << ptyScreenText(s);
+        ptySend(s, typed + enterKey);
+        ASSERT_TRUE(ptyWaitText(s, "Error writing file " + left + " !", waitMs)) << ptyScreenText(s);
+        ptySend(s, enterKey);
+        ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Error "); }, waitMs)) << ptyScreenText(s);
+        sendEsc(s);
+        ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Save "); }, waitMs)) << ptyScreenText(s);
+        exitEditor(s);
+        EXPECT_FALSE(std::filesystem::exists(copy.dir / left));
+    }
 };
 
 TEST_F(HostileInputE2E, FifoAsLibraryAndAsColourFileIsNotWaitedFor) {
@@ -109,33 +125,13 @@ TEST_F(HostileInputE2E, KeyActsAfterAPressBesideAnInputLineWithoutRelease) {
 // Typed in characters that code page 437 has no codes for, the name loses them all: what
 // is left, ".vlt", is refused rather than saved as a hidden file.
 TEST_F(HostileInputE2E, NameTypedInCharactersWithoutCodesIsNotSavedAsAHiddenFile) {
-    start();
-    ptySend(s, "\x1bs");
-    ASSERT_TRUE(ptyWaitText(s, " Save ", waitMs)) << ptyScreenText(s);
-    ptySend(s, "\xe6\x97\xa5\xe6\x9c\xac.vlt" + enterKey);
-    ASSERT_TRUE(ptyWaitText(s, "Error writing file .VLT !", waitMs)) << ptyScreenText(s);
-    ptySend(s, enterKey);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Error "); }, waitMs)) << ptyScreenText(s);
-    sendEsc(s);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Save "); }, waitMs)) << ptyScreenText(s);
-    exitEditor(s);
-    EXPECT_FALSE(std::filesystem::exists(copy.dir / ".VLT"));
+    saveUnderTypedName("\xe6\x97\xa5\xe6\x9c\xac.vlt", ".VLT");
 }
 
 // "x😀y.vlt": the emoji is dropped with the bell; the name left, XY.VLT, is not the one
 // typed and is refused.
 TEST_F(HostileInputE2E, NameThatLostACharacterIsNotSavedUnderWhatIsLeft) {
-    start();
-    ptySend(s, "\x1bs");
-    ASSERT_TRUE(ptyWaitText(s, " Save ", waitMs)) << ptyScreenText(s);
-    ptySend(s, "x\xf0\x9f\x98\x80y.vlt" + enterKey);
-    ASSERT_TRUE(ptyWaitText(s, "Error writing file XY.VLT !", waitMs)) << ptyScreenText(s);
-    ptySend(s, enterKey);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Error "); }, waitMs)) << ptyScreenText(s);
-    sendEsc(s);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !onScreen(s, " Save "); }, waitMs)) << ptyScreenText(s);
-    exitEditor(s);
-    EXPECT_FALSE(std::filesystem::exists(copy.dir / "XY.VLT"));
+    saveUnderTypedName("x\xf0\x9f\x98\x80y.vlt", "XY.VLT");
 }
 
 }  // namespace
