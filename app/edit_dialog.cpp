@@ -54,6 +54,7 @@ bool storeStringText(uint16_t index, const ShortString& text) {
     const ShortString old = heapStringValue(slot);
     freeHeapString(slot);
     slot = newHeapString(text);
+    noteLibraryChanged();
     if (slot) return true;
     slot = newHeapString(old);
     return false;

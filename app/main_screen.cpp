@@ -11,8 +11,10 @@
 #include "app/list_view.h"
 #include "app/menu_list.h"
 #include "app/navigation.h"
+#include "app/recovery_offer.h"
 #include "app/startup.h"
 #include "app/startup_messages.h"
+#include "app/unsaved_work.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -115,12 +117,16 @@ void exitDialog() {
     // are changes, and those are never given up unasked.
     if (!shown && !modified) result = resultOk;
 
-    // Whatever the save did, "#Save first" ends the program like OK.
-    if (result == resultSaveFirst) {
+    // Whatever the save did, "#Save first" ends the program like OK; only OK gives the
+    // changes up.
+    const bool savedFirst = result == resultSaveFirst;
+    if (savedFirst) {
         saveDialog();
         result = resultOk;
     }
-    if (result == resultOk) appState().quitRequested = true;
+    if (result != resultOk) return;
+    appState().quitRequested = true;
+    leaveUnsavedWork(!savedFirst);
 }
 
 bool buildMainScreen() {
@@ -179,6 +185,7 @@ void takeDownMainScreen() {
 void runMainScreen() {
     if (!buildMainScreen()) return;
     showStartupMessages();
+    offerRecovery();
     do mainLoopStep();
     while (!appState().quitRequested);
     takeDownMainScreen();

@@ -9,11 +9,13 @@
 #include "app/command_line.h"
 #include "app/file_dialogs.h"
 #include "app/main_screen.h"
+#include "app/recovery_offer.h"
 #include "app/startup_messages.h"
 #include "app/unsaved_work.h"
 #include "archive/archive.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
+#include "events/events.h"
 #include "library/colours.h"
 #include "library/library.h"
 #include "library/reference.h"
@@ -334,7 +336,7 @@ int runEditor(int argc, char** argv) {
         releaseEverything();
         return 0;
     }
-    if (!state.libraryFileName.empty()) noteNewerRecoveryFile(state.libraryFileName);
+    if (!state.libraryFileName.empty()) noteRecoveryOffer(state.libraryFileName);
 
     // The main screen and its loop, until the user confirms the exit. Without a terminal
     // no key could ever reach it: the run ends after the start-up lines instead of waiting
@@ -342,7 +344,9 @@ int runEditor(int argc, char** argv) {
     if (terminalAvailable()) {
         // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
         terminalSetEndHook(keepUnsavedWork);
+        setWaitHook(keepUnsavedWorkUpToDate);
         runMainScreen();
+        setWaitHook(nullptr);
         terminalSetEndHook(nullptr);
     } else {
         writeUnavailable();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "events/capture.h"
+#include "platform/clock.h"
 #include "platform/heap.h"
 #include "platform/term_input.h"
 
@@ -14,6 +15,7 @@ struct EventState {
     EventQueue* keyboardQueue = nullptr;  // filled by the keyboard capture
     EventQueue* mouseQueue = nullptr;     // filled by the mouse capture
     EventHook hooks[hookSlots];           // slot n is hooks[n - 1]
+    WaitHook waitHook = nullptr;          // the program's work between events
 };
 
 EventState& events() {
@@ -123,16 +125,29 @@ bool bothEmpty(const EventState& s) {
     return s.keyboardQueue->head == s.keyboardQueue->tail && s.mouseQueue->head == s.mouseQueue->tail;
 }
 
+// The wait hook's work; how long the wait may then sleep (-1 without end).
+int runWaitHook(const EventState& s) {
+    if (s.waitHook == nullptr) return -1;
+    const std::int64_t now = monotonicMilliseconds();
+    const std::int64_t due = s.waitHook(now);
+    if (due < 0) return -1;
+    const std::int64_t left = due - monotonicMilliseconds();
+    return left <= 0 ? 0 : left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left);
+}
+
 }  // namespace
 
 EventRecord takeEvent() {
     EventState& s = events();
     if (s.keyboardQueue == nullptr || s.mouseQueue == nullptr) return noEvent();
     takeInInput(false);
+    int sleep = runWaitHook(s);
     while (bothEmpty(s)) {
-        // Asleep until the terminal sends something, a pending Esc is due, or a signal.
-        readTerminalInput(-1);
+        // Asleep until the terminal sends something, a pending Esc is due, the wait hook
+        // wants to run, or a signal.
+        readTerminalInput(sleep);
         takeInInput(false);
+        sleep = runWaitHook(s);
     }
     EventRecord m = queuePeek(*s.mouseQueue);
     EventRecord k = queuePeek(*s.keyboardQueue);
@@ -150,6 +165,8 @@ EventRecord peekEvent() {
     if (m.kind == kindNone) return k;
     return k.kind != kindNone && notLater(k, m) ? k : m;
 }
+
+void setWaitHook(WaitHook hook) { events().waitHook = hook; }
 
 EventRecord waitEvent(std::uint16_t mask) {
     for (;;) {

@@ -11,6 +11,7 @@ struct LibraryState {
     LibraryModel model;   // the loaded library
     LengthTable lengths;  // limits per string, filled from the archive
     uint8_t status = 0;   // the status code of the last file operation
+    uint32_t changes = 0; // strings stored and libraries put in place so far
 };
 
 LibraryState state;
@@ -123,6 +124,7 @@ void releaseTable(uint8_t** table) {
 
 // The strings of a load go in only once all of them are in hand.
 void installStrings(uint8_t** fresh) {
+    ++state.changes;
     releaseTable(state.model.libraryStrings);
     std::memcpy(state.model.libraryStrings, fresh, sizeof state.model.libraryStrings);
 }
@@ -225,12 +227,12 @@ bool writeLibrary(FileHandle& file, uint8_t** copies, const ShortString& languag
     return true;
 }
 
-uint8_t saveTo(const ShortString& fileName, const ShortString& language, uint8_t** copies) {
+uint8_t saveTo(std::string_view fileName, const ShortString& language, uint8_t** copies, LibraryCopy& how) {
     LibraryModel& m = state.model;
     // Raw copies first: a lack of memory must not cost the file on disk anything.
     uint32_t lastOffset = headerSize + 2u * m.stringCount;
     for (int i = 0; i < m.stringCount; ++i) {
-        ShortString raw = decodeEscapes(libraryString(i));
+        ShortString raw = decodeEscapes(i == how.replacedIndex ? how.replacedText : libraryString(i));
         while (raw.length() < state.lengths[i].minLength) raw.append(' ');
         copies[i] = newHeapString(raw);
         if (!copies[i]) return statusNoMemory;
@@ -240,7 +242,7 @@ uint8_t saveTo(const ShortString& fileName, const ShortString& language, uint8_t
     if (lastOffset > 0xFFFF) return statusWriteError;
 
     SafeSave save;
-    if (!beginSafeSave(save, fileName.view())) return statusWriteError;
+    if (!beginSafeSave(save, fileName)) return statusWriteError;
     if (!writeLibrary(save.file, copies, language)) {
         abandonSafeSave(save);
         return statusWriteError;
@@ -257,7 +259,11 @@ uint8_t saveTo(const ShortString& fileName, const ShortString& language, uint8_t
         abandonSafeSave(save);
         return statusWriteError;
     }
-    return commitSafeSave(save) ? statusDone : statusWriteError;
+    save.newMode = how.mode;
+    save.newFileOnly = how.newFileOnly;
+    const bool committed = commitSafeSave(save);
+    how.nameTaken = save.nameTaken;
+    return committed ? statusDone : statusWriteError;
 }
 
 }  // namespace
@@ -297,12 +303,21 @@ uint8_t loadLibrary(const ShortString& fileName) {
 }
 
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language) {
+    LibraryCopy plain;
+    return saveLibraryCopy(fileName.view(), language, plain);
+}
+
+uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, LibraryCopy& copy) {
+    copy.nameTaken = false;
     if (fileName.empty()) return finish(statusWriteError);
     uint8_t* copies[maxStrings] = {};
-    uint8_t status = saveTo(fileName, language, copies);
+    uint8_t status = saveTo(fileName, language, copies, copy);
     releaseTable(copies);
     return finish(status);
 }
+
+uint32_t libraryChangeCount() { return state.changes; }
+void noteLibraryChanged() { ++state.changes; }
 
 ShortString libraryString(int index) {
     if (index < 0 || index >= maxStrings) return {};
@@ -315,6 +330,7 @@ bool replaceLibraryString(int index, const ShortString& text) {
     if (!block) return false;
     freeHeapString(state.model.libraryStrings[index]);
     state.model.libraryStrings[index] = block;
+    ++state.changes;
     return true;
 }
 

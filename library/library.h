@@ -56,6 +56,24 @@ uint8_t loadLibrary(const ShortString& fileName);
 // Status 0, 4 (empty name, cannot create or write) or 5 (no memory). The model is unchanged.
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language);
 
+// How a copy of the library is written (a recovery file): one string given another text
+// (what an open edit dialog holds), the file's permission bits, and whether a file already
+// under the name is left alone.
+struct LibraryCopy {
+    int replacedIndex = -1;     // this string is written as replacedText; -1 for none
+    ShortString replacedText;
+    int mode = -1;              // the file's permission bits; -1: as saveLibrary gives them
+    bool newFileOnly = false;   // nothing is written over a file of that name
+    bool nameTaken = false;     // set when newFileOnly found one there (status 4)
+};
+// saveLibrary with those differences. Status 0, 4 or 5; the model is unchanged.
+uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, LibraryCopy& copy);
+
+// Counts every change of the library in memory: a string stored, a library put in place.
+// Whoever keeps a copy of the library up to date compares it with the count it last kept.
+uint32_t libraryChangeCount();
+void noteLibraryChanged();
+
 // The file's 16-bit checksum (CRC polynomial 0x1021, bytes 128 and 129 left out, read in
 // 16384-byte blocks); 0 when the file cannot be opened.
 uint16_t libraryChecksum(const ShortString& fileName);

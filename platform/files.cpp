@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -404,11 +405,30 @@ bool beginSafeSave(SafeSave& save, std::string_view target) {
     return true;
 }
 
+// The finished file under the target's name, unless one is there already: renameat2 where
+// the file system knows RENAME_NOREPLACE, else a hard link, which fails the same way.
+bool placeAsNewFile(SafeSave& save) {
+    if (::renameat2(AT_FDCWD, save.tempPath.c_str(), AT_FDCWD, save.targetPath.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        save.nameTaken = errno == EEXIST;
+        return false;
+    }
+    if (::link(save.tempPath.c_str(), save.targetPath.c_str()) != 0) {
+        save.nameTaken = errno == EEXIST;
+        return false;
+    }
+    ::unlink(save.tempPath.c_str());
+    return true;
+}
+
 bool commitSafeSave(SafeSave& save) {
     if (!save.file.isOpen()) return false;
     struct stat st;
     bool ok = true;
-    if (::stat(save.targetPath.c_str(), &st) == 0) {
+    if (save.newMode >= 0) {
+        ok = ::fchmod(save.file.fd, static_cast<mode_t>(save.newMode & 07777)) == 0;
+    } else if (::stat(save.targetPath.c_str(), &st) == 0) {
         ok = ::fchmod(save.file.fd, st.st_mode & 07777) == 0;
         // Keeping the owner works only for root; for anyone else the file is theirs anyway.
         if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
@@ -419,7 +439,7 @@ bool commitSafeSave(SafeSave& save) {
     ok = ok && ::fsync(save.file.fd) == 0;
     ok = (::close(save.file.fd) == 0) && ok;
     save.file.fd = -1;
-    ok = ok && ::rename(save.tempPath.c_str(), save.targetPath.c_str()) == 0;
+    ok = ok && (save.newFileOnly ? placeAsNewFile(save) : ::rename(save.tempPath.c_str(), save.targetPath.c_str()) == 0);
     if (!ok) ::unlink(save.tempPath.c_str());
     endSave(save);
     if (!ok) return false;
@@ -432,6 +452,18 @@ void abandonSafeSave(SafeSave& save) {
     if (!save.tempPath.empty()) ::unlink(save.tempPath.c_str());
     save.tempPath = FilePath{};
     endSave(save);
+}
+
+int fileModeBits(std::string_view path) {
+    FilePath name;
+    struct stat st;
+    if (path.empty() || !resolveInto(path, name) || ::stat(name.c_str(), &st) != 0) return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+bool fileRemove(std::string_view path) {
+    FilePath name;
+    return !path.empty() && name.assign(path) && ::unlink(name.c_str()) == 0;
 }
 
 void removeSaveInProgress() {

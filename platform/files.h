@@ -92,10 +92,18 @@ struct SafeSave {
     FilePath tempPath;
     struct sigaction fileSizeAction {};  // SIGXFSZ as it was before the save
     bool fileSizeActionSaved = false;
+    int newMode = -1;          // set before the commit: the file's permission bits (-1: the target's)
+    bool newFileOnly = false;  // set before the commit: a file already under the name is left alone
+    bool nameTaken = false;    // the commit failed because newFileOnly found a file there
 };
 bool beginSafeSave(SafeSave& save, std::string_view target);
 bool commitSafeSave(SafeSave& save);
 void abandonSafeSave(SafeSave& save);
+// The permission bits of a file (symbolic links followed); -1 when it is not there.
+int fileModeBits(std::string_view path);
+// Removes a file (not a directory); false when it could not be removed.
+bool fileRemove(std::string_view path);
+
 // Removes the temporary file of the save now in progress, if any. Async-signal-safe: for
 // an end of the program that cannot wait for the save to finish.
 void removeSaveInProgress();

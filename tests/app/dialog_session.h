@@ -17,6 +17,8 @@
 #include "app/editor_common.h"
 #include "app/list_view.h"
 #include "app/main_screen.h"
+#include "app/recovery_offer.h"
+#include "app/unsaved_work.h"
 #include "app/startup.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -172,6 +174,9 @@ protected:
         libraryReset();
         referenceReset();
         startupReset();
+        unsavedWorkReset();
+        recoveryOfferReset();
+        recoveryReset();
     }
 
     // The last shot taken while the given row showed the text.
