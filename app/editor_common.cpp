@@ -42,10 +42,9 @@ void drawStatusLine() {
     ShortString left = reference().referenceLanguage;
     left.append(" (Original)");
     putText(1, statusRow, attr, left);
-    const LibraryModel& lib = library();
-    ShortString right = lib.libraryLanguage;
+    ShortString right = libraryLanguage();
     right.append(" (");
-    right.append(lib.libraryDisplayName);
+    right.append(libraryDisplayName());
     right.append(')');
     putText(42, statusRow, attr, right);
     if (state.libraryModified) putCell(41, statusRow, '*', attr);
@@ -54,12 +53,11 @@ void drawStatusLine() {
 }
 
 ShortString progressText() {
-    const LibraryModel& lib = library();
     // Blanks alone, as a save pads an empty fixed-width string, are not a translation.
     ShortString text;
     text.appendNumber(static_cast<unsigned>(translatedCount()));
     text.append('/');
-    text.appendNumber(static_cast<unsigned>(lib.stringCount));
+    text.appendNumber(static_cast<unsigned>(libraryStringCount()));
     return text;
 }
 

@@ -66,7 +66,7 @@ void dispatchLeftPress(const EventRecord& event) {
     ListState& list = listState();
     const int index = list.topIndex + event.mouseY - listFirstRow;
     // Rows below the last string of a short library select nothing.
-    if (index >= library().stringCount) return;
+    if (index >= libraryStringCount()) return;
     hideMouse();
     paintSelection(colourScheme().strings);
     list.selectedIndex = static_cast<uint16_t>(index);
