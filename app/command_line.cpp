@@ -9,9 +9,10 @@
 #include <new>
 #include <string_view>
 
-#include "app/startup.h"
+#include "app/program_name.h"
 #include "archive/archive.h"
 #include "checks/checks.h"
+#include "library/file_names.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/files.h"
@@ -144,11 +145,11 @@ bool readArguments(int argc, char** argv, Arguments& a) {
 bool loadOriginals(char** argv) {
     setOwnPath(argv[0]);
     openArchive(ownPath());
-    if (readLengthItem() != statusDone) {
+    if (loadLengthTable() != statusDone) {
         printTo(STDERR_FILENO, "vltedit: the texts inside the program are damaged; please use an intact copy\n");
         return false;
     }
-    if (readReferenceItem() != statusDone) {
+    if (loadReferenceLibrary() != statusDone) {
         printTo(STDERR_FILENO, "vltedit: not enough free memory to load VL's original texts\n");
         return false;
     }

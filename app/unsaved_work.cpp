@@ -3,8 +3,9 @@
 #include "app/edit_dialog.h"
 #include "app/editor_common.h"
 #include "app/file_dialogs.h"
-#include "app/startup.h"
+#include "app/memory_reserve.h"
 #include "app/startup_messages.h"
+#include "library/file_names.h"
 #include "library/library.h"
 #include "library/recovery.h"
 
