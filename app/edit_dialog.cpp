@@ -59,6 +59,13 @@ bool storeStringText(uint16_t index, const ShortString& text) {
     return false;
 }
 
+ShortString editTitleText(uint16_t index) {
+    ShortString title(" Edit ");
+    title.appendNumber(index);
+    title.append(' ');
+    return title;
+}
+
 ShortString lengthLineText(uint8_t minLength, uint8_t maxLength) {
     ShortString text("Length: ");
     appendNumber(text, minLength);
@@ -102,7 +109,7 @@ void editDialog(uint16_t index) {
     hideMouse();
     drawDialog(dialog);
     if (dialogShown(dialog)) {
-        drawEditorDialogFrame(" Edit ");
+        drawEditorDialogFrame(editTitleText(index));
         putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
         libraryField.showChecks();
     }
