@@ -43,10 +43,9 @@ void drawStatusLine() {
     ShortString left = reference().referenceLanguage;
     left.append(" (Original)");
     putText(1, statusRow, attr, left);
-    const LibraryModel& lib = library();
-    ShortString right = lib.libraryLanguage;
+    ShortString right = libraryLanguage();
     right.append(" (");
-    right.append(lib.libraryDisplayName);
+    right.append(libraryDisplayName());
     right.append(')');
     // The number and the progress keep their place; only the longest language and file
     // names together reach them, and lose their last cells to the number.
@@ -63,12 +62,11 @@ void drawStatusLine() {
 }
 
 ShortString progressText() {
-    const LibraryModel& lib = library();
     // Blanks alone, as a save pads an empty fixed-width string, are not a translation.
     ShortString text;
     text.appendNumber(static_cast<unsigned>(translatedCount()));
     text.append('/');
-    text.appendNumber(static_cast<unsigned>(lib.stringCount));
+    text.appendNumber(static_cast<unsigned>(libraryStringCount()));
     return text;
 }
 

@@ -9,9 +9,10 @@
 #include "app/file_dialogs.h"
 #include "app/help_box.h"
 #include "app/list_view.h"
+#include "app/memory_reserve.h"
 #include "app/menu_list.h"
 #include "app/navigation.h"
-#include "app/startup.h"
+#include "app/program_name.h"
 #include "app/startup_messages.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
@@ -65,7 +66,7 @@ void dispatchLeftPress(const EventRecord& event) {
     ListState& list = listState();
     const int index = list.topIndex + event.mouseY - listFirstRow;
     // Rows below the last string of a short library select nothing.
-    if (index >= library().stringCount) return;
+    if (index >= libraryStringCount()) return;
     hideMouse();
     paintSelection(colourScheme().strings);
     list.selectedIndex = static_cast<uint16_t>(index);

@@ -524,8 +524,8 @@ namespace {
 
 CheckTable loadedTable() {
     CheckTable table;
-    table.count = library().stringCount;
-    table.texts = library().libraryStrings;
+    table.count = libraryStringCount();
+    table.texts = libraryStringBlocks();
     table.references = reference().referenceStrings;
     table.limits = lengthTable().data();
     return table;
