@@ -3,8 +3,9 @@
 #include "app/edit_dialog.h"
 #include "app/editor_common.h"
 #include "app/file_dialogs.h"
-#include "app/startup.h"
+#include "app/memory_reserve.h"
 #include "app/startup_messages.h"
+#include "library/file_names.h"
 #include "library/library.h"
 #include "library/recovery.h"
 
@@ -39,7 +40,7 @@ ShortString keepUnsavedWork(int) {
     // typed text and the save's copies may need the room.
     releaseMemoryReserve();
     // A text that finds no room is lost, the rest of the library is not.
-    const bool stored = typed && storeStringText(openEdit.index, openEdit.field->getText());
+    const bool stored = typed && replaceLibraryString(openEdit.index, openEdit.field->getText());
     forgetOpenEdit();
     if (!appState().libraryModified && !stored) return {};
     const ShortString& path = libraryFileName();
