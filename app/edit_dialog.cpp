@@ -46,6 +46,13 @@ void redrawEditedRow() {
 
 }  // namespace
 
+ShortString editTitleText(uint16_t index) {
+    ShortString title(" Edit ");
+    title.appendNumber(index);
+    title.append(' ');
+    return title;
+}
+
 ShortString lengthLineText(uint8_t minLength, uint8_t maxLength) {
     ShortString text("Length: ");
     appendNumber(text, minLength);
@@ -89,7 +96,7 @@ void editDialog(uint16_t index) {
     hideMouse();
     drawDialog(dialog);
     if (dialogShown(dialog)) {
-        drawEditorDialogFrame(" Edit ");
+        drawEditorDialogFrame(editTitleText(index));
         putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
         libraryField.showChecks();
     }
