@@ -4,7 +4,8 @@
 #include <string>
 
 #include "app/editor_common.h"
-#include "app/startup.h"
+#include "app/memory_reserve.h"
+#include "app/program_name.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"

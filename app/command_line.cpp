@@ -9,9 +9,10 @@
 #include <new>
 #include <string_view>
 
-#include "app/startup.h"
+#include "app/program_name.h"
 #include "archive/archive.h"
 #include "checks/checks.h"
+#include "library/file_names.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/files.h"
@@ -144,11 +145,11 @@ bool readArguments(int argc, char** argv, Arguments& a) {
 bool loadOriginals(char** argv) {
     setOwnPath(argv[0]);
     openArchive(ownPath());
-    if (readLengthItem() != statusDone) {
+    if (loadLengthTable() != statusDone) {
         printTo(STDERR_FILENO, "vltedit: the texts inside the program are damaged; please use an intact copy\n");
         return false;
     }
-    if (readReferenceItem() != statusDone) {
+    if (loadReferenceLibrary() != statusDone) {
         printTo(STDERR_FILENO, "vltedit: not enough free memory to load VL's original texts\n");
         return false;
     }
@@ -183,8 +184,7 @@ struct Tally {
 // when there is one), the string, the severity, the message.
 Tally listFindings(const char* where, const int* lineOf) {
     Tally tally;
-    const LibraryModel& lib = library();
-    for (int i = 0; i < lib.stringCount; ++i) {
+    for (int i = 0; i < libraryStringCount(); ++i) {
         ShortString text = libraryString(i);
         if (isTranslated(text, lengthTable()[static_cast<std::size_t>(i)])) ++tally.translated;
         CheckResult result = checkLibraryString(i, text);
@@ -217,7 +217,7 @@ int runCheck(char** argv, const Arguments& a) {
         std::string shown = resolveFileName(path.view());
         Tally tally = listFindings(shown.c_str(), nullptr);
         printTo(STDOUT_FILENO, "%s: %d of %d strings translated, %d %s, %d %s, checksum correct\n", shown.c_str(),
-                tally.translated, library().stringCount, tally.errors, plural(tally.errors, "error", "errors"),
+                tally.translated, libraryStringCount(), tally.errors, plural(tally.errors, "error", "errors"),
                 tally.notices, plural(tally.notices, "notice", "notices"));
         if (tally.errors > 0) status = 1;
     }
@@ -298,7 +298,7 @@ int runImport(char** argv, const Arguments& a) {
     }
     std::string shown = resolveFileName(path.view());
     printTo(STDOUT_FILENO, "%s: written, %d of %d strings translated, %d %s, %d %s\n", shown.c_str(),
-            tally.translated, library().stringCount, tally.errors, plural(tally.errors, "error", "errors"),
+            tally.translated, libraryStringCount(), tally.errors, plural(tally.errors, "error", "errors"),
             tally.notices, plural(tally.notices, "notice", "notices"));
     // Written all the same: the translator decides, as in the editor; scripts learn of it.
     return tally.errors > 0 ? 1 : 0;

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "app/editor_common.h"
-#include "app/startup.h"
+#include "app/memory_reserve.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/events.h"

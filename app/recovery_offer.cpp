@@ -5,11 +5,11 @@
 #include "app/boxes.h"
 #include "app/editor_common.h"
 #include "app/file_dialogs.h"
-#include "app/startup.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/events.h"
 #include "library/colours.h"
+#include "library/file_names.h"
 #include "library/library.h"
 #include "library/recovery.h"
 #include "screen/screen.h"
@@ -77,8 +77,7 @@ void takeRecovery(std::string_view path) {
             showErrorBox(boxMessage("File ", shown, " is not a VLT-file!"));
             return;
     }
-    library().libraryDisplayName = libraryFileName().empty() ? ShortString("UNKNOWN.VLT")
-                                                             : displayNameOf(libraryFileName());
+    setLibraryDisplayName(libraryFileName().empty() ? ShortString("UNKNOWN.VLT") : displayNameOf(libraryFileName()));
     appState().libraryModified = true;
     adoptRecoveryFile(path);
     showLoadedLibrary();

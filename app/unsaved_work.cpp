@@ -1,7 +1,8 @@
 #include "app/unsaved_work.h"
 
 #include "app/editor_common.h"
-#include "app/startup.h"
+#include "app/memory_reserve.h"
+#include "library/file_names.h"
 #include "library/library.h"
 #include "platform/term_session.h"
 

@@ -18,7 +18,7 @@
 int main() {
     heapReset(defaultHeapSize);
     openArchive(VLT_BINARY);
-    if (readLengthItem() != statusDone || readReferenceItem() != statusDone) {
+    if (loadLengthTable() != statusDone || loadReferenceLibrary() != statusDone) {
         std::printf("the archive of %s cannot be read\n", VLT_BINARY);
         return 1;
     }

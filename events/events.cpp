@@ -2,10 +2,7 @@
 
 #include <new>
 
-#include "events/capture.h"
-#include "platform/clock.h"
 #include "platform/heap.h"
-#include "platform/term_input.h"
 
 // ==== State =============================================================================
 
@@ -15,7 +12,6 @@ struct EventState {
     EventQueue* keyboardQueue = nullptr;  // filled by the keyboard capture
     EventQueue* mouseQueue = nullptr;     // filled by the mouse capture
     EventHook hooks[hookSlots];           // slot n is hooks[n - 1]
-    WaitHook waitHook = nullptr;          // the program's work between events
 };
 
 EventState& events() {
@@ -109,71 +105,4 @@ std::uint8_t kindSlot(std::uint16_t kind) {
         ++shifts;
     }
     return static_cast<std::uint8_t>(shifts + 1);
-}
-
-// ==== Taking events =====================================================================
-
-namespace {
-
-// k's stamp is not later than m's. Compared as a difference, so that events queued across
-// the moment the 32-bit count wraps keep their order.
-bool notLater(const EventRecord& k, const EventRecord& m) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(k.time) - static_cast<std::uint32_t>(m.time)) <= 0;
-}
-
-bool bothEmpty(const EventState& s) {
-    return s.keyboardQueue->head == s.keyboardQueue->tail && s.mouseQueue->head == s.mouseQueue->tail;
-}
-
-// The wait hook's work; how long the wait may then sleep (-1 without end).
-int runWaitHook(const EventState& s) {
-    if (s.waitHook == nullptr) return -1;
-    const std::int64_t now = monotonicMilliseconds();
-    const std::int64_t due = s.waitHook(now);
-    if (due < 0) return -1;
-    const std::int64_t left = due - monotonicMilliseconds();
-    return left <= 0 ? 0 : left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left);
-}
-
-}  // namespace
-
-EventRecord takeEvent() {
-    EventState& s = events();
-    if (s.keyboardQueue == nullptr || s.mouseQueue == nullptr) return noEvent();
-    takeInInput(false);
-    int sleep = runWaitHook(s);
-    while (bothEmpty(s)) {
-        // Asleep until the terminal sends something, a pending Esc is due, the wait hook
-        // wants to run, or a signal.
-        readTerminalInput(sleep);
-        takeInInput(false);
-        sleep = runWaitHook(s);
-    }
-    EventRecord m = queuePeek(*s.mouseQueue);
-    EventRecord k = queuePeek(*s.keyboardQueue);
-    // An empty queue never wins, whatever time stamp the other head carries.
-    if (k.kind != kindNone && (m.kind == kindNone || notLater(k, m))) return queueTake(*s.keyboardQueue);
-    return queueTake(*s.mouseQueue);
-}
-
-EventRecord peekEvent() {
-    EventState& s = events();
-    if (s.keyboardQueue == nullptr || s.mouseQueue == nullptr) return noEvent();
-    takeInInput(true);
-    EventRecord m = queuePeek(*s.mouseQueue);
-    EventRecord k = queuePeek(*s.keyboardQueue);
-    if (m.kind == kindNone) return k;
-    return k.kind != kindNone && notLater(k, m) ? k : m;
-}
-
-void setWaitHook(WaitHook hook) { events().waitHook = hook; }
-
-EventRecord waitEvent(std::uint16_t mask) {
-    for (;;) {
-        EventRecord e = takeEvent();
-        if (e.kind == kindNone) return e;  // the input layer is not running
-        EventHook& hook = eventHooks(kindSlot(e.kind));
-        if (hook.active && hook.handler != nullptr) hook.handler(e);
-        if ((e.kind & mask) != 0) return e;
-    }
 }

@@ -201,20 +201,3 @@ EventHook& eventHooks(int slot);  // slot 1 to 16
 
 // Number, counted from 1, of the highest set bit of kind: 1 -> 1, 256 -> 9, 1024 -> 11.
 std::uint8_t kindSlot(std::uint16_t kind);
-
-// ---- Taking events --------------------------------------------------------------------
-// Waits (asleep in poll()) until either queue holds an event, then removes and returns the
-// earlier queue head; equal time stamps give the keyboard event first.
-EventRecord takeEvent();
-// What takeEvent would return next, without removing it; takes in input that is already
-// pending but never waits. The no-event record when both queues are empty.
-EventRecord peekEvent();
-// Takes events until one whose kind is in mask comes, and returns it; the others are lost.
-EventRecord waitEvent(std::uint16_t mask);
-
-// Work the program does between events: called whenever takeEvent is about to return an
-// event or to wait, with the clock's milliseconds (platform/clock.h), it returns when it
-// wants to be called again, or -1 for not until the next event. A wait sleeps with a
-// timeout only while such a time is set, so that an idle program makes no system call.
-using WaitHook = std::int64_t (*)(std::int64_t now);
-void setWaitHook(WaitHook hook);

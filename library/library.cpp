@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/escapes.h"
+#include "library/file_layout.h"
 #include "platform/heap.h"
 
 namespace {
@@ -16,9 +17,9 @@ struct LibraryState {
 
 LibraryState state;
 
-constexpr std::size_t bannerSize = 128;
-constexpr std::size_t checksumOffset = 128;
-constexpr std::size_t headerSize = 149;  // banner, checksum, three counts, language field
+constexpr std::size_t bannerSize = layoutBannerSize;
+constexpr std::size_t checksumOffset = layoutChecksumOffset;
+constexpr std::size_t headerSize = layoutHeaderSize;
 constexpr std::size_t checksumBlock = 16384;
 constexpr uint16_t referenceGroups[3] = {95, 64, 155};
 
@@ -39,10 +40,14 @@ struct Banner {
 };
 constexpr Banner banner;
 
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
+uint16_t get16(const uint8_t* p) { return layoutGet16(p); }
+void put16(uint8_t* p, uint32_t v) { layoutPut16(p, v); }
+
+// The language name of a header, cut to 12 characters.
+ShortString languageOf(const uint8_t* header) {
+    const uint8_t* field = header + layoutLanguageOffset;
+    uint8_t nameLength = field[0] > layoutLanguageLength ? layoutLanguageLength : field[0];
+    return ShortString(std::string_view(reinterpret_cast<const char*>(field + 1), nameLength));
 }
 
 // ---- checksum --------------------------------------------------------------------------
@@ -113,7 +118,7 @@ bool readRecordAt(FileHandle& file, int64_t size, uint64_t offset, ShortString& 
 bool readRecord(FileHandle& file, int64_t size, int k, ShortString& raw) {
     raw.clear();
     uint8_t entry[2];
-    uint64_t at = headerSize + 2u * static_cast<uint64_t>(k - 1);
+    uint64_t at = layoutOffsetTable + 2u * static_cast<uint64_t>(k - 1);
     if (k < 1 || static_cast<int64_t>(at + 2) > size || !readAt(file, at, entry, 2)) return false;
     return readRecordAt(file, size, get16(entry), raw);
 }
@@ -144,12 +149,8 @@ uint8_t makeEmptyLibrary() {
             return finish(statusNoMemory);
         }
     }
-    installStrings(fresh);
-    LibraryModel& m = state.model;
-    std::memcpy(m.groupCounts, referenceGroups, sizeof m.groupCounts);
-    m.stringCount = static_cast<uint16_t>(count);
-    m.libraryLanguage = "UNKNOWN";
-    m.libraryDisplayName = "UNKNOWN.VLT";
+    installLibrary(fresh, referenceGroups, ShortString("UNKNOWN"));
+    state.model.libraryDisplayName = "UNKNOWN.VLT";
     return finish(statusNewLibrary);
 }
 
@@ -170,14 +171,15 @@ uint8_t loadFrom(FileHandle& file) {
 
     // The checksum matched; now the layout must fit the file as well.
     if (size < static_cast<int64_t>(headerSize) || !readAt(file, 0, header, headerSize)) return statusCorrupt;
-    uint16_t counts[3] = {get16(header + 130), get16(header + 132), get16(header + 134)};
+    const uint8_t* groups = header + layoutGroupsOffset;
+    uint16_t counts[3] = {get16(groups), get16(groups + 2), get16(groups + 4)};
     uint32_t total = uint32_t{counts[0]} + counts[1] + counts[2];
     if (total == 0 || total > maxStrings) return statusCorrupt;
     if (static_cast<int64_t>(headerSize + 2 * total) > size) return statusCorrupt;
 
     // The whole offset table at once, so that the records are then read front to back.
     uint8_t table[2 * maxStrings];
-    if (!readAt(file, headerSize, table, 2 * total)) return statusCorrupt;
+    if (!readAt(file, layoutOffsetTable, table, 2 * total)) return statusCorrupt;
     uint8_t* fresh[maxStrings] = {};
     for (uint32_t k = 1; k <= total; ++k) {
         ShortString raw;
@@ -192,12 +194,7 @@ uint8_t loadFrom(FileHandle& file) {
         }
     }
 
-    installStrings(fresh);
-    LibraryModel& m = state.model;
-    std::memcpy(m.groupCounts, counts, sizeof counts);
-    m.stringCount = static_cast<uint16_t>(total);
-    uint8_t nameLength = header[136] > 12 ? 12 : header[136];
-    m.libraryLanguage.assign(std::string_view(reinterpret_cast<const char*>(header + 137), nameLength));
+    installLibrary(fresh, counts, languageOf(header));
     return statusDone;
 }
 
@@ -207,12 +204,12 @@ bool writeLibrary(FileHandle& file, uint8_t** copies, const ShortString& languag
     LibraryModel& m = state.model;
     uint8_t header[headerSize];
     std::memcpy(header, banner.bytes, bannerSize);
-    put16(header + 128, 0);  // the checksum goes in once the file is complete
-    for (int g = 0; g < 3; ++g) put16(header + 130 + 2 * g, m.groupCounts[g]);
-    uint8_t nameLength = language.length() > 12 ? 12 : language.length();
+    put16(header + checksumOffset, 0);  // the checksum goes in once the file is complete
+    for (int g = 0; g < 3; ++g) put16(header + layoutGroupsOffset + 2 * g, m.groupCounts[g]);
+    uint8_t nameLength = language.length() > layoutLanguageLength ? layoutLanguageLength : language.length();
     m.languageField[0] = nameLength;
     std::memcpy(m.languageField + 1, language.chars(), nameLength);
-    std::memcpy(header + 136, m.languageField, sizeof m.languageField);
+    std::memcpy(header + layoutLanguageOffset, m.languageField, sizeof m.languageField);
     if (!fileWrite(file, header, headerSize)) return false;
 
     uint8_t table[2 * maxStrings];
@@ -317,21 +314,54 @@ uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, 
 }
 
 uint32_t libraryChangeCount() { return state.changes; }
-void noteLibraryChanged() { ++state.changes; }
+
+int libraryStringCount() { return state.model.stringCount; }
+
+uint16_t libraryGroupCount(int group) { return group >= 0 && group < 3 ? state.model.groupCounts[group] : 0; }
 
 ShortString libraryString(int index) {
     if (index < 0 || index >= maxStrings) return {};
     return heapStringValue(state.model.libraryStrings[index]);
 }
 
+const uint8_t* const* libraryStringBlocks() { return state.model.libraryStrings; }
+
 bool replaceLibraryString(int index, const ShortString& text) {
     if (index < 0 || index >= maxStrings) return false;
-    uint8_t* block = newHeapString(text);
-    if (!block) return false;
-    freeHeapString(state.model.libraryStrings[index]);
-    state.model.libraryStrings[index] = block;
-    ++state.changes;
-    return true;
+    uint8_t*& slot = state.model.libraryStrings[index];
+    const ShortString old = heapStringValue(slot);
+    freeHeapString(slot);
+    slot = newHeapString(text);
+    if (slot) {
+        ++state.changes;
+        return true;
+    }
+    slot = newHeapString(old);
+    return false;
+}
+
+const ShortString& libraryLanguage() { return state.model.libraryLanguage; }
+
+void setLibraryLanguage(const ShortString& language) {
+    if (!(language == state.model.libraryLanguage)) ++state.changes;
+    state.model.libraryLanguage = language;
+    state.model.libraryLanguage.cutTo(layoutLanguageLength);
+}
+
+void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    installStrings(strings);
+    for (uint8_t*& block : strings) block = nullptr;
+    LibraryModel& m = state.model;
+    std::memcpy(m.groupCounts, groups, sizeof m.groupCounts);
+    m.stringCount = static_cast<uint16_t>(groups[0] + groups[1] + groups[2]);
+    setLibraryLanguage(language);
+}
+
+const ShortString& libraryDisplayName() { return state.model.libraryDisplayName; }
+
+void setLibraryDisplayName(const ShortString& name) {
+    state.model.libraryDisplayName = name;
+    state.model.libraryDisplayName.cutTo(12);
 }
 
 void releaseLibraryStrings() { releaseTable(state.model.libraryStrings); }

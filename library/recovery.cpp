@@ -132,7 +132,7 @@ uint8_t writeTo(std::string_view path, const ShortString& libraryPath, const Ope
     copy.replacedText = open.text;
     copy.mode = recoveryMode(libraryPath);
     copy.newFileOnly = newFile;
-    const uint8_t status = saveLibraryCopy(path, library().libraryLanguage, copy);
+    const uint8_t status = saveLibraryCopy(path, libraryLanguage(), copy);
     statusCode() = statusDone;
     taken = copy.nameTaken;
     return status;

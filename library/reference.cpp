@@ -4,7 +4,7 @@
 
 #include "archive/archive.h"
 #include "library/escapes.h"
-#include "screen/console.h"
+#include "library/file_layout.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr uint8_t referenceItem = 0;
 constexpr uint8_t lengthItem = 1;
 constexpr uint32_t lengthItemSize = 631;
 
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t get16(const uint8_t* p) { return layoutGet16(p); }
 
 }  // namespace
 
@@ -30,13 +30,6 @@ void referenceReset() {
 }
 
 uint8_t loadLengthTable() {
-    consoleWrite("Loading length of strings...");
-    if (readLengthItem() != statusDone) return statusCode();
-    consoleWriteLine("done!");
-    return statusCode();
-}
-
-uint8_t readLengthItem() {
     openItem(lengthItem);
     if (itemSize(lengthItem) != lengthItemSize) {
         closeItem(lengthItem);
@@ -69,7 +62,7 @@ ShortString readReferenceRecord(uint16_t offset) {
 
 ShortString readReferenceString(int k) {
     uint8_t entry[2] = {0, 0};
-    seekItem(referenceItem, static_cast<uint32_t>(149 + 2 * (k - 1)));
+    seekItem(referenceItem, static_cast<uint32_t>(layoutOffsetTable + 2 * (k - 1)));
     readItem(referenceItem, entry, 2);
     ShortString raw = readReferenceRecord(get16(entry));
     statusCode() = statusDone;
@@ -77,19 +70,13 @@ ShortString readReferenceString(int k) {
 }
 
 uint8_t loadReferenceLibrary() {
-    consoleWrite("Loading original VL-strings...");
-    if (readReferenceItem() != statusDone) return statusCode();
-    consoleWriteLine("done!");
-    return statusCode();
-}
-
-uint8_t readReferenceItem() {
     openItem(referenceItem);
-    uint8_t header[149] = {};
+    uint8_t header[layoutHeaderSize] = {};
     readItem(referenceItem, header, sizeof header);
-    for (int g = 0; g < 3; ++g) state.referenceGroupCounts[g] = get16(header + 130 + 2 * g);
-    uint8_t nameLength = header[136] > 12 ? 12 : header[136];
-    state.referenceLanguage.assign(std::string_view(reinterpret_cast<const char*>(header + 137), nameLength));
+    for (int g = 0; g < 3; ++g) state.referenceGroupCounts[g] = get16(header + layoutGroupsOffset + 2 * g);
+    const uint8_t* language = header + layoutLanguageOffset;
+    uint8_t nameLength = language[0] > layoutLanguageLength ? layoutLanguageLength : language[0];
+    state.referenceLanguage.assign(std::string_view(reinterpret_cast<const char*>(language + 1), nameLength));
 
     // Damaged counts must not run past the string table.
     uint32_t total = uint32_t{state.referenceGroupCounts[0]} + state.referenceGroupCounts[1] +
@@ -98,7 +85,7 @@ uint8_t readReferenceItem() {
     // The offset table at once, so that the records are then read front to back; entries
     // past the item's end stay 0.
     uint8_t table[2 * maxStrings] = {};
-    seekItem(referenceItem, 149);
+    seekItem(referenceItem, layoutOffsetTable);
     readItem(referenceItem, table, static_cast<uint16_t>(2 * total));
     for (uint32_t k = 1; k <= total; ++k) {
         uint8_t* block = newHeapString(encodeEscapes(readReferenceRecord(get16(table + 2 * (k - 1)))));

@@ -13,14 +13,10 @@ struct ReferenceModel {
 ReferenceModel& reference();
 void referenceReset();  // test support: releases the strings, zeroes the model
 
-// "Loading length of strings..." then item 1 into lengthTable; status 0, or 2 when item 1
-// is not 631 bytes long (the console line is then left open for start-up's message).
+// Item 1 into lengthTable; status 0, or 2 when item 1 is not 631 bytes long.
 uint8_t loadLengthTable();
-// "Loading original VL-strings..." then item 0 into the reference model; status 0 or 5.
+// Item 0 into the reference model; status 0 or 5.
 uint8_t loadReferenceLibrary();
-// The same two without a word on the console, for the commands that print only their results.
-uint8_t readLengthItem();
-uint8_t readReferenceItem();
 // Reference string k (from 1) in raw form, read through item 0's offset table; status 0.
 ShortString readReferenceString(int k);
 

@@ -19,3 +19,9 @@ ShortString heapStringValue(const uint8_t* block) {
     if (block) std::memcpy(s.data, block, block[0] + 1u);
     return s;
 }
+
+ShortString upcaseText(const ShortString& text) {
+    ShortString out = text;
+    for (std::size_t i = 0; i < out.length(); ++i) out.chars()[i] = upcaseChar(out.chars()[i]);
+    return out;
+}

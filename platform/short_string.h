@@ -59,6 +59,11 @@ inline ShortString operator+(ShortString a, const ShortString& b) {
 }
 
 // Heap blocks of exactly length + 1 bytes, the way strings are owned in the string tables.
+// "a" to "z" become "A" to "Z"; every other code stays, the letters of code page 437
+// above 127 included: the system never folded those.
+constexpr uint8_t upcaseChar(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+ShortString upcaseText(const ShortString& text);
+
 uint8_t* newHeapString(const ShortString& s);  // nullptr when the heap has no block
 void freeHeapString(uint8_t*& block);          // releases length + 1 bytes, sets block to nullptr
 ShortString heapStringValue(const uint8_t* block);  // empty for nullptr

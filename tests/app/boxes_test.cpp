@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/program_name.h"
 #include "editor_fixture.h"
 #include "platform/heap.h"
 

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_name.h"
 #include "app/startup.h"
+#include "app/memory_reserve.h"
 #include "archive/archive.h"
 #include "events/capture.h"
+#include "library/file_names.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/memory_reserve.h"
+#include "app/program_name.h"
+#include "library/file_names.h"
 #include "platform/heap.h"
 
 TEST(Startup, UpcaseTextTouchesOnlyAtoZ) {
