@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/file_dialogs.h"
 #include "app/main_screen.h"
+#include "app/overwrite_questions.h"
 #include "app/memory_reserve.h"
 #include "app/program_name.h"
 #include "app/startup_messages.h"
@@ -128,10 +129,13 @@ bool loadStartLibrary() {
         status = loadLibrary(name);
         if (status == statusNoMemory) return false;
     }
-    if (status == statusNewLibrary)
+    if (status == statusNewLibrary) {
         library().libraryDisplayName = "UNKNOWN.VLT";
-    else
+        forgetLibraryOnDisk();
+    } else {
         library().libraryDisplayName = displayNameOf(name);
+        noteLibraryOnDisk(name, lastLoadStamp());
+    }
     return true;
 }
 
@@ -141,6 +145,7 @@ void startupReset() {
     discardStartupMessages();
     releaseMemoryReserve();
     libraryFileName().clear();
+    forgetLibraryOnDisk();
 }
 
 // ---- the run -------------------------------------------------------------------------------
