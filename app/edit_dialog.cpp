@@ -46,17 +46,11 @@ void redrawEditedRow() {
 
 }  // namespace
 
-// The old block goes back to the heap before the new one is taken, so a text no longer
-// than the old one always finds room. When the new one does not, the old text goes back
-// into the room it has just left, which cannot fail.
-bool storeStringText(uint16_t index, const ShortString& text) {
-    uint8_t*& slot = library().libraryStrings[index];
-    const ShortString old = heapStringValue(slot);
-    freeHeapString(slot);
-    slot = newHeapString(text);
-    if (slot) return true;
-    slot = newHeapString(old);
-    return false;
+ShortString editTitleText(uint16_t index) {
+    ShortString title(" Edit ");
+    title.appendNumber(index);
+    title.append(' ');
+    return title;
 }
 
 ShortString lengthLineText(uint8_t minLength, uint8_t maxLength) {
@@ -102,7 +96,7 @@ void editDialog(uint16_t index) {
     hideMouse();
     drawDialog(dialog);
     if (dialogShown(dialog)) {
-        drawEditorDialogFrame(" Edit ");
+        drawEditorDialogFrame(editTitleText(index));
         putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
         libraryField.showChecks();
     }
@@ -117,7 +111,7 @@ void editDialog(uint16_t index) {
     // An unchanged text is left alone, byte for byte: the field would give a code 255 in
     // it back as a blank, and a confirmed text is no change to save.
     if (ok && !(libraryField.text == openedCells) && !(libraryField.getText() == libraryText)) {
-        if (!storeStringText(index, libraryField.getText())) {
+        if (!replaceLibraryString(index, libraryField.getText())) {
             showErrorBox("Not enough free memory to store that string!");
             hideMouse();
             closeDialog(dialog);

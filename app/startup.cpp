@@ -128,10 +128,7 @@ bool loadStartLibrary() {
         status = loadLibrary(name);
         if (status == statusNoMemory) return false;
     }
-    if (status == statusNewLibrary)
-        library().libraryDisplayName = "UNKNOWN.VLT";
-    else
-        library().libraryDisplayName = displayNameOf(name);
+    setLibraryDisplayName(status == statusNewLibrary ? ShortString("UNKNOWN.VLT") : displayNameOf(name));
     return true;
 }
 

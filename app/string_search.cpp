@@ -20,7 +20,7 @@ uint8_t upperCase(uint8_t c) {
     return c;
 }
 
-int stringCount() { return library().stringCount; }
+int stringCount() { return libraryStringCount(); }
 
 // Every string once, starting after `selected` in the given direction and ending with it.
 template <class Test>
@@ -53,14 +53,14 @@ int findStringWith(const ShortString& wanted, int selected) {
     if (searchForm(wanted).empty()) return noString;
     return firstFrom(selected, 1, [&](int index) {
         return textContains(heapStringValue(reference().referenceStrings[index]), wanted) ||
-               textContains(heapStringValue(library().libraryStrings[index]), wanted);
+               textContains(libraryString(index), wanted);
     });
 }
 
 bool stringNeedsWork(int index) {
     if (index < 0 || index >= stringCount()) return false;
     // Blanks alone, as a save pads an empty fixed-width string, are still empty.
-    const bool empty = !isTranslated(heapStringValue(library().libraryStrings[index]), lengthTable()[index]);
+    const bool empty = !isTranslated(libraryString(index), lengthTable()[index]);
     // A string without room for text is empty by design: nothing to do there.
     if (empty) return lengthTable()[index].maxLength > 0;
     return libraryStringHasError(index);
