@@ -1111,10 +1111,24 @@ void stamp(TermInputState& s, InputItem& item, std::int32_t now) {
     s.lastQueue = queue;
 }
 
+// While the small-terminal notice is shown no key or click acts on the screen hidden
+// behind it, except the key the notice names. A terminal of 24 rows shows the screen from
+// its row 1, so its mouse rows are one higher on the screen.
+bool admitted(InputItem& item) {
+    if (item.kind == itemReply) return true;
+    if (terminalTooSmall()) {
+        if (item.kind == itemKey && item.keystroke && item.charCode == 3) terminalNoticeKey();
+        return item.kind == itemSuspend;
+    }
+    if (item.kind == itemMouse) item.y = static_cast<std::uint16_t>(item.y + terminalHiddenRows());
+    return true;
+}
+
 // Appends decoded items; Ctrl-Z is acted on here, after the keys typed before it.
 void append(TermInputState& s, InputItem* items, std::size_t n, std::int32_t now) {
     bool suspend = false;
     for (std::size_t i = 0; i < n; ++i) {
+        if (!admitted(items[i])) continue;
         if (items[i].kind == itemSuspend) {
             suspend = true;
             continue;
