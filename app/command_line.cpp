@@ -184,8 +184,7 @@ struct Tally {
 // when there is one), the string, the severity, the message.
 Tally listFindings(const char* where, const int* lineOf) {
     Tally tally;
-    const LibraryModel& lib = library();
-    for (int i = 0; i < lib.stringCount; ++i) {
+    for (int i = 0; i < libraryStringCount(); ++i) {
         ShortString text = libraryString(i);
         if (isTranslated(text, lengthTable()[static_cast<std::size_t>(i)])) ++tally.translated;
         CheckResult result = checkLibraryString(i, text);
@@ -218,7 +217,7 @@ int runCheck(char** argv, const Arguments& a) {
         std::string shown = resolveFileName(path.view());
         Tally tally = listFindings(shown.c_str(), nullptr);
         printTo(STDOUT_FILENO, "%s: %d of %d strings translated, %d %s, %d %s, checksum correct\n", shown.c_str(),
-                tally.translated, library().stringCount, tally.errors, plural(tally.errors, "error", "errors"),
+                tally.translated, libraryStringCount(), tally.errors, plural(tally.errors, "error", "errors"),
                 tally.notices, plural(tally.notices, "notice", "notices"));
         if (tally.errors > 0) status = 1;
     }
@@ -299,7 +298,7 @@ int runImport(char** argv, const Arguments& a) {
     }
     std::string shown = resolveFileName(path.view());
     printTo(STDOUT_FILENO, "%s: written, %d of %d strings translated, %d %s, %d %s\n", shown.c_str(),
-            tally.translated, library().stringCount, tally.errors, plural(tally.errors, "error", "errors"),
+            tally.translated, libraryStringCount(), tally.errors, plural(tally.errors, "error", "errors"),
             tally.notices, plural(tally.notices, "notice", "notices"));
     // Written all the same: the translator decides, as in the editor; scripts learn of it.
     return tally.errors > 0 ? 1 : 0;

@@ -9,9 +9,8 @@
 // without room for text (length limit 0) shows the "Empty string" box instead.
 void editDialog(uint16_t index);
 
+// " Edit 181 ": the title names the string by its number, counted from 0.
+ShortString editTitleText(uint16_t index);
+
 // "Length: ", the two limits right-aligned in 3 characters each, " characters!".
 ShortString lengthLineText(uint8_t minLength, uint8_t maxLength);
-
-// Puts text in place of the string at index; false, with the old text kept, when the heap
-// has no room for it.
-bool storeStringText(uint16_t index, const ShortString& text);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/list_view.h"
 #include "checks/checks.h"
 #include "events/capture.h"
 #include "library/colours.h"
@@ -42,24 +43,30 @@ void drawStatusLine() {
     ShortString left = reference().referenceLanguage;
     left.append(" (Original)");
     putText(1, statusRow, attr, left);
-    const LibraryModel& lib = library();
-    ShortString right = lib.libraryLanguage;
+    ShortString right = libraryLanguage();
     right.append(" (");
-    right.append(lib.libraryDisplayName);
+    right.append(libraryDisplayName());
     right.append(')');
+    // The number and the progress keep their place; only the longest language and file
+    // names together reach them, and lose their last cells to the number.
+    const ShortString progress = progressText();
+    const uint8_t progressLeft = static_cast<uint8_t>(progressEnd + 1 - progress.length());
+    ShortString number;
+    number.appendNumber(listState().selectedIndex);
+    const uint8_t numberLeft = static_cast<uint8_t>(progressLeft - 1 - number.length());
+    right.cutTo(static_cast<std::size_t>(numberLeft - 1 - 42));
     putText(42, statusRow, attr, right);
     if (state.libraryModified) putCell(41, statusRow, '*', attr);
-    const ShortString progress = progressText();
-    putText(static_cast<uint8_t>(progressEnd + 1 - progress.length()), statusRow, attr, progress);
+    putText(numberLeft, statusRow, attr, number);
+    putText(progressLeft, statusRow, attr, progress);
 }
 
 ShortString progressText() {
-    const LibraryModel& lib = library();
     // Blanks alone, as a save pads an empty fixed-width string, are not a translation.
     ShortString text;
     text.appendNumber(static_cast<unsigned>(translatedCount()));
     text.append('/');
-    text.appendNumber(static_cast<unsigned>(lib.stringCount));
+    text.appendNumber(static_cast<unsigned>(libraryStringCount()));
     return text;
 }
 

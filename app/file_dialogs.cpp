@@ -29,7 +29,6 @@ constexpr uint8_t saveBoxBottom = 12;
 constexpr uint8_t loadBoxBottomModified = 12, loadBoxBottom = 10;
 constexpr uint8_t fileNameLength = 128, fileNameWidth = 24;
 constexpr uint8_t languageLength = 12;
-constexpr uint8_t displayNameLength = 12;
 constexpr std::size_t directoryShown = 24;
 // The message and error boxes have 59 cells between their frame lines; a longer text would
 // run over the frame and stay on the screen after the box has closed.
@@ -65,14 +64,11 @@ void drawPassTexts(const Dialog& dialog, const char* title) {
 
 // The model after a save under this name and language.
 void takeSavedName(const ShortString& name, const ShortString& language) {
-    LibraryModel& model = library();
-    model.libraryLanguage = language;
-    model.libraryLanguage.cutTo(languageLength);
+    setLibraryLanguage(language);
     ShortString& fileName = libraryFileName();
     fileName = name;
     fileName.cutTo(fileNameLength);
-    model.libraryDisplayName = displayNameOf(name);
-    model.libraryDisplayName.cutTo(displayNameLength);
+    setLibraryDisplayName(displayNameOf(name));
     noteLibraryOnDisk(fileName, lastSaveOutcome().written);
     appState().libraryModified = false;
     drawStatusLine();
@@ -119,9 +115,7 @@ bool loadFrom(const ShortString& path, bool nameWhole) {
             ShortString& fileName = libraryFileName();
             fileName = path;
             fileName.cutTo(fileNameLength);
-            LibraryModel& model = library();
-            model.libraryDisplayName = displayNameOf(path);
-            model.libraryDisplayName.cutTo(displayNameLength);
+            setLibraryDisplayName(displayNameOf(path));
             noteLibraryOnDisk(fileName, lastLoadStamp());
             appState().libraryModified = false;
             return true;
@@ -203,7 +197,7 @@ void saveDialog() {
     const ShortString shownFileName = nameForScreen(libraryFileName().view());
     InputLine fileNameField = newInputLine(2, 3, fileNameLength, fileNameWidth, "#Filename: ", shownFileName);
     InputLine languageField =
-        newInputLine(2, 5, languageLength, languageLength, "#Speechname: ", library().libraryLanguage);
+        newInputLine(2, 5, languageLength, languageLength, "#Speechname: ", libraryLanguage());
     addControl(dialog, fileNameField);
     addControl(dialog, languageField);
     addControl(dialog, buttonGroup);
@@ -221,7 +215,7 @@ void saveDialog() {
         showMouse();
         const ShortString& current = libraryFileName();
         showErrorBox(boxMessage("Not enough free memory to save file ",
-                                current.empty() ? library().libraryDisplayName : nameForScreen(current.view()), " !"));
+                                current.empty() ? libraryDisplayName() : nameForScreen(current.view()), " !"));
         return;
     }
     while (!done) {

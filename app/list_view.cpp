@@ -1,11 +1,12 @@
 #include "app/list_view.h"
 
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/library.h"
 #include "library/reference.h"
-#include "platform/clock.h"
+#include "platform/pause.h"
 #include "screen/screen.h"
 #include "screen/scroll.h"
 
@@ -28,7 +29,7 @@ uint8_t scrollbarColour() { return colourScheme().scrollbar; }
 uint8_t selectbarColour() { return colourScheme().selectbar; }
 
 // Counts as int so that the arithmetic near the ends of a short list cannot wrap.
-int count() { return library().stringCount; }
+int count() { return libraryStringCount(); }
 int lastIndex() { return count() - 1; }
 int lastTop() { return count() > listPageRows ? count() - listPageRows : 0; }
 
@@ -120,7 +121,7 @@ void drawListRow(uint16_t index, uint8_t row) {
     // Rows past the last string of a short library show only the divider.
     if (index < count()) {
         putText(0, row, attr, columnText(reference().referenceStrings[index]));
-        putText(dividerColumn + 1, row, attr, columnText(library().libraryStrings[index]));
+        putText(dividerColumn + 1, row, attr, columnText(libraryStringBlocks()[index]));
     }
     putCell(dividerColumn, row, charDivider, attr);
 }

@@ -13,6 +13,7 @@ namespace {
 constexpr uint8_t lengthRow = 2, findingRow = 7;
 constexpr uint8_t lengthAreaLeft = 56, rightEdge = 68, findingLeft = 2;
 constexpr int findingWidth = rightEdge - findingLeft + 1;
+static_assert(findingWidth == findingRowWidth);
 
 void clearRow(uint8_t dy, uint8_t x1, uint8_t x2) {
     fillRect(winX(x1), winY(dy), winX(x2), winY(dy), ' ', dialogColours().dialogFillColour);

@@ -11,6 +11,10 @@
 // "23 of 50": the length in escape notation and the string's maximum.
 ShortString liveLengthText(int length, int maxLength);
 
+// The cells of the finding row: every message of every check fits them with its
+// "Error: " or "Notice: ".
+constexpr int findingRowWidth = 67;
+
 // The line that tells the first finding (errors come first): "Error: " or "Notice: " and
 // its message, cut to width. Empty without findings.
 struct FindingLine {

@@ -17,6 +17,7 @@
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/library.h"
@@ -66,12 +67,13 @@ void dispatchLeftPress(const EventRecord& event) {
     ListState& list = listState();
     const int index = list.topIndex + event.mouseY - listFirstRow;
     // Rows below the last string of a short library select nothing.
-    if (index >= library().stringCount) return;
+    if (index >= libraryStringCount()) return;
     hideMouse();
     paintSelection(colourScheme().strings);
     list.selectedIndex = static_cast<uint16_t>(index);
     paintSelection(colourScheme().selectbar);
     drawScrollbar(list.selectedIndex, false);
+    drawStatusLine();
     editDialog(list.selectedIndex);
 }
 
@@ -165,9 +167,12 @@ void mainLoopStep() {
     // The three tests look at the event taken here, even when a dialog has since waited
     // into currentEvent.
     const EventRecord event = appState().currentEvent;
+    const uint16_t selected = listState().selectedIndex;
     if (event.kind == kindKey) dispatchKey(event.keyCode);
     if ((event.kind & kindMouse) != 0 && (event.buttons & 1) != 0) dispatchLeftPress(event);
     if (event.kind == kindRightDown) popupMenu();
+    // The status line names the selected string; only its changed cells reach the terminal.
+    if (listState().selectedIndex != selected && !appState().quitRequested) drawStatusLine();
 }
 
 void takeDownMainScreen() {

@@ -90,7 +90,7 @@ void findAgain() {
 }
 
 void goToDialog() {
-    const int last = library().stringCount - 1;
+    const int last = libraryStringCount() - 1;
     if (last < 0) return;
     Dialog dialog = newDialog(24, 8, 56, 14);
     NumberLine field;
@@ -114,7 +114,7 @@ void goToDialog() {
 void selectFirstString() { selectString(0); }
 
 void selectLastString() {
-    if (library().stringCount > 0) selectString(static_cast<uint16_t>(library().stringCount - 1));
+    if (libraryStringCount() > 0) selectString(static_cast<uint16_t>(libraryStringCount() - 1));
 }
 
 void resetNavigationState() { state = NavigationState{}; }

@@ -1,6 +1,5 @@
 #include "app/unsaved_work.h"
 
-#include "app/edit_dialog.h"
 #include "app/editor_common.h"
 #include "app/file_dialogs.h"
 #include "app/memory_reserve.h"
@@ -40,7 +39,7 @@ ShortString keepUnsavedWork(int) {
     // typed text and the save's copies may need the room.
     releaseMemoryReserve();
     // A text that finds no room is lost, the rest of the library is not.
-    const bool stored = typed && storeStringText(openEdit.index, openEdit.field->getText());
+    const bool stored = typed && replaceLibraryString(openEdit.index, openEdit.field->getText());
     forgetOpenEdit();
     if (!appState().libraryModified && !stored) return {};
     const ShortString& path = libraryFileName();

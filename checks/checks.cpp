@@ -16,7 +16,6 @@ bool isAsciiLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c 
 bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 // Hot keys are matched the way the program upper-cases names: only a to z change.
 bool isHotKeyCharacter(uint8_t c) { return isAsciiLetter(c) || isDigit(c); }
-uint8_t upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 bool isEndPunctuation(uint8_t c) {
     return c == '.' || c == ',' || c == ':' || c == ';' || c == '!' || c == '?';
 }
@@ -42,13 +41,59 @@ CharName nameOf(uint8_t c) {
 
 const char* plural(int n) { return n == 1 ? "" : "s"; }
 
+// How the translator typed the character that decodes from notation at position i: an
+// escape as written ("$5", "$g"), a plain character by its name. `next` is where the
+// following character's notation starts; `decoded` is -1 for an escape that stands for
+// nothing. Mirrors decodeEscapes.
+struct TypedCharacter {
+    CharName name;
+    int decoded;
+    std::size_t next;
+};
+TypedCharacter typedAt(const ShortString& notation, std::size_t i) {
+    TypedCharacter typed{{}, notation.at(i), i + 1};
+    if (notation.at(i) != '$') {
+        typed.name = nameOf(notation.at(i));
+        return typed;
+    }
+    std::size_t end = i + 2;
+    uint8_t next = notation.at(i + 1);
+    if (isAsciiLetter(next))
+        typed.decoded = upcaseChar(next) - 64;
+    else if (next == '_')
+        typed.decoded = 13;
+    else if (isDigit(next)) {
+        unsigned value = 0;
+        for (end = i + 1; end < notation.length() && end < i + 4 && isDigit(notation.at(end)); ++end)
+            value = value * 10 + (notation.at(end) - '0');
+        typed.decoded = value < 256 ? static_cast<int>(value) : -1;
+    } else if (next != '$')
+        typed.decoded = -1;
+    end = std::min<std::size_t>(end, notation.length());
+    std::size_t n = std::min<std::size_t>(end - i, sizeof typed.name.text - 1);
+    std::memcpy(typed.name.text, notation.chars() + i, n);
+    typed.next = end;
+    return typed;
+}
+
+// The name of character c as the translator first typed it in notation; nameOf(c) when
+// it is not there.
+CharName typedNameOf(const ShortString& notation, uint8_t c) {
+    for (std::size_t i = 0; i < notation.length();) {
+        TypedCharacter typed = typedAt(notation, i);
+        if (typed.decoded == c) return typed.name;
+        i = typed.next;
+    }
+    return nameOf(c);
+}
+
 ShortString blockText(const uint8_t* block) { return heapStringValue(block); }
 
 // The hot key a text gives: the character after its first "~" when that is a letter or
 // digit, upper case; 0 when there is none.
 uint8_t hotKeyOf(const ShortString& raw) {
     for (std::size_t i = 0; i + 1 < raw.length(); ++i)
-        if (raw.at(i) == '~') return isHotKeyCharacter(raw.at(i + 1)) ? upcase(raw.at(i + 1)) : 0;
+        if (raw.at(i) == '~') return isHotKeyCharacter(raw.at(i + 1)) ? upcaseChar(raw.at(i + 1)) : 0;
     return 0;
 }
 
@@ -220,8 +265,8 @@ void checkPlaceholders(const ShortString& text, const ShortString& reference, Ch
                        "Placeholder %s of the original is missing", theirs.token[i]);
         else if (have != want)
             addFinding(result, findingPlaceholder, severityError, -1,
-                       "Placeholder %s occurs %d time%s, the original has it %d time%s",
-                       theirs.token[i], have, plural(have), want, plural(want));
+                       "Placeholder %s occurs %d time%s instead of %d", theirs.token[i], have,
+                       plural(have), want);
     }
     for (int i = 0; i < mine.count; ++i)
         if (usesOf(theirs, mine.token[i]) == 0)
@@ -241,19 +286,22 @@ void checkHotKeyMarker(const ShortString& text, const ShortString& reference, Ch
                    "Hot-key marker ~ is not in the original");
     else if (have > want)
         addFinding(result, findingHotKeyMarker, severityError, -1,
-                   "Hot-key marker ~ occurs %d times, the original has it once", have);
+                   "Hot-key marker ~ occurs %d times instead of once", have);
     // A "~" that the original uses as a plain character (the umlaut tables) may stay one.
     if (want > 0 && hotKeyOf(ref) == 0) return;
-    for (std::size_t i = 0; i < raw.length(); ++i) {
-        if (raw.at(i) != '~') continue;
-        if (i + 1 == raw.length())
+    // Walked in notation, so that what follows the marker is named as it was typed.
+    bool afterMarker = false;
+    for (std::size_t i = 0; i < text.length();) {
+        TypedCharacter typed = typedAt(text, i);
+        i = typed.next;
+        if (typed.decoded < 0) continue;
+        if (afterMarker && !isHotKeyCharacter(static_cast<uint8_t>(typed.decoded)))
             addFinding(result, findingHotKeyMarker, severityError, -1,
-                       "Hot-key marker ~ at the end marks no key");
-        else if (!isHotKeyCharacter(raw.at(i + 1)))
-            addFinding(result, findingHotKeyMarker, severityError, -1,
-                       "Hot-key marker ~ is followed by %s, not a letter or digit",
-                       nameOf(raw.at(i + 1)).text);
+                       "~ is followed by %s, not a letter A to Z or a digit", typed.name.text);
+        afterMarker = typed.decoded == '~';
     }
+    if (afterMarker)
+        addFinding(result, findingHotKeyMarker, severityError, -1, "Hot-key marker ~ at the end marks no key");
 }
 
 void checkControlCharacters(const ShortString& text, const ShortString& reference,
@@ -263,7 +311,8 @@ void checkControlCharacters(const ShortString& text, const ShortString& referenc
     for (int c = 0; c < 32; ++c) {
         int have = countOf(raw, static_cast<uint8_t>(c)), want = countOf(ref, static_cast<uint8_t>(c));
         if (have == want) continue;
-        CharName held = nameOf(static_cast<uint8_t>(c));
+        // Named as typed where the text has it, else as the original writes it.
+        CharName held = typedNameOf(have > 0 ? text : reference, static_cast<uint8_t>(c));
         const char* name = held.text;
         if (have == 0)
             addFinding(result, findingControlCharacter, severityError, -1,
@@ -273,8 +322,8 @@ void checkControlCharacters(const ShortString& text, const ShortString& referenc
                        "Control character %s is not in the original", name);
         else
             addFinding(result, findingControlCharacter, severityError, -1,
-                       "Control character %s occurs %d time%s, the original has it %d time%s",
-                       name, have, plural(have), want, plural(want));
+                       "Control character %s occurs %d time%s instead of %d", name, have,
+                       plural(have), want);
     }
 }
 
@@ -474,8 +523,8 @@ namespace {
 
 CheckTable loadedTable() {
     CheckTable table;
-    table.count = library().stringCount;
-    table.texts = library().libraryStrings;
+    table.count = libraryStringCount();
+    table.texts = libraryStringBlocks();
     table.references = reference().referenceStrings;
     table.limits = lengthTable().data();
     return table;

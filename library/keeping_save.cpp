@@ -21,12 +21,10 @@ int64_t nowNanoseconds() {
 
 // The library under its new language in a recovery file; empty when no place took it.
 ShortString writeSafeCopy(const ShortString& fileName, const ShortString& language) {
-    LibraryModel& model = library();
-    const ShortString kept = model.libraryLanguage;
-    model.libraryLanguage = language;
-    model.libraryLanguage.cutTo(12);
+    const ShortString kept = libraryLanguage();
+    setLibraryLanguage(language);
     const ShortString copy = writeRecoveryFile(fileName);
-    model.libraryLanguage = kept;
+    setLibraryLanguage(kept);
     return copy;
 }
 

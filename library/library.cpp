@@ -150,12 +150,8 @@ uint8_t makeEmptyLibrary() {
             return finish(statusNoMemory);
         }
     }
-    installStrings(fresh);
-    LibraryModel& m = state.model;
-    std::memcpy(m.groupCounts, referenceGroups, sizeof m.groupCounts);
-    m.stringCount = static_cast<uint16_t>(count);
-    m.libraryLanguage = "UNKNOWN";
-    m.libraryDisplayName = "UNKNOWN.VLT";
+    installLibrary(fresh, referenceGroups, ShortString("UNKNOWN"));
+    state.model.libraryDisplayName = "UNKNOWN.VLT";
     return finish(statusNewLibrary);
 }
 
@@ -199,11 +195,7 @@ uint8_t loadFrom(FileHandle& file) {
         }
     }
 
-    installStrings(fresh);
-    LibraryModel& m = state.model;
-    std::memcpy(m.groupCounts, counts, sizeof counts);
-    m.stringCount = static_cast<uint16_t>(total);
-    m.libraryLanguage = languageOf(header);
+    installLibrary(fresh, counts, languageOf(header));
     return statusDone;
 }
 
@@ -344,18 +336,49 @@ uint8_t saveLibraryWith(const ShortString& fileName, const ShortString& language
 const SaveOutcome& lastSaveOutcome() { return state.saved; }
 const FileStamp& lastLoadStamp() { return state.loaded; }
 
+int libraryStringCount() { return state.model.stringCount; }
+
+uint16_t libraryGroupCount(int group) { return group >= 0 && group < 3 ? state.model.groupCounts[group] : 0; }
+
 ShortString libraryString(int index) {
     if (index < 0 || index >= maxStrings) return {};
     return heapStringValue(state.model.libraryStrings[index]);
 }
 
+const uint8_t* const* libraryStringBlocks() { return state.model.libraryStrings; }
+
 bool replaceLibraryString(int index, const ShortString& text) {
     if (index < 0 || index >= maxStrings) return false;
-    uint8_t* block = newHeapString(text);
-    if (!block) return false;
-    freeHeapString(state.model.libraryStrings[index]);
-    state.model.libraryStrings[index] = block;
-    return true;
+    uint8_t*& slot = state.model.libraryStrings[index];
+    const ShortString old = heapStringValue(slot);
+    freeHeapString(slot);
+    slot = newHeapString(text);
+    if (slot) return true;
+    slot = newHeapString(old);
+    return false;
+}
+
+const ShortString& libraryLanguage() { return state.model.libraryLanguage; }
+
+void setLibraryLanguage(const ShortString& language) {
+    state.model.libraryLanguage = language;
+    state.model.libraryLanguage.cutTo(layoutLanguageLength);
+}
+
+void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    installStrings(strings);
+    for (uint8_t*& block : strings) block = nullptr;
+    LibraryModel& m = state.model;
+    std::memcpy(m.groupCounts, groups, sizeof m.groupCounts);
+    m.stringCount = static_cast<uint16_t>(groups[0] + groups[1] + groups[2]);
+    setLibraryLanguage(language);
+}
+
+const ShortString& libraryDisplayName() { return state.model.libraryDisplayName; }
+
+void setLibraryDisplayName(const ShortString& name) {
+    state.model.libraryDisplayName = name;
+    state.model.libraryDisplayName.cutTo(12);
 }
 
 void releaseLibraryStrings() { releaseTable(state.model.libraryStrings); }

@@ -39,10 +39,35 @@ struct LibraryModel {
     uint8_t languageField[13] = {};          // the writer's language field: bytes behind a shorter
                                              // name keep what a longer one left there
 };
+// Test hook: tests build and inspect models through it. The program reads and changes the
+// library only through the functions below, so that every change passes one place.
 LibraryModel& library();
 
 // Test support: release every string, zero the model, the length table and the status code.
 void libraryReset();
+
+// ---- the loaded library, read and changed ------------------------------------------------
+
+int libraryStringCount();                     // strings 0 .. count - 1 are in use
+uint16_t libraryGroupCount(int group);        // group 0, 1 or 2; 0 for any other
+ShortString libraryString(int index);         // empty when the slot holds nothing
+const uint8_t* const* libraryStringBlocks();  // every slot as it stands, for the checks' tables
+
+// The one way a string changes. The old block goes back to the heap before the new one is
+// taken, so a text no longer than the old one always finds room. When the new one does
+// not, the old text goes back into the room it has just left, which cannot fail: false
+// then, with the old text kept.
+bool replaceLibraryString(int index, const ShortString& text);
+
+const ShortString& libraryLanguage();
+void setLibraryLanguage(const ShortString& language);  // cut to 12 characters
+
+// A whole set in place of the loaded strings: the blocks are taken over (and the caller's
+// slots emptied), the previous strings released; the count is the sum of the groups.
+void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language);
+
+const ShortString& libraryDisplayName();
+void setLibraryDisplayName(const ShortString& name);  // cut to 12 characters
 
 // Reads the named file into the model, or makes a new empty library (314 empty strings,
 // groups 95/64/155, "UNKNOWN", "UNKNOWN.VLT", status 6) when the name is empty.
@@ -80,8 +105,4 @@ uint16_t libraryChecksum(const ShortString& fileName);
 // A record that lies outside the file gives an empty string.
 ShortString readLibraryString(FileHandle& file, int k);
 
-// Helpers for the dialogs.
-ShortString libraryString(int index);  // empty when the slot holds nothing
-// Puts a new block in place of the old one; false (old text kept) when the heap has no block.
-bool replaceLibraryString(int index, const ShortString& text);
 void releaseLibraryStrings();  // frees every string and empties the slots

@@ -101,7 +101,7 @@ ShortString recoveryBaseName(const ShortString& libraryPath) {
 
 ShortString writeRecoveryFile(const ShortString& libraryPath) {
     const RecoveryPlaces places = placesOf(libraryPath);
-    const ShortString language = library().libraryLanguage;
+    const ShortString language = libraryLanguage();
     PlaceScan scan;
     for (int p = 0; p < places.count; ++p) {
         scanPlace(places.base[p].view(), scan);

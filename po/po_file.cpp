@@ -172,11 +172,10 @@ void appendKeepLine(PoText& text, const ShortString& reference) {
 }
 
 void appendHeader(PoText& text, const PoExportInfo& info) {
-    const LibraryModel& lib = library();
     append(text, "# VL string library ");
     appendCp437(text, info.libraryName);
     append(text, ", language ");
-    appendCp437(text, lib.libraryLanguage);
+    appendCp437(text, libraryLanguage());
     append(text, ", for translation.\n");
     append(text,
            "#\n"
@@ -203,7 +202,7 @@ void appendHeader(PoText& text, const PoExportInfo& info) {
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M+0000", &utc);
     append(header, date);
     append(header, "\nLast-Translator: \nLanguage-Team: \nLanguage: ");
-    appendCp437(header, lib.libraryLanguage);
+    appendCp437(header, libraryLanguage());
     append(header,
            "\nMIME-Version: 1.0\n"
            "Content-Type: text/plain; charset=UTF-8\n"
@@ -213,7 +212,7 @@ void appendHeader(PoText& text, const PoExportInfo& info) {
            "X-VLT-Groups: ");
     for (int g = 0; g < 3; ++g) {
         if (g > 0) append(header, " ");
-        appendNumber(header, lib.groupCounts[g]);
+        appendNumber(header, libraryGroupCount(g));
     }
     append(header, "\n");
     appendWrapped(text, "msgid", "");
@@ -252,7 +251,7 @@ bool exportPo(FileHandle& out, const PoExportInfo& info) {
     PoText text{buffer, 0, sizeof buffer};
     appendHeader(text, info);
     if (!flush(out, text)) return false;
-    for (int i = 0; i < library().stringCount; ++i) {
+    for (int i = 0; i < libraryStringCount(); ++i) {
         appendEntry(text, i);
         if (!flush(out, text)) return false;
     }
@@ -559,8 +558,7 @@ void readHeader(ImportState& s, const Entry& e) {
                 problem(s, e.stringLine, "the language name holds %s, which code page 437 does not have", what);
                 continue;
             }
-            for (std::size_t i = 0; i < language.length(); ++i)
-                if (language.chars()[i] >= 'a' && language.chars()[i] <= 'z') language.chars()[i] -= 32;
+            language = upcaseText(language);
             language.cutTo(12);
             s.language = language;
         } else if (sameIgnoringCase(name, "Content-Type")) {
@@ -690,13 +688,7 @@ bool install(ImportState& s) {
             return false;
         }
     }
-    releaseLibraryStrings();
-    LibraryModel& lib = library();
-    std::memcpy(lib.libraryStrings, s.strings, sizeof lib.libraryStrings);
-    for (uint8_t*& block : s.strings) block = nullptr;
-    std::memcpy(lib.groupCounts, s.groups, sizeof lib.groupCounts);
-    lib.stringCount = static_cast<uint16_t>(count);
-    lib.libraryLanguage = s.language;
+    installLibrary(s.strings, s.groups, s.language);
     return true;
 }
 

@@ -145,16 +145,17 @@ bool buildReferenceItem(const std::vector<ShortString>& texts, const std::string
     }
     heapReset();
     libraryReset();
-    LibraryModel& model = library();
-    std::memcpy(model.groupCounts, referenceGroupSizes, sizeof model.groupCounts);
-    model.stringCount = referenceStringCount;
     // No length table is in force: the texts go in as they stand, unpadded.
+    uint8_t* blocks[maxStrings] = {};
     for (int k = 0; k < referenceStringCount; ++k) {
-        if (!replaceLibraryString(k, texts[k])) {
+        blocks[k] = newHeapString(texts[k]);
+        if (!blocks[k]) {
+            for (uint8_t*& block : blocks) freeHeapString(block);
             error = "out of memory";
             return false;
         }
     }
+    installLibrary(blocks, referenceGroupSizes, ShortString("ORIGINAL"));
     uint8_t status = saveLibrary(ShortString(workPath), ShortString("ORIGINAL"));
     libraryReset();
     if (status != statusDone) {

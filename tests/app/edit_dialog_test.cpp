@@ -55,7 +55,7 @@ TEST_F(EditDialogTest, LayoutShowsLimitsBothTextsAndTheButtons) {
     editDialog(0);
     ASSERT_EQ(shots().size(), 1u);
     const Shot& s = shots()[0];
-    EXPECT_EQ(s.text(boxTop, 37, 42), " Edit ");
+    EXPECT_EQ(s.text(boxTop, 36, 43), " Edit 0 ");
     EXPECT_EQ(s.attr(37, boxTop), colourScheme().menuhighlight);
     EXPECT_EQ(s.text(lengthRow, 7, 36), "Length:   3 to  40 characters!");
     EXPECT_EQ(s.attr(7, lengthRow), colourScheme().menuhighlight);

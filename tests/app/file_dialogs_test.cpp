@@ -24,8 +24,13 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 // The library's half of the status line, from column 42.
+// The language and the display name, without the string number and the progress after them.
 std::string statusRight() {
-    std::string s = screenText(24, 42, 69);
+    std::string s = screenText(24, 42, 79);
+    for (int part = 0; part < 2; ++part) {
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        while (!s.empty() && s.back() != ' ') s.pop_back();
+    }
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }

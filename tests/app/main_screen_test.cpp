@@ -51,6 +51,7 @@ TEST_F(MainScreenTest, StatusLineOfANewLibrary) {
     expected.replace(1, 19, "ORIGINAL (Original)");
     expected[39] = static_cast<char>(179);
     expected.replace(42, 21, "UNKNOWN (UNKNOWN.VLT)");
+    expected.replace(70, 1, "0");  // the selected string's number, left of the progress
     expected.replace(72, 7, "314/314");
     EXPECT_EQ(screenText(24), expected);
     EXPECT_TRUE(allAttr(0, 24, 79, 24, statusAttr));
@@ -63,6 +64,41 @@ TEST_F(MainScreenTest, StatusLineOfANewLibrary) {
     appState().libraryModified = false;
     drawStatusLine();
     EXPECT_EQ(cellChar(41, 24), ' ') << "the mark goes when the library is saved or loaded";
+}
+
+TEST_F(MainScreenTest, TheSelectedStringsNumberStandsLeftOfTheProgress) {
+    struct Case {
+        uint16_t selected;
+        const char* language;
+        const char* displayName;
+        const char* right;  // columns 42 to 78
+    } cases[] = {
+        {0, "DEUTSCH", "DEUTSCH.VLT", "DEUTSCH (DEUTSCH.VLT)       0 314/314"},
+        {181, "DEUTSCH", "DEUTSCH.VLT", "DEUTSCH (DEUTSCH.VLT)     181 314/314"},
+        {313, "NEDERLANDS", "NEDERLND.VLT", "NEDERLANDS (NEDERLND.VLT) 313 314/314"},
+        // The longest names give way to the number by their last cells.
+        {313, "ABCDEFGHIJKL", "ABCDEFGH.VLT", "ABCDEFGHIJKL (ABCDEFGH.VL 313 314/314"},
+        {9, "ABCDEFGHIJKL", "ABCDEFGH.VLT", "ABCDEFGHIJKL (ABCDEFGH.VLT) 9 314/314"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        library().libraryLanguage = ShortString(c.language);
+        library().libraryDisplayName = ShortString(c.displayName);
+        listState().selectedIndex = c.selected;
+        drawStatusLine();
+        EXPECT_EQ(screenText(24, 42, 78), c.right);
+    }
+}
+
+TEST_F(MainScreenTest, TheStatusLineFollowsTheSelection) {
+    buildMainScreen();
+    EXPECT_EQ(screenText(24, 68, 78), "  0 314/314");
+    pushKey(keyDown);
+    mainLoopStep();
+    EXPECT_EQ(screenText(24, 68, 78), "  1 314/314");
+    pushKey(keyEnd);
+    mainLoopStep();
+    EXPECT_EQ(screenText(24, 68, 78), "313 314/314");
 }
 
 TEST_F(MainScreenTest, ProgressCountsTheStringsThatAreNotEmptyRightAlignedTo78) {
@@ -80,7 +116,9 @@ TEST_F(MainScreenTest, ProgressCountsTheStringsThatAreNotEmptyRightAlignedTo78) 
         EXPECT_EQ(progressText(), c.shown);
         drawStatusLine();
         const std::string shown = c.shown;
-        EXPECT_EQ(screenText(24, 70, 79), std::string(9 - shown.size(), ' ') + shown + " ");
+        // The selected string's number stands one blank before it.
+        const std::string withNumber = "0 " + shown;
+        EXPECT_EQ(screenText(24, 68, 79), std::string(11 - withNumber.size(), ' ') + withNumber + " ");
     }
 }
 

@@ -34,7 +34,7 @@ TEST(ManualPage, RendersWithoutWarnings) {
     for (const char* part : {"SYNOPSIS", "OPTIONS", "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS", "--check",
                              "--export", "--import", "--language", "--use-fuzzy", "--help", "--version", "Alt-N",
                              "Alt-P", "Alt-F", "F3", "Alt-G", "Home, End", "F1", "F10", "Alt-S", "Alt-I",
-                             "ZADIZAR.COL", ".save", "UNKNOWN.VLT.save", "TERM", "COLORTERM", "NO_COLOR", "LC_ALL"})
+                             "ZADIZAR.COL", "XDG_CONFIG_HOME", ".save", "UNKNOWN.VLT.save", "TERM", "COLORTERM", "NO_COLOR", "LC_ALL"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 

@@ -63,15 +63,15 @@ TEST(Checks, Placeholders) {
         {149, "CRC-FEHLER!! berechnet: #2, erwartet: #1", {}},
         {149, "CRC-FEHLER!! erwartet: #1", {"Placeholder #2 of the original is missing"}},
         {149, "CRC-FEHLER!! erwartet: #1, berechnet: #1",
-         {"Placeholder #1 occurs 2 times, the original has it 1 time", "Placeholder #2 of the original is missing"}},
+         {"Placeholder #1 occurs 2 times instead of 1", "Placeholder #2 of the original is missing"}},
         // Plain "#" keeps its count.
         {101, "Datei \"#\" fehlt, \"#\" hilft nicht.",
-         {"Placeholder # occurs 2 times, the original has it 1 time"}},
+         {"Placeholder # occurs 2 times instead of 1"}},
         {158, "Pfad ist jetzt #1", {"Placeholder # of the original is missing", "Placeholder #1 is not in the original"}},
         {153, "Umlaufzeit %y => %c => %y: ", {}},
         {153, "Umlaufzeit %y => %y: ", {"Placeholder %c of the original is missing"}},
         {153, "Umlaufzeit %y => %c => %Y: ",
-         {"Placeholder %y occurs 1 time, the original has it 2 times", "Placeholder %Y is not in the original"}},
+         {"Placeholder %y occurs 1 time instead of 2", "Placeholder %Y is not in the original"}},
         // "$35" is a "#" once decoded, so it counts as one.
         {158, "Pfad ist jetzt $35", {}},
     });
@@ -82,11 +82,19 @@ TEST(Checks, HotKeyMarker) {
         {230, "~Ja", {}},
         {230, "Ja~", {"Hot-key marker ~ at the end marks no key"}},
         {230, "Ja", {"Hot-key marker ~ of the original is missing"}},
-        {230, "~J~a", {"Hot-key marker ~ occurs 2 times, the original has it once"}},
-        {230, "~ Ja", {"Hot-key marker ~ is followed by a blank, not a letter or digit"}},
+        {230, "~J~a", {"Hot-key marker ~ occurs 2 times instead of once"}},
+        {230, "~ Ja", {"~ is followed by a blank, not a letter A to Z or a digit"}},
         {230, "~$GJa",
-         {"Hot-key marker ~ is followed by $G, not a letter or digit", "Control character $G is not in the original"}},
+         {"~ is followed by $G, not a letter A to Z or a digit", "Control character $G is not in the original"}},
         {230, "~1", {}},
+        // A code page 437 letter is no hot key VL can take; an escape is named as typed.
+        {230, "~\x81" "ber", {"~ is followed by \x81, not a letter A to Z or a digit"}},
+        {230, "~$5Ja",
+         {"~ is followed by $5, not a letter A to Z or a digit", "Control character $5 is not in the original"}},
+        {230, "~$gJa",
+         {"~ is followed by $g, not a letter A to Z or a digit", "Control character $g is not in the original"}},
+        {230, "~$@Ja", {"Escape $@ stands for nothing"}},  // what stands for nothing is skipped
+        {230, "Ja~$@", {"Escape $@ stands for nothing", "Hot-key marker ~ at the end marks no key"}},
         {1, "Datei ~nicht gefunden", {"Hot-key marker ~ is not in the original"}},
         // The umlaut table holds "~" as a plain character.
         {77, "[\\]{|}~$158", {}},
@@ -99,7 +107,10 @@ TEST(Checks, ControlCharactersAndEscapes) {
         {106, "Es klingelt . . .$g", {}},
         {106, "Es klingelt . . .$7", {}},
         {106, "Es klingelt . . .", {"Control character $G of the original is missing"}},
-        {106, "Es $Gklingelt . . .$G", {"Control character $G occurs 2 times, the original has it 1 time"}},
+        {106, "Es $Gklingelt . . .$G", {"Control character $G occurs 2 times instead of 1"}},
+        {106, "Es $7klingelt . . .$G", {"Control character $7 occurs 2 times instead of 1"}},
+        {106, "Es klingelt . . .$E", {"Control character $E is not in the original",
+                                      "Control character $G of the original is missing"}},
         // $M is the carriage return as well as $_.
         {141, "      Hostmode-Terminal mit grafischer Oberfläche$M      für IBM PC mit EGA/VGA.", {}},
         {141, "      Hostmode-Terminal mit grafischer Oberfläche für IBM PC mit EGA/VGA.",

@@ -61,9 +61,10 @@ TEST_F(MainScreenE2E, StartsWithHeadLineListScrollbarAndStatusLine) {
 
     // Row 24: the two languages either side of the divider.
     const std::string status = ptyRowText(s, 24);
-    // Columns 70 to 78: none of the 314 strings of a new library is translated yet.
+    // Columns 70 to 78: none of the 314 strings of a new library is translated yet; before
+    // them the number of the selected string.
     EXPECT_EQ(status, " ORIGINAL (Original)" + std::string(19, ' ') + "\u2502  UNKNOWN (UNKNOWN.VLT)" +
-                          std::string(11, ' ') + "0/314 ");
+                          std::string(9, ' ') + "0 0/314 ");
     for (int x = 0; x < 80; ++x) EXPECT_EQ(cellAttribute(s, x, 24), statusAttr) << x;
 
     // The list: reference texts left, the empty new library right, row 1 selected.

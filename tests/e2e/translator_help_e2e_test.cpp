@@ -85,7 +85,7 @@ TEST_F(TranslatorHelpE2E, EditDialogShowsTheLengthAndTheFirstFindingWhileTyping)
 }
 
 TEST_F(TranslatorHelpE2E, ProgressCountsAnEditAndOkWithoutAChangeLeavesNoMark) {
-    EXPECT_EQ(cellText(s, 70, 24, 9), "    0/314");
+    EXPECT_EQ(cellText(s, 70, 24, 9), "  0 0/314");
     ptySend(s, enterKey);
     ASSERT_TRUE(waitRow(8, "0 of 50")) << ptyScreenText(s);
     ptySend(s, enterKey);  // OK, nothing typed
@@ -98,7 +98,7 @@ TEST_F(TranslatorHelpE2E, ProgressCountsAnEditAndOkWithoutAChangeLeavesNoMark) {
     ptySend(s, "Ungueltige Funktionsnummer");
     ASSERT_TRUE(waitRow(8, "26 of 50")) << ptyScreenText(s);
     ptySend(s, enterKey);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 70, 24, 9) == "    1/314"; }, waitMs)) << ptyRowText(s, 24);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 70, 24, 9) == "  0 1/314"; }, waitMs)) << ptyRowText(s, 24);
     EXPECT_EQ(ptyCell(s, 41, 24).ch, U'*');
     EXPECT_EQ(trimmed(cellText(s, 40, 1, 39)), "Ungueltige Funktionsnummer");
 }
@@ -135,6 +135,23 @@ TEST_F(TranslatorHelpE2E, AltFFindsF3FindsAgainAndAltGGoesToANumber) {
     EXPECT_TRUE(rowHas(s, 10, "(0 to 313)"));
     ASSERT_TRUE(selects("200" + enterKey, "Select last text line . . .")) << ptyScreenText(s);
     EXPECT_EQ(selectedRow(), 1);
+}
+
+TEST_F(TranslatorHelpE2E, TheStatusLineAndTheEditTitleNameTheSelectedString) {
+    EXPECT_EQ(cellText(s, 68, 24, 11), "    0 0/314");
+    ptySend(s, altG);
+    ASSERT_TRUE(waitRow(10, "Number: [")) << ptyScreenText(s);
+    ASSERT_TRUE(selects("181" + enterKey, "~Background")) << ptyScreenText(s);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 68, 24, 11) == "  181 0/314"; }, waitMs))
+        << ptyRowText(s, 24);
+    ASSERT_TRUE(selects("\x1b[B", "~Foreground")) << ptyScreenText(s);  // Down
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 68, 24, 11) == "  182 0/314"; }, waitMs))
+        << ptyRowText(s, 24);
+    ptySend(s, enterKey);
+    ASSERT_TRUE(waitRow(6, " Edit 182 ")) << ptyScreenText(s);
+    EXPECT_EQ(cellText(s, 35, 6, 10), " Edit 182 ");
+    ptySend(s, escKey);
+    ASSERT_TRUE(waitRowGone(6, " Edit ")) << ptyScreenText(s);
 }
 
 TEST_F(TranslatorHelpE2E, F1ShowsTheKeysAndEscClosesIt) {

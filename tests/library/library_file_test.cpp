@@ -425,8 +425,11 @@ TEST_F(LibraryFile, StringHelpersOwnTheirBlocks) {
     EXPECT_EQ(totalFree(), freeWithEmpty);  // "abc" and an empty string both take one granule
     {
         HeapFiller filler(0);
-        EXPECT_FALSE(replaceLibraryString(0, ShortString("other")));
+        // The old block goes back first: a text of no more granules takes its place.
+        EXPECT_FALSE(replaceLibraryString(0, ShortString("a text of two granules")));
         EXPECT_EQ(libraryString(0), "abc");
+        EXPECT_TRUE(replaceLibraryString(0, ShortString("other")));
+        EXPECT_EQ(libraryString(0), "other");
     }
     releaseLibraryStrings();
     EXPECT_EQ(totalFree(), heapSize());
