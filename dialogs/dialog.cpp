@@ -4,8 +4,9 @@
 
 #include "dialogs/dialog_draw.h"
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
-#include "platform/clock.h"
+#include "platform/pause.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
 #include "screen/scroll.h"

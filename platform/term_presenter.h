@@ -56,8 +56,15 @@ void presenterDropPending();
 void presenterRingBells();
 // The terminal is smaller than the screen: a notice instead.
 void presenterNotice(int columns, int rows);
-// The attached screen fits a terminal of that size.
+// The attached screen fits a terminal of that size (one row short: without its head line).
 bool presenterFits(int columns, int rows);
+// The terminal's rows: one row short of the screen leaves the head line out, and its text
+// goes to the window title where the terminal has one.
+void presenterSetTerminalRows(int rows);
+// Rows of the screen above the terminal's first row (0 or 1).
+int presenterHiddenRows();
+// The window title was set in this run.
+bool presenterTitleSent();
 // A cursor shape was sent since the last reset: the restore must put the default back.
 bool presenterShapeTouched();
 void presenterClearShapeTouched();

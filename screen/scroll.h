@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-// The attribute of everything the text device writes: light grey on black.
-constexpr uint8_t textAttr = 0x07;
 // Given as the fill attribute of a scroll: move the cells, clear nothing.
 constexpr uint8_t scrollNoFill = 0xFF;
 
