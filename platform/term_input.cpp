@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/short_string.h"
 #include "platform/term_io.h"
 #include "platform/term_session.h"
 
@@ -605,7 +606,7 @@ void unicodeKey(Out& o, InputDecoder& d, std::uint32_t code, std::uint32_t shift
     std::uint32_t ch = code;
     if (mods & modShift) {
         if (shifted != 0) ch = shifted;
-        else if (ch >= 'a' && ch <= 'z') ch -= 32;
+        else if (ch < 0x80) ch = upcaseChar(static_cast<std::uint8_t>(ch));
     }
     putChar(o, d, ch, mods & (modAlt | modCtrl));
 }
