@@ -36,6 +36,8 @@ constexpr const char* modeQuery = "\x1b[?2026$p\x1b[?69$p";
 constexpr const char* syncOff = "\x1b[?2026l";
 constexpr int syncMode = 2026;
 constexpr int marginMode = 69;
+constexpr const char* metaSendsEscapeOn = "\x1b[?1036h";
+constexpr const char* metaSendsEscapeOff = "\x1b[?1036l";
 
 struct FullScreenMode {
     char on[modeTextSize];
@@ -553,6 +555,9 @@ void readTerminalType() {
     }
     // The answer comes while the program runs; an unknown mode is answered with 0.
     terminalAddMode(modeQuery, "");
+    // xterm's metaSendsEscape: Alt with a key arrives as Esc and the key, as the decoder
+    // reads it, and never as an eight-bit character (a stock xterm sends Alt-S as "ó").
+    terminalAddMode(metaSendsEscapeOn, metaSendsEscapeOff);
 }
 
 TerminalColourMode coloursFromEnvironment() {
