@@ -81,23 +81,39 @@ uint8_t loadLibrary(const ShortString& fileName);
 // Status 0, 4 (empty name, cannot create or write) or 5 (no memory). The model is unchanged.
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language);
 
+// The same with the options of the safe save: a read-only file overwritten, a write in
+// place allowed once the caller has put the new contents somewhere safe.
+uint8_t saveLibraryWith(const ShortString& fileName, const ShortString& language, SaveOptions options);
+
 // How a copy of the library is written (a recovery file): one string given another text
-// (what an open edit dialog holds), the file's permission bits, and whether a file already
-// under the name is left alone.
+// (what an open edit dialog holds), and the options of the safe save (its permission bits,
+// no file already under the name replaced).
 struct LibraryCopy {
     int replacedIndex = -1;     // this string is written as replacedText; -1 for none
     ShortString replacedText;
-    int mode = -1;              // the file's permission bits; -1: as saveLibrary gives them
-    bool newFileOnly = false;   // nothing is written over a file of that name
-    bool nameTaken = false;     // set when newFileOnly found one there (status 4)
+    SaveOptions options;
+    bool nameTaken = false;     // set when options.newFileOnly found a file there (status 4)
 };
-// saveLibrary with those differences. Status 0, 4 or 5; the model is unchanged.
+// saveLibraryWith those differences. Status 0, 4 or 5; the model is unchanged, and so is
+// what lastSaveOutcome reports.
 uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, LibraryCopy& copy);
 
 // Counts every change of the library in memory: a string stored, the language changed, a
 // library put in place. Whoever keeps a copy of it up to date compares the count with the
 // one it last kept.
 uint32_t libraryChangeCount();
+
+// What the last save found: the system's reason for a failure (an errno value, 0 when
+// none is known), whether only a write in place keeps the file, and the file as a
+// successful save left it.
+struct SaveOutcome {
+    int error = 0;
+    bool needsInPlace = false;
+    FileStamp written;
+};
+const SaveOutcome& lastSaveOutcome();
+// The file the last successful load read, as it was then.
+const FileStamp& lastLoadStamp();
 
 // The file's 16-bit checksum (CRC polynomial 0x1021, bytes 128 and 129 left out, read in
 // 16384-byte blocks); 0 when the file cannot be opened.

@@ -130,16 +130,16 @@ uint8_t writeTo(std::string_view path, const ShortString& libraryPath, const Ope
     LibraryCopy copy;
     copy.replacedIndex = open.index;
     copy.replacedText = open.text;
-    copy.mode = recoveryMode(libraryPath);
-    copy.newFileOnly = newFile;
+    copy.options.newMode = recoveryMode(libraryPath);
+    copy.options.newFileOnly = newFile;
     const uint8_t status = saveLibraryCopy(path, libraryLanguage(), copy);
     statusCode() = statusDone;
     taken = copy.nameTaken;
     return status;
 }
 
-// The first free name of the first place that takes a file becomes this program's.
-bool claimNewFile(const ShortString& libraryPath, const OpenText& open) {
+// Writes to the first free name of the first place that takes a file; false when none did.
+bool claimNewFile(const ShortString& libraryPath, const OpenText& open, FilePath& claimed) {
     Place place;
     PlaceScan scan;
     for (int p = 0; p < placeCount; ++p) {
@@ -152,7 +152,7 @@ bool claimNewFile(const ShortString& libraryPath, const OpenText& open) {
             bool taken = false;
             const uint8_t status = writeTo(path.view(), libraryPath, open, true, taken);
             if (status == statusDone) {
-                state.owned = path;
+                claimed = path;
                 return true;
             }
             if (status == statusNoMemory) return false;
@@ -178,7 +178,15 @@ bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open) {
         // copy stays where it is, and the next place that takes one gets the new one.
         state.owned = FilePath{};
     }
-    return claimNewFile(libraryPath, open);
+    return claimNewFile(libraryPath, open, state.owned);
+}
+
+ShortString writeRecoveryFile(const ShortString& libraryPath) {
+    FilePath written;
+    if (!claimNewFile(libraryPath, OpenText{}, written)) return {};
+    if (written.length <= 255) return ShortString(written.view());
+    fileRemove(written.view());
+    return {};
 }
 
 std::string_view ownedRecoveryFile() { return state.owned.view(); }

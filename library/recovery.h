@@ -29,6 +29,10 @@ struct OpenText {
 // bits (and read and write for its owner, who rewrites it). False when no place took it
 // or memory ran out.
 bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open);
+// A recovery file of its own beside the one this program keeps, for a save that writes
+// its file in place: the library as it is, under the first free name of the first place
+// that takes one. Its path, or "" when none took it (or the path would pass 255 bytes).
+ShortString writeRecoveryFile(const ShortString& libraryPath);
 // The recovery file this program owns; "" for none.
 std::string_view ownedRecoveryFile();
 // A recovered file is taken over: kept up to date from now on, and removed with the rest.
