@@ -8,8 +8,9 @@
 
 namespace {
 
-constexpr int64_t confirmedDelay = 250;  // ms from a confirmed change to its write
-constexpr int64_t restDelay = 500;       // ms a typed text rests before it is written
+// Short enough that a write delayed by a busy machine still ends within the second.
+constexpr int64_t confirmedDelay = 100;  // ms from a confirmed change to its write
+constexpr int64_t restDelay = 300;       // ms a typed text rests before it is written
 
 struct OpenEdit {
     InputLine* field = nullptr;  // the library field of the running edit dialog, or none

@@ -18,9 +18,9 @@ void forgetOpenEdit();
 OpenText openEditText();
 
 // The wait hook of the input layer (events.h): keeps the recovery file up to date. A
-// confirmed change is kept a quarter of a second after it, a text typed in the open edit
-// dialog once it has rested for half a second; both within a second, however the program
-// is ended after that. With nothing pending it asks for no wake-up, so that the idle
+// confirmed change is kept a tenth of a second after it, a text typed in the open edit
+// dialog once it has rested for 0.3 seconds; both within a second, however the program is
+// ended after that. With nothing pending it asks for no wake-up, so that the idle
 // program makes no system call. Without unsaved work the recovery file is removed.
 int64_t keepUnsavedWorkUpToDate(int64_t now);
 

@@ -222,9 +222,20 @@ bool writeLibrary(FileHandle& file, uint8_t** copies, const ShortString& languag
         offset += copies[i][0] + 1u;
     }
     if (!fileWrite(file, table, 2u * m.stringCount)) return false;
-    for (int i = 0; i < m.stringCount; ++i)
-        if (!fileWrite(file, copies[i], copies[i][0] + 1u)) return false;
-    return true;
+    // The records gathered into few writes: a save, a recovery file above all, is then
+    // a handful of system calls, not one per string.
+    uint8_t gathered[8192];
+    std::size_t used = 0;
+    for (int i = 0; i < m.stringCount; ++i) {
+        const std::size_t length = copies[i][0] + 1u;
+        if (used + length > sizeof gathered) {
+            if (!fileWrite(file, gathered, used)) return false;
+            used = 0;
+        }
+        std::memcpy(gathered + used, copies[i], length);
+        used += length;
+    }
+    return fileWrite(file, gathered, used);
 }
 
 // The reason of a failed write, taken before the clean-up can change errno.

@@ -101,6 +101,14 @@ struct CrashLine {
 CrashLine crashLines[2];
 volatile sig_atomic_t crashLineIndex = 0;  // which of crashLines is current
 
+// The line of an end: to the terminal, or on standard error when the terminal is gone
+// (its input ended, or it no longer takes what is written: hung up while the program was
+// stopped, say). Async-signal-safe with a prepared line.
+void writeEndLine(const char* bytes, size_t length) {
+    if (!terminalGone && termWriteAll(termOutputFd(), bytes, length)) return;
+    if (terminalGone || termOutputFd() != STDERR_FILENO) termWriteAll(STDERR_FILENO, bytes, length);
+}
+
 // ---- restore (async-signal-safe) ----
 
 long long nowMilliseconds() { return termMonotonicMilliseconds(); }
@@ -266,7 +274,7 @@ void onCrash(int sig) {
         termHurryBegin(endWriteMilliseconds);
         giveBack(true);
         const CrashLine& line = crashLines[crashLineIndex];
-        if (line.length) termWriteAll(terminalGone ? STDERR_FILENO : termOutputFd(), line.bytes, line.length);
+        if (line.length) writeEndLine(line.bytes, line.length);
     }
     dieOf(sig);
 }
@@ -444,20 +452,23 @@ size_t consoleBytes(uint8_t c, bool crlf, char* out) {
     return 1;
 }
 
-void writeConsole(int fd, std::string_view text) {
+// False when not all of it could be written.
+bool writeConsole(int fd, std::string_view text) {
     // Raw mode turned output processing off, so the line end is written whole.
     bool crlf = rawActive != 0;
     char out[1024];
     size_t n = 0;
+    bool written = true;
     for (char raw : text) {
         if (n + 4 > sizeof out) {
-            termWriteAll(fd, out, n);
+            written = termWriteAll(fd, out, n) && written;
             n = 0;
         }
         n += consoleBytes(static_cast<uint8_t>(raw), crlf, out + n);
     }
-    termWriteAll(fd, out, n);
+    return termWriteAll(fd, out, n) && written;
 }
+
 
 // An end signal, or a terminal that went away: the program's end hook keeps what it can,
 // the terminal is given back without waiting on it, one console line says what was kept
@@ -473,8 +484,10 @@ void writeConsole(int fd, std::string_view text) {
     giveBack(true);
     term.fullScreen = false;
     if (!line.empty()) {
-        line.append('\n');
-        writeConsole(terminalGone ? STDERR_FILENO : termOutputFd(), line.view());
+        // Prepared as the crash line is: the same conversion, with raw mode off by now.
+        terminalSetCrashLine(line.view());
+        const CrashLine& prepared = crashLines[crashLineIndex];
+        writeEndLine(prepared.bytes, prepared.length);
     }
     dieOf(sig);
 }

@@ -344,3 +344,30 @@ TEST(EndSignals, IgnoredStopStaysIgnored) {
     ASSERT_TRUE(ptyWaitExit(s, waitMs));
     expectGivenBack(s);
 }
+
+// Ctrl-Z, and then the terminal goes away while the editor is stopped (the shell hangs up
+// its jobs and wakes the stopped ones): the unsaved work, what is typed in the open edit
+// dialog included, is kept and named as at a hang-up.
+TEST(EndSignals, StoppedEditorWhoseTerminalGoesAway) {
+    EditedSession e;
+    writeLibrary(e.copy.dir / "GERMAN.VLT");
+    ASSERT_TRUE(ptyStart(e.s, {"/bin/bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "HISTFILE=/dev/null"},
+                         e.copy.dir.string()));
+    ASSERT_TRUE(ptyWaitText(e.s, "$", waitMs)) << ptyScreenText(e.s);
+    ptySend(e.s, "./vltedit GERMAN.VLT 2>errors.txt\r");
+    ASSERT_TRUE(ptyWaitText(e.s, "DEUTSCH (GERMAN.VLT)", waitMs)) << ptyScreenText(e.s);
+    ptySend(e.s, "\r");
+    ASSERT_TRUE(ptyWaitText(e.s, " Edit ", waitMs)) << ptyScreenText(e.s);
+    ptySend(e.s, "\x1b[1;5H" "Neu Text 0" "\x1a");  // Ctrl-Home, the text, and at once Ctrl-Z
+    ASSERT_TRUE(ptyWaitText(e.s, "Stopped", waitMs)) << ptyScreenText(e.s);
+    EXPECT_FALSE(e.s.altScreen);
+    ptyHangUp(e.s);
+    const fs::path errors = e.copy.dir / "errors.txt";
+    std::string line;
+    ASSERT_TRUE(ptyWaitUntil(e.s, [&] {
+        std::ifstream in(errors);
+        return static_cast<bool>(std::getline(in, line));
+    }, waitMs));
+    EXPECT_EQ(line, "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save");
+    EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT.save"), "Neu Text 0|DEUTSCH");
+}

@@ -199,6 +199,16 @@ public:
         }
     }
 
+    // A string's values with the milliseconds before the end at which they were seen.
+    static std::string historyText(const std::vector<Value>& values, uint64_t endedAt) {
+        std::string text;
+        for (const Value& v : values)
+            text += "\"" + v.text + "\" " +
+                    (v.seenAt == UINT64_MAX ? std::string("unseen") : std::to_string(static_cast<long long>(endedAt - v.seenAt))) +
+                    " ms; ";
+        return text;
+    }
+
     // The recovery file against the history: each string as it stood a second before the
     // end, or a value it took after that. Returns whether the next start must offer it.
     bool check(const Trial& t, int trial, uint64_t endedAt) {
@@ -223,7 +233,7 @@ public:
             if (!wasOriginal) mustBeThere = true;
             if (!present) continue;
             EXPECT_TRUE(found) << "trial " << trial << ", string " << i << ": \"" << strings[i] << "\", due \""
-                               << t.history[i][first].text << "\"";
+                               << t.history[i][first].text << "\"; " << historyText(t.history[i], endedAt);
             if (strings[i] != original(i)) ++changedStrings;
         }
         if (mustBeThere) {
