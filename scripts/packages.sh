@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with "test", testing) needs, only those missing.
 set -euo pipefail
-want=(g++ cmake make pkg-config libncurses-dev libunistring-dev)
-if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen locales vim gettext man-db groff-base); fi
+want=(g++ cmake make pkg-config libncurses-dev libunistring-dev libhunspell-dev)
+if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen locales vim gettext man-db groff-base hunspell-de-de hunspell-en-us); fi
 # The fuzz targets of scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 if [ "${1:-}" = fuzz ]; then want+=(clang libclang-rt-dev); fi
 missing=()
