@@ -4,6 +4,7 @@
 #include "dialogs/dialog.h"
 #include "library/colours.h"
 #include "screen/screen.h"
+#include "spell/spelling.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ void CheckedInputLine::showChecks() {
     checksShown = true;
     checkedText = getText();
 
-    const CheckResult result = checkLibraryString(stringIndex, checkedText);
+    CheckResult result = checkLibraryString(stringIndex, checkedText);
+    addSpellingFindings(stringIndex, checkedText, result);
     bool tooLong = false;
     for (int i = 0; i < result.count; ++i) tooLong = tooLong || result.findings[i].kind == findingTooLong;
 

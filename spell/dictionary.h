@@ -19,6 +19,8 @@ struct DictionaryFiles {
     FilePath aff, dic;
 };
 bool findDictionary(std::string_view name, DictionaryFiles& files);
+// Those places in a few words, for the messages that say none was found.
+constexpr const char* dictionaryPlaces = "DICPATH, ~/.local/share/hunspell, /usr/share/hunspell, /usr/share/myspell";
 
 // Closes the open dictionary first. False, with none open, when the name is not valid,
 // not found, or its encoding is one this system cannot convert to.

@@ -182,10 +182,12 @@ TEST_F(SpellingTest, SuggestionsComeBackInCodePage437) {
     requestDictionary("de_DE");
     ASSERT_TRUE(spellingReady());
     ShortString suggestions[5];
-    const int n = dictionarySuggestions(ShortString("Oberflache"), suggestions, 5);
+    ASSERT_GT(dictionarySuggestions(ShortString("Gr\x94sse"), suggestions, 5), 0);
+    EXPECT_EQ(suggestions[0].str(), "Gr\x94\xe1" "e");  // ö and ß
+    const int n = dictionarySuggestions(ShortString("Hilfee"), suggestions, 3);
     std::vector<std::string> all;
     for (int i = 0; i < n; ++i) all.push_back(suggestions[i].str());
-    EXPECT_NE(std::find(all.begin(), all.end(), "Oberfl\x84" "che"), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"Hilfe", "Hilfen", "Hilfe-"}));  // at most as many as asked for
 }
 
 TEST_F(SpellingTest, ADictionaryInAnotherEncodingIsAskedInIt) {
