@@ -2,6 +2,7 @@
 
 #include "app/editor_common.h"
 #include "dialogs/dialog.h"
+#include "events/events.h"
 #include "library/colours.h"
 #include "screen/screen.h"
 #include "spell/spelling.h"
@@ -51,6 +52,11 @@ CheckedInputLine newCheckedInputLine(uint16_t index, uint8_t limit, uint8_t x, u
 }
 
 void CheckedInputLine::handleKey(uint16_t key) {
+    if (key == keyF7) {
+        code = codeDone;
+        value = resultSpellingWanted;
+        return;
+    }
     InputLine::handleKey(key);
     if (checksShown && !(getText() == checkedText)) showChecks();
 }
