@@ -68,7 +68,9 @@ bool saveUnder(const ShortString& name, bool nameWhole, const ShortString& langu
     const uint8_t status = refused ? uint8_t{statusWriteError} : saveLibrary(name, language);
     switch (status) {
         case statusDone: {
+            // A new language is a change to undo like any other; the library is then as written.
             setLibraryLanguage(language);
+            markLibrarySaved();
             ShortString& fileName = libraryFileName();
             fileName = name;
             fileName.cutTo(fileNameLength);
