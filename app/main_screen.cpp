@@ -18,6 +18,7 @@
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/library.h"

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/short_string.h"
+
 namespace {
 
 // ---- paths ---------------------------------------------------------------------------
@@ -321,10 +323,7 @@ bool homeDirectory(FilePath& home) {
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
+        if (upcaseChar(static_cast<uint8_t>(a[i])) != upcaseChar(static_cast<uint8_t>(b[i]))) return false;
     }
     return true;
 }

@@ -21,6 +21,7 @@
 #include "app/startup.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/file_names.h"
@@ -29,6 +30,7 @@
 #include "library/reference.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 #include "screen/windows.h"
 
 namespace dialog_test {
