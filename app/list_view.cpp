@@ -1,11 +1,12 @@
 #include "app/list_view.h"
 
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/library.h"
 #include "library/reference.h"
-#include "platform/clock.h"
+#include "platform/pause.h"
 #include "screen/screen.h"
 #include "screen/scroll.h"
 

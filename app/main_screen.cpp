@@ -15,9 +15,11 @@
 #include "app/program_name.h"
 #include "app/spelling_box.h"
 #include "app/startup_messages.h"
+#include "app/undo.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/library.h"
@@ -55,6 +57,9 @@ void dispatchKey(uint16_t key) {
         case keyAltG: goToDialog(); break;
         case keyF1: showHelpBox(); break;
         case keyF7: spellLibraryFromSelection(); break;
+        case keyAltU:
+        case keyAltBackspace: undoChange(); break;
+        case keyAltY: redoChange(); break;
         default: break;
     }
 }

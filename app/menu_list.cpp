@@ -2,6 +2,7 @@
 
 #include "app/editor_common.h"
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
 #include "screen/screen.h"

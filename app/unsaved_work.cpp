@@ -1,6 +1,5 @@
 #include "app/unsaved_work.h"
 
-#include "app/edit_dialog.h"
 #include "app/editor_common.h"
 #include "app/file_dialogs.h"
 #include "app/memory_reserve.h"

@@ -16,6 +16,7 @@
 #include "platform/term_io.h"
 #include "platform/term_session.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 #include "screen/windows.h"
 
 namespace {

@@ -4,8 +4,9 @@
 
 #include "dialogs/dialog_draw.h"
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
-#include "platform/clock.h"
+#include "platform/pause.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
 #include "screen/scroll.h"
@@ -86,8 +87,7 @@ ShortString withoutMarker(const ShortString& text) {
 uint16_t hotKeyOf(const ShortString& label) {
     int p = hotKeyMarker(label);
     if (p == 0 || p == label.length()) return 0;
-    uint8_t ch = label.at(p);
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
+    uint8_t ch = upcaseChar(label.at(p));
     if (ch < '0' || ch > 'Z') return 0;
     return hotKeyTable[ch - '0'];
 }

@@ -2,9 +2,7 @@
 
 #include <new>
 
-#include "events/capture.h"
 #include "platform/heap.h"
-#include "platform/term_input.h"
 
 // ==== State =============================================================================
 
@@ -107,56 +105,4 @@ std::uint8_t kindSlot(std::uint16_t kind) {
         ++shifts;
     }
     return static_cast<std::uint8_t>(shifts + 1);
-}
-
-// ==== Taking events =====================================================================
-
-namespace {
-
-// k's stamp is not later than m's. Compared as a difference, so that events queued across
-// the moment the 32-bit count wraps keep their order.
-bool notLater(const EventRecord& k, const EventRecord& m) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(k.time) - static_cast<std::uint32_t>(m.time)) <= 0;
-}
-
-bool bothEmpty(const EventState& s) {
-    return s.keyboardQueue->head == s.keyboardQueue->tail && s.mouseQueue->head == s.mouseQueue->tail;
-}
-
-}  // namespace
-
-EventRecord takeEvent() {
-    EventState& s = events();
-    if (s.keyboardQueue == nullptr || s.mouseQueue == nullptr) return noEvent();
-    takeInInput(false);
-    while (bothEmpty(s)) {
-        // Asleep until the terminal sends something, a pending Esc is due, or a signal.
-        readTerminalInput(-1);
-        takeInInput(false);
-    }
-    EventRecord m = queuePeek(*s.mouseQueue);
-    EventRecord k = queuePeek(*s.keyboardQueue);
-    // An empty queue never wins, whatever time stamp the other head carries.
-    if (k.kind != kindNone && (m.kind == kindNone || notLater(k, m))) return queueTake(*s.keyboardQueue);
-    return queueTake(*s.mouseQueue);
-}
-
-EventRecord peekEvent() {
-    EventState& s = events();
-    if (s.keyboardQueue == nullptr || s.mouseQueue == nullptr) return noEvent();
-    takeInInput(true);
-    EventRecord m = queuePeek(*s.mouseQueue);
-    EventRecord k = queuePeek(*s.keyboardQueue);
-    if (m.kind == kindNone) return k;
-    return k.kind != kindNone && notLater(k, m) ? k : m;
-}
-
-EventRecord waitEvent(std::uint16_t mask) {
-    for (;;) {
-        EventRecord e = takeEvent();
-        if (e.kind == kindNone) return e;  // the input layer is not running
-        EventHook& hook = eventHooks(kindSlot(e.kind));
-        if (hook.active && hook.handler != nullptr) hook.handler(e);
-        if ((e.kind & mask) != 0) return e;
-    }
 }

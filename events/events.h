@@ -201,13 +201,3 @@ EventHook& eventHooks(int slot);  // slot 1 to 16
 
 // Number, counted from 1, of the highest set bit of kind: 1 -> 1, 256 -> 9, 1024 -> 11.
 std::uint8_t kindSlot(std::uint16_t kind);
-
-// ---- Taking events --------------------------------------------------------------------
-// Waits (asleep in poll()) until either queue holds an event, then removes and returns the
-// earlier queue head; equal time stamps give the keyboard event first.
-EventRecord takeEvent();
-// What takeEvent would return next, without removing it; takes in input that is already
-// pending but never waits. The no-event record when both queues are empty.
-EventRecord peekEvent();
-// Takes events until one whose kind is in mask comes, and returns it; the others are lost.
-EventRecord waitEvent(std::uint16_t mask);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     directory = pattern;
     useOwnPath(directory + "/vltedit");
+    // A colour file of the user's own would be read first: there is none in /proc.
+    ::setenv("XDG_CONFIG_HOME", "/proc/no-config", 1);
     std::atexit(removeDirectory);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -117,6 +118,7 @@ bool archiveSeeds(const Bytes& referenceItem, const Bytes& lengthItem) {
 bool colourSeeds() {
     std::string dir = dirOf("colour_file_fuzz");
     useOwnPath(dir + "/vltedit");
+    ::setenv("XDG_CONFIG_HOME", "/proc/no-config", 1);  // so the saves land beside the program
     colourSchemeReset();
     if (saveColourFile() != statusDone) return false;
     Bytes defaults = readFile(colourFilePath());

@@ -1,11 +1,9 @@
 #include "library/colours.h"
 
-#include <climits>
-#include <cstring>
-
 #include "library/library.h"
 #include "platform/files.h"
 #include "platform/own_path.h"
+#include "platform/user_directories.h"
 
 namespace {
 
@@ -40,47 +38,95 @@ const char* colourEntryName(int entry) { return entry >= 0 && entry < colourEntr
 
 void colourSchemeReset() { scheme = ColourScheme{}; }
 
+void colourSchemeMonochrome() {
+    scheme.headLine = 0x70;
+    scheme.statusline = 0x70;
+    scheme.strings = 0x07;
+    scheme.scrollbar = 0x70;
+    scheme.selectbar = 0x70;
+    scheme.menues = 0x70;
+    scheme.menuselectbar = 0x07;
+    scheme.menuhighlight = 0x0F;  // bright: hot letters still show on the normal bar
+}
+
 namespace {
 
 // Beside the executable; where the program cannot learn its own path, in the current
 // directory. Built without the standard library's allocator, so that the colours load and
 // save when memory is too short for anything but a fixed buffer.
-bool colourPathInto(char (&path)[PATH_MAX]) {
-    const std::string_view directory = ownDirectory();
-    if (directory.size() + sizeof colourFileName > sizeof path) return false;
-    std::memcpy(path, directory.data(), directory.size());
-    std::memcpy(path + directory.size(), colourFileName, sizeof colourFileName);
-    return true;
+bool colourPathInto(FilePath& path) { return path.assign(ownDirectory()) && path.append(colourFileName); }
+
+// The user's own: $XDG_CONFIG_HOME/vltedit/, by default ~/.config/vltedit/.
+bool userColourDirectoryInto(FilePath& path) {
+    return userBaseDirectory(path, "XDG_CONFIG_HOME", ".config") && path.append("/vltedit");
+}
+
+bool userColourPathInto(FilePath& path) {
+    return userColourDirectoryInto(path) && path.append("/") && path.append(colourFileName);
+}
+
+// Status 1 when the file cannot be opened, else what its bytes give.
+uint8_t readColourFile(const FilePath& path) {
+    FileHandle file;
+    if (!fileOpenRead(file, path.view())) return statusNotFound;
+    if (fileSize(file) != colourEntryCount) {
+        fileClose(file);
+        return statusCorrupt;
+    }
+    uint8_t bytes[colourEntryCount];
+    long n = fileRead(file, bytes, sizeof bytes);
+    fileClose(file);
+    for (long i = 0; i < n; ++i) colourEntry(static_cast<int>(i)) = bytes[i];
+    return n == colourEntryCount ? statusDone : statusReadError;
+}
+
+bool writeColourFile(const FilePath& path) {
+    uint8_t bytes[colourEntryCount];
+    for (int i = 0; i < colourEntryCount; ++i) bytes[i] = colourEntry(i);
+    SafeSave save;
+    if (!beginSafeSave(save, path.view())) return false;
+    if (!fileWrite(save.file, bytes, sizeof bytes)) {
+        abandonSafeSave(save);
+        return false;
+    }
+    return commitSafeSave(save);
+}
+
+// Where the program's directory takes no file (an installed editor), the user's own
+// directory is made for it.
+bool writeUserColourFile() {
+    FilePath directory, path;
+    return userColourDirectoryInto(directory) && makeDirectories(directory.view()) && userColourPathInto(path) &&
+           writeColourFile(path);
 }
 
 }  // namespace
 
 std::string colourFilePath() { return std::string(ownDirectory()) + colourFileName; }
 
-uint8_t loadColourFile() {
-    char path[PATH_MAX];
-    FileHandle file;
-    if (!colourPathInto(path) || !fileOpenRead(file, path)) return finish(statusNotFound);
-    if (fileSize(file) != colourEntryCount) {
-        fileClose(file);
-        return finish(statusCorrupt);
-    }
-    uint8_t bytes[colourEntryCount];
-    long n = fileRead(file, bytes, sizeof bytes);
-    fileClose(file);
-    for (long i = 0; i < n; ++i) colourEntry(static_cast<int>(i)) = bytes[i];
-    return finish(n == colourEntryCount ? statusDone : statusReadError);
+std::string userColourFilePath() {
+    FilePath path;
+    return userColourPathInto(path) ? std::string(path.view()) : std::string();
 }
 
+// The user's own file first; the one beside the program only when the user has none.
+uint8_t loadColourFile() {
+    FilePath path;
+    uint8_t status = statusNotFound;
+    if (userColourPathInto(path)) status = readColourFile(path);
+    if (status == statusNotFound && colourPathInto(path)) status = readColourFile(path);
+    return finish(status);
+}
+
+// Saved where the next start reads first: the user's own file when there is one (it hides
+// the other), else beside the program, else the user's own.
 uint8_t saveColourFile() {
-    uint8_t bytes[colourEntryCount];
-    for (int i = 0; i < colourEntryCount; ++i) bytes[i] = colourEntry(i);
-    char path[PATH_MAX];
-    SafeSave save;
-    if (!colourPathInto(path) || !beginSafeSave(save, path)) return finish(statusWriteError);
-    if (!fileWrite(save.file, bytes, sizeof bytes)) {
-        abandonSafeSave(save);
-        return finish(statusWriteError);
+    FilePath path;
+    bool written;
+    if (userColourPathInto(path) && fileExists(path.view())) {
+        written = writeColourFile(path);
+    } else {
+        written = (colourPathInto(path) && writeColourFile(path)) || writeUserColourFile();
     }
-    return finish(commitSafeSave(save) ? statusDone : statusWriteError);
+    return finish(written ? statusDone : statusWriteError);
 }

@@ -1,4 +1,4 @@
-// The eight screen colours and the colour file "ZADIZAR.COL" beside the executable.
+// The eight screen colours and the colour file "ZADIZAR.COL".
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,6 +20,10 @@ ColourScheme& colourScheme();
 uint8_t& colourEntry(int entry);        // entry 0 (HeadLine) to 7 (Menuhighlight) of the scheme
 const char* colourEntryName(int entry);  // "HeadLine" .. "Menuhighlight"
 void colourSchemeReset();               // back to the defaults
+// For a monochrome display: normal and reverse, so that every bar stands out from what it
+// lies on (the list, the head and status lines and the boxes reverse against the normal
+// list rows, the selected entries and the focus normal against reverse boxes).
+void colourSchemeMonochrome();
 
 // Colour names by colour number 0 to 15 (foreground bits 0-3, background bits 4-6).
 constexpr const char* colourNames[16] = {
@@ -27,6 +31,11 @@ constexpr const char* colourNames[16] = {
     "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White",
 };
 
-std::string colourFilePath();  // the running program's directory + "ZADIZAR.COL"
-uint8_t loadColourFile();      // status 0, 1 (missing), 2 (not 8 bytes), 3 (short read)
-uint8_t saveColourFile();      // status 0 or 4; written through a temporary file
+// Two colour files: the user's own ($XDG_CONFIG_HOME/vltedit/, by default ~/.config/vltedit/)
+// and the one beside the program. The load reads the user's own and, when it is missing,
+// the other. The save writes the user's own when it exists; otherwise the one beside the
+// program, and where that directory takes no file, the user's own, making its directory.
+std::string colourFilePath();      // the running program's directory + "ZADIZAR.COL"
+std::string userColourFilePath();  // the user's own, "" when no home directory is known
+uint8_t loadColourFile();          // status 0, 1 (neither there), 2 (not 8 bytes), 3 (short read)
+uint8_t saveColourFile();          // status 0 or 4; written through a temporary file

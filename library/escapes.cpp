@@ -29,7 +29,7 @@ int decodeEscapeAt(const ShortString& notation, std::size_t i, std::size_t& next
     const uint8_t after = notation.at(i + 1);
     next = i + 2;
     if ((after >= 'A' && after <= 'Z') || (after >= 'a' && after <= 'z'))
-        return (after >= 'a' ? after - 32 : after) - 64;
+        return upcaseChar(after) - 64;
     if (after == '$') return '$';
     if (after == '_') return 13;
     if (after < '0' || after > '9') return -1;  // "$" with anything else stands for nothing

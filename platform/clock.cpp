@@ -2,8 +2,6 @@
 
 #include <time.h>
 
-#include "platform/term_input.h"
-#include "platform/term_session.h"
 
 namespace {
 
@@ -15,7 +13,6 @@ std::int64_t rawMilliseconds() {
 
 struct ClockState {
     std::int64_t origin = rawMilliseconds();  // the moment the clock was first read
-    void (*pauseHandler)(int ms) = nullptr;   // set by tests only
 };
 
 ClockState& clockState() {
@@ -28,19 +25,3 @@ ClockState& clockState() {
 std::int64_t monotonicMilliseconds() { return rawMilliseconds() - clockState().origin; }
 
 std::int32_t tickCount() { return static_cast<std::int32_t>(monotonicMilliseconds()); }
-
-void setPauseHandler(void (*handler)(int ms)) { clockState().pauseHandler = handler; }
-
-void pauseMilliseconds(int ms) {
-    if (clockState().pauseHandler) {
-        clockState().pauseHandler(ms);
-        return;
-    }
-    std::int64_t end = monotonicMilliseconds() + (ms > 0 ? ms : 0);
-    terminalFlush();
-    for (;;) {
-        std::int64_t left = end - monotonicMilliseconds();
-        if (left <= 0) return;
-        readTerminalInput(static_cast<int>(left));
-    }
-}

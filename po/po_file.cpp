@@ -558,8 +558,7 @@ void readHeader(ImportState& s, const Entry& e) {
                 problem(s, e.stringLine, "the language name holds %s, which code page 437 does not have", what);
                 continue;
             }
-            for (std::size_t i = 0; i < language.length(); ++i)
-                if (language.chars()[i] >= 'a' && language.chars()[i] <= 'z') language.chars()[i] -= 32;
+            language = upcaseText(language);
             language.cutTo(12);
             s.language = language;
         } else if (sameIgnoringCase(name, "Content-Type")) {

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "platform/term_session.h"
-#include "screen/scroll.h"
-#include "screen/windows.h"
 
 namespace {
 
@@ -41,14 +39,13 @@ uint8_t windowBottom() { return screen.windowBottom; }
 uint8_t hardwareCursorX() { return screen.hardwareCursorX; }
 uint8_t hardwareCursorY() { return screen.hardwareCursorY; }
 
-void resetScreen(bool colour) {
+void clearCellBuffer(bool colour) {
     screen = ScreenState{};
     screen.colourDisplay = colour;
     clearBuffer();
-    resetWindowStack();
 }
 
-void startScreen() {
+void startCellBuffer() {
     TerminalInfo info = terminalStart();
     screen = ScreenState{};
     // The program's screen is 80 by 25 whatever the terminal says; it is shown top-left.
@@ -62,8 +59,6 @@ void startScreen() {
     setCursorPos(info.cursorX, info.cursorY);
     setWindow(0, 0, static_cast<uint8_t>(screen.screenColumns - 1),
               static_cast<uint8_t>(screen.screenRows - 1));
-    resetWindowStack();
-    deviceOpen();
     moveCursor(screen.hardwareCursorX, screen.hardwareCursorY);
 }
 

@@ -40,14 +40,16 @@ uint8_t windowBottom();
 uint8_t hardwareCursorX();
 uint8_t hardwareCursorY();
 
-// Start-up: geometry and display kind from the terminal layer, the whole screen as the
-// current window, the window stack's id map cleared, standard output bound to the window
-// text device, the text cursor where the visible cursor is. Runs once, first of all.
-void startScreen();
+// The attribute of a blank screen and of everything the text device writes: light grey
+// on black.
+constexpr uint8_t textAttr = 0x07;
 
-// Tests: a fresh screen of blanks in attribute 07h without any terminal, the
-// window stack emptied (its blocks are not given back: call heapReset beside it).
-void resetScreen(bool colour = true);
+// The cell buffer from the terminal's answers: geometry and display kind, the whole screen
+// as the current window, the text cursor where the visible cursor is. startScreen
+// (screen/screen_start.h) brings the rest of the layer up around it.
+void startCellBuffer();
+// Tests: a fresh buffer of blanks in textAttr without any terminal.
+void clearCellBuffer(bool colour);
 
 // Window-relative coordinates, modulo 256; negative offsets are allowed.
 uint8_t winX(int16_t dx);

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-// The attribute of everything the text device writes: light grey on black.
-constexpr uint8_t textAttr = 0x07;
 // Given as the fill attribute of a scroll: move the cells, clear nothing.
 constexpr uint8_t scrollNoFill = 0xFF;
 
@@ -23,5 +21,4 @@ void scrollRegionRight(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n
 // Standard output reaches it through consoleWrite (screen/console.h).
 bool deviceOpen();
 bool deviceWrite(std::string_view characters);
-bool deviceClose();
 bool deviceIsOpen();  // standard output is bound to the device (after startScreen)

@@ -6,7 +6,6 @@ namespace {
 
 bool isAsciiDigit(int c) { return c >= '0' && c <= '9'; }
 bool isAsciiLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-uint8_t foldAscii(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
 // The text decoded, with the notation's place of every character; "~" is left out, so
 // the letters either side of it meet.
@@ -98,7 +97,7 @@ bool hasWordIgnoringCase(const SpellWords& words, const ShortString& word) {
         const SpellWord& w = words.words[i];
         if (w.length != word.length()) continue;
         int k = 0;
-        while (k < w.length && foldAscii(words.letters[w.offset + k]) == foldAscii(word.at(k))) ++k;
+        while (k < w.length && upcaseChar(words.letters[w.offset + k]) == upcaseChar(word.at(k))) ++k;
         if (k == w.length) return true;
     }
     return false;

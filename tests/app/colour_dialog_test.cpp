@@ -2,11 +2,13 @@
 // they give, the scheme they change and the cells of the main screen they repaint.
 #include "app/colour_dialog.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "app/boxes.h"
 #include "platform/own_path.h"
+#include "tests/library/test_files.h"
 #include "dialog_session.h"
 
 namespace dialog_test {
@@ -224,19 +226,21 @@ TEST_F(ColourDialogTest, TheNewMenuColourFramesTheNextDialog) {
     EXPECT_EQ(list.attr(12, 8), 0x2E);
 }
 
-// The colour file lives beside the executable; the test moves the program into its own
-// directory for that, and back afterwards.
+// The colour file lives beside the executable, or in the user's configuration directory;
+// the test moves the program and that directory into its own, and back afterwards.
 class ColourSaveTest : public DialogSession {
 protected:
     void SetUp() override {
         DialogSession::SetUp();
         savedOwnPath = ownPath();
+        ::setenv("XDG_CONFIG_HOME", (workDir / "config").c_str(), 1);
     }
     void TearDown() override {
         useOwnPath(savedOwnPath);
         DialogSession::TearDown();
     }
     std::string savedOwnPath;
+    ScopedVariable configHome{"XDG_CONFIG_HOME", nullptr};
 };
 
 TEST_F(ColourSaveTest, SaveWritesTheEightBytesBesideTheProgram) {
@@ -256,8 +260,9 @@ TEST_F(ColourSaveTest, SaveWritesTheEightBytesBesideTheProgram) {
 }
 
 TEST_F(ColourSaveTest, ADirectoryThatCannotBeWrittenShowsTheErrorBox) {
-    // Nobody, not even root, creates files in /proc.
+    // Nobody, not even root, creates files or directories in /proc.
     useOwnPath("/proc/vltedit");
+    ::setenv("XDG_CONFIG_HOME", "/proc/no-config", 1);
     const std::string scheme = schemeBytes();
     pushKey(keyUp);
     pushKey(keyEnter);

@@ -21,13 +21,16 @@
 #include "app/startup.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/file_names.h"
+#include "library/history.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 #include "screen/windows.h"
 
 namespace dialog_test {
@@ -183,7 +186,11 @@ protected:
         return nullptr;
     }
 
-    void setLibraryText(int index, const char* text) { ASSERT_TRUE(replaceLibraryString(index, text)); }
+    // The library as a file held it: nothing to undo.
+    void setLibraryText(int index, const char* text) {
+        ASSERT_TRUE(replaceLibraryString(index, text));
+        historyClear();
+    }
 
     std::filesystem::path workDir;
     std::filesystem::path previousDir;

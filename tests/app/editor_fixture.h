@@ -23,8 +23,10 @@
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/clock.h"
+#include "platform/pause.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 #include "screen/windows.h"
 #include "dialog_session.h"
 

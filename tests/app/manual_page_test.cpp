@@ -34,13 +34,18 @@ TEST(ManualPage, RendersWithoutWarnings) {
     for (const char* part : {"SYNOPSIS", "OPTIONS", "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS", "--check",
                              "--export", "--import", "--language", "--use-fuzzy", "--help", "--version", "Alt-N",
                              "Alt-P", "Alt-F", "F3", "Alt-G", "Home, End", "F1", "F10", "Alt-S", "Alt-I",
-                             "ZADIZAR.COL", ".save", "UNKNOWN.VLT.save", "TERM", "COLORTERM", "NO_COLOR", "LC_ALL"})
+                             "ZADIZAR.COL", "XDG_CONFIG_HOME", ".save", "UNKNOWN.VLT.save", "TERM", "COLORTERM", "NO_COLOR", "LC_ALL"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
 TEST(ManualPage, InstalledBesideTheProgram) {
     ScratchDir dir;
     ASSERT_EQ(shell("cmake --install '" + std::string(VLT_BUILD_DIR) + "' --prefix '" + dir.path + "' >/dev/null"), 0);
-    EXPECT_EQ(readText(dir.file("share/man/man1/vltedit.1")), readText(page));
+    // Compressed, as Debian wants manual pages.
+    ASSERT_EQ(shell("gzip -dc '" + dir.file("share/man/man1/vltedit.1.gz") + "' >'" + dir.file("page") + "'"), 0);
+    EXPECT_EQ(readText(dir.file("page")), readText(page));
     EXPECT_TRUE(std::filesystem::exists(dir.file("bin/vltedit")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("share/bash-completion/completions/vltedit")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("share/doc/vltedit/copyright")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("share/doc/vltedit/changelog.gz")));
 }

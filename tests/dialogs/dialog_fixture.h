@@ -12,9 +12,11 @@
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 #include "screen/windows.h"
 
 class DialogTest : public ::testing::Test {

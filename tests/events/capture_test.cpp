@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "events/event_source.h"
 #include "events/events.h"
 #include "platform/clock.h"
+#include "platform/pause.h"
 #include "platform/heap.h"
 #include "platform/term_input.h"
 #include "platform/term_session.h"

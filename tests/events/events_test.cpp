@@ -1,4 +1,5 @@
 // Event queues and the calls that take, peek and wait for events.
+#include "events/event_source.h"
 #include "events/events.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "library/library.h"
@@ -24,12 +25,20 @@ protected:
     void SetUp() override {
         colourSchemeReset();
         useOwnPath(dir.file("vltedit"));
+        // The user's own colour file in a directory of the test, not yet made.
+        ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
     }
     void TearDown() override {
         colourSchemeReset();
         setOwnPath(nullptr);
     }
+    std::string userFile() const { return dir.file("config/vltedit/ZADIZAR.COL"); }
+    void writeUserFile(const Bytes& bytes) const {
+        std::filesystem::create_directories(dir.file("config/vltedit"));
+        writeBytes(userFile(), bytes);
+    }
     ScratchDir dir;
+    ScopedVariable configHome{"XDG_CONFIG_HOME", nullptr};
 };
 
 }  // namespace
@@ -91,10 +100,79 @@ TEST_F(Colours, SaveThenLoadGivesTheSameBytes) {
     EXPECT_EQ(schemeBytes(), chosen);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"ZADIZAR.COL"});
 
-    useOwnPath(dir.file("no/such/dir/vltedit"));
+    // Neither beside the program nor in the user's directory: nobody, not even root,
+    // creates files or directories in /proc.
+    useOwnPath("/proc/vltedit");
+    ::setenv("XDG_CONFIG_HOME", "/proc/no-config", 1);
     EXPECT_EQ(saveColourFile(), statusWriteError);
     EXPECT_EQ(statusCode(), statusWriteError);
     EXPECT_EQ(schemeBytes(), chosen);
+}
+
+TEST_F(Colours, TheUsersOwnFileIsReadFirst) {
+    const Bytes beside(8, 0x11), own(8, 0x22);
+    struct Case {
+        const char* what;
+        bool withBeside, withOwn;
+        Bytes ownBytes;
+        uint8_t status;
+        Bytes scheme;
+    } cases[] = {
+        {"only beside the program", true, false, {}, statusDone, beside},
+        {"only the user's own", false, true, own, statusDone, own},
+        {"both: the user's own", true, true, own, statusDone, own},
+        {"the user's own damaged", true, true, Bytes(9, 0x22), statusCorrupt, defaults},
+        {"neither", false, false, {}, statusNotFound, defaults},
+    };
+    for (const Case& c : cases) {
+        colourSchemeReset();
+        std::filesystem::remove_all(dir.file("config"));
+        std::filesystem::remove(colourFilePath());
+        if (c.withBeside) writeBytes(colourFilePath(), beside);
+        if (c.withOwn) writeUserFile(c.ownBytes);
+        EXPECT_EQ(loadColourFile(), c.status) << c.what;
+        EXPECT_EQ(schemeBytes(), c.scheme) << c.what;
+    }
+}
+
+TEST_F(Colours, ConfigHomeAndItsDefault) {
+    EXPECT_EQ(userColourFilePath(), userFile());
+    ScopedVariable home("HOME", dir.file("home").c_str());
+    for (const char* unusable : {"", "relative/config"}) {
+        ::setenv("XDG_CONFIG_HOME", unusable, 1);
+        EXPECT_EQ(userColourFilePath(), dir.file("home/.config/vltedit/ZADIZAR.COL")) << unusable;
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(userColourFilePath(), dir.file("home/.config/vltedit/ZADIZAR.COL"));
+}
+
+// A program directory that takes no file sends the save to the user's own directory,
+// made with mode 0700; the next load finds it there.
+TEST_F(Colours, SaveWhereTheProgramsDirectoryTakesNoFile) {
+    useOwnPath("/proc/vltedit");
+    for (int i = 0; i < colourEntryCount; ++i) colourEntry(i) = static_cast<uint8_t>(0x40 + i);
+    const Bytes chosen = schemeBytes();
+    ASSERT_EQ(saveColourFile(), statusDone);
+    EXPECT_EQ(readBytes(userFile()), chosen);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("config/vltedit").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(dir.file("config").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    colourSchemeReset();
+    ASSERT_EQ(loadColourFile(), statusDone);
+    EXPECT_EQ(schemeBytes(), chosen);
+}
+
+// Where the user already has an own file, a save beside the program would be hidden by it
+// at the next start: it goes to the user's own.
+TEST_F(Colours, SaveKeepsToTheUsersOwnFileWhenThereIsOne) {
+    writeUserFile(Bytes(8, 0x22));
+    colourEntry(0) = 0x4A;
+    const Bytes chosen = schemeBytes();
+    ASSERT_EQ(saveColourFile(), statusDone);
+    EXPECT_EQ(readBytes(userFile()), chosen);
+    EXPECT_FALSE(std::filesystem::exists(colourFilePath()));
 }
 
 TEST_F(Colours, FifoAsTheColourFileIsNotReadAndKeepsTheDefaults) {

@@ -35,6 +35,24 @@ struct ScratchDir {
     }
 };
 
+// Sets a variable for one test and puts back what it was.
+struct ScopedVariable {
+    std::string name;
+    bool had = false;
+    std::string was;
+    ScopedVariable(const char* variable, const char* value) : name(variable) {
+        const char* old = std::getenv(variable);
+        had = old != nullptr;
+        if (old) was = old;
+        if (value) ::setenv(variable, value, 1);
+        else ::unsetenv(variable);
+    }
+    ~ScopedVariable() {
+        if (had) ::setenv(name.c_str(), was.c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+};
+
 inline Bytes readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -19,6 +19,7 @@
 #include "platform/term_session.h"
 #include "screen/scroll.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 #include "screen/windows.h"
 
 namespace {

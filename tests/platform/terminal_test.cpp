@@ -13,6 +13,7 @@
 #include "platform/heap.h"
 #include "screen/scroll.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 #include "screen/windows.h"
 
 namespace {

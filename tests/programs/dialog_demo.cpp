@@ -8,6 +8,7 @@
 #include "platform/heap.h"
 #include "screen/console.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 #include "screen/windows.h"
 
 int main() {

@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "platform/heap.h"
 #include "platform/term_session.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 
 namespace {
 

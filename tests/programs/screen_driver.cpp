@@ -26,6 +26,7 @@
 #include "platform/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 #include "screen/scroll.h"
 #include "screen/windows.h"
 

@@ -1,5 +1,6 @@
 // The cell buffer and its drawing primitives.
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "platform/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/heap.h"
 #include "platform/term_session.h"
 #include "screen/screen.h"
+#include "screen/screen_start.h"
 
 namespace {
 

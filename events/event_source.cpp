@@ -1,0 +1,56 @@
+#include "events/event_source.h"
+
+#include "events/capture.h"
+#include "platform/term_input.h"
+
+namespace {
+
+// k's stamp is not later than m's. Compared as a difference, so that events queued across
+// the moment the 32-bit count wraps keep their order.
+bool notLater(const EventRecord& k, const EventRecord& m) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(k.time) - static_cast<std::uint32_t>(m.time)) <= 0;
+}
+
+bool bothEmpty(const EventQueue& keys, const EventQueue& mouse) {
+    return keys.head == keys.tail && mouse.head == mouse.tail;
+}
+
+}  // namespace
+
+EventRecord takeEvent() {
+    EventQueue* keys = keyboardQueue();
+    EventQueue* mouse = mouseQueue();
+    if (keys == nullptr || mouse == nullptr) return noEvent();
+    takeInInput(false);
+    while (bothEmpty(*keys, *mouse)) {
+        // Asleep until the terminal sends something, a pending Esc is due, or a signal.
+        readTerminalInput(-1);
+        takeInInput(false);
+    }
+    EventRecord m = queuePeek(*mouse);
+    EventRecord k = queuePeek(*keys);
+    // An empty queue never wins, whatever time stamp the other head carries.
+    if (k.kind != kindNone && (m.kind == kindNone || notLater(k, m))) return queueTake(*keys);
+    return queueTake(*mouse);
+}
+
+EventRecord peekEvent() {
+    EventQueue* keys = keyboardQueue();
+    EventQueue* mouse = mouseQueue();
+    if (keys == nullptr || mouse == nullptr) return noEvent();
+    takeInInput(true);
+    EventRecord m = queuePeek(*mouse);
+    EventRecord k = queuePeek(*keys);
+    if (m.kind == kindNone) return k;
+    return k.kind != kindNone && notLater(k, m) ? k : m;
+}
+
+EventRecord waitEvent(std::uint16_t mask) {
+    for (;;) {
+        EventRecord e = takeEvent();
+        if (e.kind == kindNone) return e;  // the input layer is not running
+        EventHook& hook = eventHooks(kindSlot(e.kind));
+        if (hook.active && hook.handler != nullptr) hook.handler(e);
+        if ((e.kind & mask) != 0) return e;
+    }
+}

@@ -1,0 +1,15 @@
+// Taking events: the two queues, filled from the terminal as the program asks for the
+// next event, merged in the order of their time stamps.
+#pragma once
+#include <cstdint>
+
+#include "events/events.h"
+
+// Waits (asleep in poll()) until either queue holds an event, then removes and returns the
+// earlier queue head; equal time stamps give the keyboard event first.
+EventRecord takeEvent();
+// What takeEvent would return next, without removing it; takes in input that is already
+// pending but never waits. The no-event record when both queues are empty.
+EventRecord peekEvent();
+// Takes events until one whose kind is in mask comes, and returns it; the others are lost.
+EventRecord waitEvent(std::uint16_t mask);

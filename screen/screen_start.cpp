@@ -1,0 +1,16 @@
+#include "screen/screen_start.h"
+
+#include "screen/screen.h"
+#include "screen/scroll.h"
+#include "screen/windows.h"
+
+void startScreen() {
+    startCellBuffer();
+    resetWindowStack();
+    deviceOpen();
+}
+
+void resetScreen(bool colour) {
+    clearCellBuffer(colour);
+    resetWindowStack();
+}
