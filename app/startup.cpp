@@ -185,6 +185,8 @@ bool loadProgramData() {
     // Colours; the defaults stay when the file cannot be read.
     consoleWrite("Loading colorfile...");
     writeColourResult(loadColourFile());
+    // The PC's colours would turn into the same reverse or normal on a monochrome display.
+    if (!colourDisplay()) colourSchemeMonochrome();
 
     // Length limits from the archive; on damage the console line stays open for the reason.
     consoleWrite("Loading length of strings...");
