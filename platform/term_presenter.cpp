@@ -603,7 +603,6 @@ void presenterSetSyncOutput(bool on) { pres.syncOutput = on; }
 void presenterSetMargins(bool on) { pres.margins = on; }
 
 void presenterAppend(const char* text) { frameText(text); }
-void presenterAppendNumber(int value) { frameNumber(value); }
 void presenterSend() { sendFrame(); }
 
 void presenterDraw() {

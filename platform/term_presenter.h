@@ -47,7 +47,6 @@ void presenterSetSyncOutput(bool on);
 void presenterSetMargins(bool on);
 // The frame being made: sequences of the session go into it in order.
 void presenterAppend(const char* text);
-void presenterAppendNumber(int value);
 // Writes the frame made so far.
 void presenterSend();
 // The cells that differ, the scrolls that pay, the cursor.
