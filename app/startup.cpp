@@ -135,12 +135,6 @@ bool loadStartLibrary() {
 
 }  // namespace
 
-void startupReset() {
-    discardStartupMessages();
-    releaseMemoryReserve();
-    libraryFileName().clear();
-}
-
 // ---- the run -------------------------------------------------------------------------------
 
 namespace {
