@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/file_dialogs.h"
 #include "app/main_screen.h"
+#include "app/overwrite_questions.h"
 #include "app/memory_reserve.h"
 #include "app/program_name.h"
 #include "app/startup_messages.h"
@@ -130,6 +131,10 @@ bool loadStartLibrary() {
         if (status == statusNoMemory) return false;
     }
     setLibraryDisplayName(status == statusNewLibrary ? ShortString("UNKNOWN.VLT") : displayNameOf(name));
+    if (status == statusNewLibrary)
+        forgetLibraryOnDisk();
+    else
+        noteLibraryOnDisk(name, lastLoadStamp());
     return true;
 }
 

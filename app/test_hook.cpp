@@ -4,6 +4,7 @@
 #include "app/list_view.h"
 #include "app/memory_reserve.h"
 #include "app/navigation.h"
+#include "app/overwrite_questions.h"
 #include "app/startup_messages.h"
 #include "dialogs/dialog.h"
 #include "events/events.h"
@@ -18,6 +19,7 @@ void startupReset() {
     discardStartupMessages();
     releaseMemoryReserve();
     libraryFileName().clear();
+    forgetLibraryOnDisk();
 }
 
 void resetForTest(std::size_t heapSize) {

@@ -14,5 +14,6 @@
 // stays open.
 void resetForTest(std::size_t heapSize = 0);
 
-// The start-up's share of it: no start-up notes, no memory reserve, no library file name.
+// The start-up's share of it: no start-up notes, no memory reserve, no library file name,
+// nothing known of the library's file on disk.
 void startupReset();

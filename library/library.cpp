@@ -1,5 +1,6 @@
 #include "library/library.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "library/escapes.h"
@@ -12,6 +13,8 @@ struct LibraryState {
     LibraryModel model;   // the loaded library
     LengthTable lengths;  // limits per string, filled from the archive
     uint8_t status = 0;   // the status code of the last file operation
+    SaveOutcome saved;    // what the last save found
+    FileStamp loaded;     // the file the last load read
 };
 
 LibraryState state;
@@ -222,39 +225,59 @@ bool writeLibrary(FileHandle& file, uint8_t** copies, const ShortString& languag
     return true;
 }
 
-uint8_t saveTo(const ShortString& fileName, const ShortString& language, uint8_t** copies) {
+// The reason of a failed write, taken before the clean-up can change errno.
+uint8_t abandonWith(SafeSave& save, uint8_t status) {
+    state.saved.error = status == statusNoMemory ? 0 : (errno != 0 ? errno : EIO);
+    abandonSafeSave(save);
+    return status;
+}
+
+// Raw copies first: a lack of memory must not cost the file on disk anything. False when
+// a copy finds no room; the offsets are 16 bits, and a record starting beyond them could
+// never be found again, so lastOffset says whether the file can be written at all.
+bool makeRawCopies(uint8_t** copies, uint32_t& lastOffset) {
     LibraryModel& m = state.model;
-    // Raw copies first: a lack of memory must not cost the file on disk anything.
-    uint32_t lastOffset = headerSize + 2u * m.stringCount;
+    lastOffset = headerSize + 2u * m.stringCount;
     for (int i = 0; i < m.stringCount; ++i) {
         ShortString raw = decodeEscapes(libraryString(i));
         while (raw.length() < state.lengths[i].minLength) raw.append(' ');
         copies[i] = newHeapString(raw);
-        if (!copies[i]) return statusNoMemory;
+        if (!copies[i]) return false;
         if (i + 1 < m.stringCount) lastOffset += raw.length() + 1u;
     }
-    // Offsets are 16 bits: a record starting beyond them could never be found again.
-    if (lastOffset > 0xFFFF) return statusWriteError;
+    return true;
+}
 
-    SafeSave save;
-    if (!beginSafeSave(save, fileName.view())) return statusWriteError;
-    if (!writeLibrary(save.file, copies, language)) {
-        abandonSafeSave(save);
+uint8_t saveTo(const ShortString& fileName, const ShortString& language, SaveOptions options, uint8_t** copies) {
+    uint32_t lastOffset = 0;
+    if (!makeRawCopies(copies, lastOffset)) return statusNoMemory;
+    if (lastOffset > 0xFFFF) {
+        state.saved.error = EFBIG;
         return statusWriteError;
     }
+    SafeSave save;
+    if (!beginSafeSave(save, fileName.view(), options)) {
+        state.saved.error = save.error;
+        state.saved.needsInPlace = save.needsInPlace;
+        return statusWriteError;
+    }
+    if (!writeLibrary(save.file, copies, language)) return abandonWith(save, statusWriteError);
     uint16_t sum = 0;
     switch (checksumOf(save.file, sum)) {
-        case Checksum::noMemory: abandonSafeSave(save); return statusNoMemory;
-        case Checksum::readError: abandonSafeSave(save); return statusWriteError;
+        case Checksum::noMemory: return abandonWith(save, statusNoMemory);
+        case Checksum::readError: return abandonWith(save, statusWriteError);
         case Checksum::ok: break;
     }
     uint8_t field[2];
     put16(field, sum);
-    if (!fileSeek(save.file, checksumOffset) || !fileWrite(save.file, field, 2)) {
-        abandonSafeSave(save);
+    if (!fileSeek(save.file, checksumOffset) || !fileWrite(save.file, field, 2))
+        return abandonWith(save, statusWriteError);
+    if (!commitSafeSave(save)) {
+        state.saved.error = save.error;
         return statusWriteError;
     }
-    return commitSafeSave(save) ? statusDone : statusWriteError;
+    state.saved.written = save.written;
+    return statusDone;
 }
 
 }  // namespace
@@ -289,17 +312,29 @@ uint8_t loadLibrary(const ShortString& fileName) {
     FileHandle file;
     if (!fileOpenRead(file, fileName.view())) return finish(statusNotFound);
     uint8_t status = loadFrom(file);
+    if (status == statusDone) state.loaded = fileStampOf(file);
     fileClose(file);
     return finish(status);
 }
 
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language) {
-    if (fileName.empty()) return finish(statusWriteError);
+    return saveLibraryWith(fileName, language, SaveOptions{});
+}
+
+uint8_t saveLibraryWith(const ShortString& fileName, const ShortString& language, SaveOptions options) {
+    state.saved = SaveOutcome{};
+    if (fileName.empty()) {
+        state.saved.error = ENOENT;
+        return finish(statusWriteError);
+    }
     uint8_t* copies[maxStrings] = {};
-    uint8_t status = saveTo(fileName, language, copies);
+    uint8_t status = saveTo(fileName, language, options, copies);
     releaseTable(copies);
     return finish(status);
 }
+
+const SaveOutcome& lastSaveOutcome() { return state.saved; }
+const FileStamp& lastLoadStamp() { return state.loaded; }
 
 int libraryStringCount() { return state.model.stringCount; }
 

@@ -81,6 +81,22 @@ uint8_t loadLibrary(const ShortString& fileName);
 // Status 0, 4 (empty name, cannot create or write) or 5 (no memory). The model is unchanged.
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language);
 
+// The same with the options of the safe save: a read-only file overwritten, a write in
+// place allowed once the caller has put the new contents somewhere safe.
+uint8_t saveLibraryWith(const ShortString& fileName, const ShortString& language, SaveOptions options);
+
+// What the last save found: the system's reason for a failure (an errno value, 0 when
+// none is known), whether only a write in place keeps the file, and the file as a
+// successful save left it.
+struct SaveOutcome {
+    int error = 0;
+    bool needsInPlace = false;
+    FileStamp written;
+};
+const SaveOutcome& lastSaveOutcome();
+// The file the last successful load read, as it was then.
+const FileStamp& lastLoadStamp();
+
 // The file's 16-bit checksum (CRC polynomial 0x1021, bytes 128 and 129 left out, read in
 // 16384-byte blocks); 0 when the file cannot be opened.
 uint16_t libraryChecksum(const ShortString& fileName);
