@@ -141,13 +141,6 @@ bool loadStartLibrary() {
 
 }  // namespace
 
-void startupReset() {
-    discardStartupMessages();
-    releaseMemoryReserve();
-    libraryFileName().clear();
-    forgetLibraryOnDisk();
-}
-
 // ---- the run -------------------------------------------------------------------------------
 
 namespace {
