@@ -5,6 +5,7 @@
 
 #include "library/escapes.h"
 #include "library/file_layout.h"
+#include "library/history.h"
 #include "platform/heap.h"
 
 namespace {
@@ -135,6 +136,60 @@ void installStrings(uint8_t** fresh) {
     std::memcpy(state.model.libraryStrings, fresh, sizeof state.model.libraryStrings);
 }
 
+void putLanguage(const ShortString& language) {
+    state.model.libraryLanguage = language;
+    state.model.libraryLanguage.cutTo(layoutLanguageLength);
+}
+
+void installSet(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    installStrings(strings);
+    for (uint8_t*& block : strings) block = nullptr;
+    LibraryModel& m = state.model;
+    std::memcpy(m.groupCounts, groups, sizeof m.groupCounts);
+    m.stringCount = static_cast<uint16_t>(groups[0] + groups[1] + groups[2]);
+    putLanguage(language);
+}
+
+// Another library: nothing of the one before can be undone into it.
+void installLoaded(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    installSet(strings, groups, language);
+    historyClear();
+}
+
+// The texts a step leaves behind, all in new blocks before any slot changes, so that a
+// heap without room for them leaves the library as it was. Walking the step in the order
+// it is applied, the last text a string gets is the one it keeps. The string selected
+// after it is the one the step changed first.
+bool applyStep(const HistoryChange* change, bool undo, int& changedIndex) {
+    uint8_t* fresh[maxStrings] = {};
+    bool languageChanged = false;
+    ShortString language;
+    changedIndex = -1;
+    for (; change; change = undo ? historyOlderInStep(change) : historyNewerInStep(change)) {
+        const int index = historyChangeIndex(change);
+        const ShortString text = undo ? historyChangeBefore(change) : historyChangeAfter(change);
+        if (index == historyLanguage) {
+            languageChanged = true;
+            language = text;
+            continue;
+        }
+        freeHeapString(fresh[index]);
+        fresh[index] = newHeapString(text);
+        if (!fresh[index]) {
+            releaseTable(fresh);
+            return false;
+        }
+        if (undo || changedIndex < 0) changedIndex = index;
+    }
+    for (int i = 0; i < maxStrings; ++i) {
+        if (!fresh[i]) continue;
+        freeHeapString(state.model.libraryStrings[i]);
+        state.model.libraryStrings[i] = fresh[i];
+    }
+    if (languageChanged) putLanguage(language);
+    return true;
+}
+
 uint8_t finish(uint8_t status) {
     state.status = status;
     return status;
@@ -150,7 +205,7 @@ uint8_t makeEmptyLibrary() {
             return finish(statusNoMemory);
         }
     }
-    installLibrary(fresh, referenceGroups, ShortString("UNKNOWN"));
+    installLoaded(fresh, referenceGroups, ShortString("UNKNOWN"));
     state.model.libraryDisplayName = "UNKNOWN.VLT";
     return finish(statusNewLibrary);
 }
@@ -195,7 +250,7 @@ uint8_t loadFrom(FileHandle& file) {
         }
     }
 
-    installLibrary(fresh, counts, languageOf(header));
+    installLoaded(fresh, counts, languageOf(header));
     return statusDone;
 }
 
@@ -288,6 +343,7 @@ LibraryModel& library() { return state.model; }
 
 void libraryReset() {
     releaseTable(state.model.libraryStrings);
+    historyClear();
     state = LibraryState{};
 }
 
@@ -353,26 +409,56 @@ bool replaceLibraryString(int index, const ShortString& text) {
     const ShortString old = heapStringValue(slot);
     freeHeapString(slot);
     slot = newHeapString(text);
-    if (slot) return true;
-    slot = newHeapString(old);
-    return false;
+    // The history gives way before a change is refused.
+    while (!slot && historyDropOldest()) slot = newHeapString(text);
+    if (!slot) {
+        slot = newHeapString(old);
+        return false;
+    }
+    historyRecord(index, old, text);
+    return true;
 }
 
 const ShortString& libraryLanguage() { return state.model.libraryLanguage; }
 
 void setLibraryLanguage(const ShortString& language) {
-    state.model.libraryLanguage = language;
-    state.model.libraryLanguage.cutTo(layoutLanguageLength);
+    const ShortString before = state.model.libraryLanguage;
+    putLanguage(language);
+    historyRecord(historyLanguage, before, state.model.libraryLanguage);
 }
 
+// One step that undo takes back whole: every string that differs, and the language.
 void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
-    installStrings(strings);
-    for (uint8_t*& block : strings) block = nullptr;
-    LibraryModel& m = state.model;
-    std::memcpy(m.groupCounts, groups, sizeof m.groupCounts);
-    m.stringCount = static_cast<uint16_t>(groups[0] + groups[1] + groups[2]);
-    setLibraryLanguage(language);
+    historyBeginStep();
+    for (int i = 0; i < maxStrings; ++i)
+        historyRecord(i, heapStringValue(state.model.libraryStrings[i]), heapStringValue(strings[i]));
+    ShortString cut = language;
+    cut.cutTo(layoutLanguageLength);
+    historyRecord(historyLanguage, state.model.libraryLanguage, cut);
+    historyEndStep();
+    installSet(strings, groups, language);
 }
+
+bool undoLibraryChange(int& changedIndex) {
+    const HistoryChange* step = historyUndoStep();
+    if (!step || !applyStep(step, true, changedIndex)) return false;
+    historyStepUndone();
+    return true;
+}
+
+bool redoLibraryChange(int& changedIndex) {
+    const HistoryChange* step = historyRedoStep();
+    if (!step || !applyStep(step, false, changedIndex)) return false;
+    historyStepRedone();
+    return true;
+}
+
+bool canUndoLibraryChange() { return historyUndoStep() != nullptr; }
+bool canRedoLibraryChange() { return historyRedoStep() != nullptr; }
+void beginLibraryStep() { historyBeginStep(); }
+void endLibraryStep() { historyEndStep(); }
+void markLibrarySaved() { historyMarkSaved(); }
+bool libraryAtSavedState() { return historyAtSaved(); }
 
 const ShortString& libraryDisplayName() { return state.model.libraryDisplayName; }
 

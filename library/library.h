@@ -63,8 +63,25 @@ const ShortString& libraryLanguage();
 void setLibraryLanguage(const ShortString& language);  // cut to 12 characters
 
 // A whole set in place of the loaded strings: the blocks are taken over (and the caller's
-// slots emptied), the previous strings released; the count is the sum of the groups.
+// slots emptied), the previous strings released; the count is the sum of the groups. It is
+// one change to undo, like a string stored; a load is not, and begins a new history.
 void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language);
+
+// ---- undo and redo -----------------------------------------------------------------------
+// Every string stored, language set and set installed is noted (library/history.h) until
+// another library is loaded. The changes between begin and end are one step.
+void beginLibraryStep();
+void endLibraryStep();
+// Takes back the newest step, or makes the step last taken back again. False when there is
+// none, or when the heap has no room for the texts it brings (then nothing changes).
+// changedIndex: the string the step changed first, or -1 when it changed only the language.
+bool undoLibraryChange(int& changedIndex);
+bool redoLibraryChange(int& changedIndex);
+bool canUndoLibraryChange();
+bool canRedoLibraryChange();
+// The library as it stands was written; whether it stands so (after undo and redo).
+void markLibrarySaved();
+bool libraryAtSavedState();
 
 const ShortString& libraryDisplayName();
 void setLibraryDisplayName(const ShortString& name);  // cut to 12 characters
