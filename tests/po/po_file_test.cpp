@@ -176,6 +176,15 @@ TEST_F(PoFile, ImportProblemsLeaveTheModelAlone) {
          {{4, "msgctxt must be the string's number, from 0 to 767"}}},
         {"past the library's end", header + "msgctxt \"400\"\nmsgid \"x\"\nmsgstr \"a\"\n",
          {{6, "string 400: the library has only strings 0 to 313"}}},
+        // The bounds: the library's last string is 313, the last number any library has 767.
+        {"the first past the library's end", header + "msgctxt \"314\"\nmsgid \"x\"\nmsgstr \"a\"\n",
+         {{6, "string 314: the library has only strings 0 to 313"}}},
+        {"the last number of any library", header + "msgctxt \"767\"\nmsgid \"x\"\nmsgstr \"a\"\n",
+         {{6, "string 767: the library has only strings 0 to 313"}}},
+        {"the first number past any library", header + "msgctxt \"768\"\nmsgid \"x\"\nmsgstr \"a\"\n",
+         {{4, "msgctxt must be the string's number, from 0 to 767"}}},
+        {"a first line of only a byte-order mark", "\xEF\xBB\xBF\n" + header + entry1 + "msgstr \"Datei\\q\"\n",
+         {{7, "an unknown escape sequence"}}},
         {"plural forms", header + entry1 + "msgid_plural \"Files\"\nmsgstr[0] \"a\"\n",
          {{4, "string 1: plural forms are not used in a string library"}}},
         {"no closing quote", header + entry1 + "msgstr \"Datei\n", {{6, "the string has no closing quote"}}},
@@ -203,6 +212,12 @@ TEST_F(PoFile, ImportProblemsLeaveTheModelAlone) {
               std::vector<Problem>{});
     EXPECT_EQ(import(header + "msgctxt \"191\"\nmsgid \"x\"\nmsgstr \"R~X-Klick................  \"\n"),
               (std::vector<Problem>{{6, "string 191: 27 characters in escape notation, the most it may have is 26"}}));
+    // The library's last string is taken, as is a file whose first line is the byte-order mark alone.
+    PoImport last;
+    EXPECT_EQ(import("\xEF\xBB\xBF\n" + header + "msgctxt \"313\"\nmsgid \"Word wrapping:\"\nmsgstr \"Umbruch:\"\n", last),
+              std::vector<Problem>{});
+    EXPECT_EQ(libraryString(313), ShortString("Umbruch:"));
+    EXPECT_EQ(last.lineOf[313], 7);
     EXPECT_EQ(import(header + "msgctxt \"1\"\nmsgid \"x\"\nmsgstr \"" + std::string(300, 'a') + "\"\n"),
               (std::vector<Problem>{{6, "string 1: 300 characters in escape notation, the most it may have is 50"}}));
     PoImport result;
