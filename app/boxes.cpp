@@ -98,4 +98,29 @@ void showMessageBox(const ShortString& title, const ShortString& text, const Sho
     showOkBox(framed, text, secondLine);
 }
 
-void showErrorBox(const ShortString& text) { showOkBox(" Error ", text); }
+void showErrorBox(const ShortString& text, const ShortString& secondLine) { showOkBox(" Error ", text, secondLine); }
+
+bool askChoice(const ShortString& title, const ShortString& text, const ShortString& secondLine,
+               const ShortString& yesLabel, const ShortString& noLabel) {
+    constexpr uint16_t resultYes = 0, resultNo = 1;
+    releaseMemoryReserve();
+    const uint8_t lines = secondLine.empty() ? 1 : 2;
+    const uint8_t row = static_cast<uint8_t>(3 + lines);
+    Button buttons[2] = {
+        newButton(12, row, 0, resultYes, yesLabel),
+        newButton(38, row, keyEsc, resultNo, noLabel),
+    };
+    ButtonControl group = newButtonControl(2, 2, buttons);
+    Dialog dialog = newDialog(10, 7, 70, static_cast<uint8_t>(11 + lines));
+    addControl(dialog, group);
+    ShortString framed(" ");
+    framed.append(title);
+    framed.append(' ');
+    if (drawEditorDialog(dialog, framed)) {
+        centredLine(2, colourScheme().menues, text);
+        if (lines == 2) centredLine(3, colourScheme().menues, secondLine);
+    }
+    const uint16_t result = runEditorDialog(dialog, 1);
+    retakeMemoryReserve();
+    return result == resultYes;
+}

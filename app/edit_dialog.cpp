@@ -44,6 +44,36 @@ void redrawEditedRow() {
     drawScrollbar(list.selectedIndex, false);
 }
 
+void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index, LengthEntry limits) {
+    hideMouse();
+    drawDialog(dialog);
+    if (dialogShown(dialog)) {
+        drawEditorDialogFrame(editTitleText(index));
+        putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
+        libraryField.showChecks();
+    }
+}
+
+enum class EditOutcome { unchanged, stored, noMemory };
+
+// Runs the drawn dialog; OK with a changed text stores it in the library.
+EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& libraryField, const ShortString& libraryText) {
+    // The field as drawn, empty cells included: the same cells after OK mean no change.
+    const ShortString openedCells = libraryField.text;
+    showMouse();
+
+    // An end signal while the dialog runs keeps what is typed in the field, too.
+    noteOpenEdit(index, libraryField, openedCells);
+    const bool ok = runDialog(dialog, 2) == 0;
+    forgetOpenEdit();
+    // An unchanged text is left alone, byte for byte: the field would give a code 255 in
+    // it back as a blank, and a confirmed text is no change to save.
+    if (!ok || libraryField.text == openedCells || libraryField.getText() == libraryText) return EditOutcome::unchanged;
+    if (!replaceLibraryString(index, libraryField.getText())) return EditOutcome::noMemory;
+    appState().libraryModified = true;
+    return EditOutcome::stored;
+}
+
 }  // namespace
 
 ShortString editTitleText(uint16_t index) {
@@ -91,41 +121,13 @@ void editDialog(uint16_t index) {
     addControl(dialog, referenceField);
     addControl(dialog, libraryField);
     addControl(dialog, buttonGroup);
-    bool changed = false;
 
-    hideMouse();
-    drawDialog(dialog);
-    if (dialogShown(dialog)) {
-        drawEditorDialogFrame(editTitleText(index));
-        putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
-        libraryField.showChecks();
-    }
-    // The field as drawn, empty cells included: the same cells after OK mean no change.
-    const ShortString openedCells = libraryField.text;
-    showMouse();
-
-    // An end signal while the dialog runs keeps what is typed in the field, too.
-    noteOpenEdit(index, libraryField, openedCells);
-    const bool ok = runDialog(dialog, 2) == 0;
-    forgetOpenEdit();
-    // An unchanged text is left alone, byte for byte: the field would give a code 255 in
-    // it back as a blank, and a confirmed text is no change to save.
-    if (ok && !(libraryField.text == openedCells) && !(libraryField.getText() == libraryText)) {
-        if (!replaceLibraryString(index, libraryField.getText())) {
-            showErrorBox("Not enough free memory to store that string!");
-            hideMouse();
-            closeDialog(dialog);
-            disposeDialog(dialog);
-            showMouse();
-            return;
-        }
-        changed = true;
-        appState().libraryModified = true;
-    }
-
+    drawEditBox(dialog, libraryField, index, limits);
+    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText);
+    if (outcome == EditOutcome::noMemory) showErrorBox("Not enough free memory to store that string!");
     hideMouse();
     closeDialog(dialog);
     disposeDialog(dialog);
-    if (changed) redrawEditedRow();
+    if (outcome == EditOutcome::stored) redrawEditedRow();
     showMouse();
 }

@@ -1,12 +1,14 @@
 #include "app/file_dialogs.h"
 
 #include <climits>
+#include <cstring>
 
 #include <algorithm>
 #include <string_view>
 
 #include "app/boxes.h"
 #include "app/list_view.h"
+#include "app/overwrite_questions.h"
 #include "app/editor_common.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
@@ -15,6 +17,7 @@
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/file_names.h"
+#include "library/keeping_save.h"
 #include "library/library.h"
 #include "platform/files.h"
 #include "screen/screen.h"
@@ -59,31 +62,47 @@ void drawPassTexts(const Dialog& dialog, const char* title) {
     drawEditorDialogFrame(title);
 }
 
+// The model after a save under this name and language.
+void takeSavedName(const ShortString& name, const ShortString& language) {
+    // A new language is a change to undo like any other; the library is then as written.
+    setLibraryLanguage(language);
+    markLibrarySaved();
+    ShortString& fileName = libraryFileName();
+    fileName = name;
+    fileName.cutTo(fileNameLength);
+    setLibraryDisplayName(displayNameOf(name));
+    noteLibraryOnDisk(fileName, lastSaveOutcome().written);
+    appState().libraryModified = false;
+    drawStatusLine();
+}
+
+// The second line of the box about a failed write: the system's reason, or why the name
+// was refused before anything was written.
+ShortString writeFailureReason(const ShortString& name, int error) {
+    if (name.empty()) return "No file name was given.";
+    if (error == 0) return {};
+    return nameForScreen(std::strerror(error));
+}
+
 // Writes the library; true when it was written. Failures are reported here. A name that
 // lost characters as it was typed (code page 437 has no codes for them) is not the name
 // the user meant, and one whose name part is empty (".VLT") would only make a hidden
-// file: neither can be written.
+// file: neither can be written. Nor can an empty one, which is refused before any write.
 bool saveUnder(const ShortString& name, bool nameWhole, const ShortString& language) {
-    const bool refused = !nameWhole || (!name.empty() && splitPath(name).name.empty());
-    const uint8_t status = refused ? uint8_t{statusWriteError} : saveLibrary(name, language);
+    const bool refused = name.empty() || !nameWhole || splitPath(name).name.empty();
+    bool readOnlyAnswered = false;
+    if (!refused && !overwriteAllowed(name, readOnlyAnswered)) return false;  // Abort: nothing written
+    const uint8_t status =
+        refused ? uint8_t{statusWriteError} : saveLibraryKeeping(name, language, readOnlyAnswered);
+    statusCode() = statusDone;
     switch (status) {
-        case statusDone: {
-            setLibraryLanguage(language);
-            ShortString& fileName = libraryFileName();
-            fileName = name;
-            fileName.cutTo(fileNameLength);
-            setLibraryDisplayName(displayNameOf(name));
-            appState().libraryModified = false;
-            drawStatusLine();
-            return true;
-        }
+        case statusDone: takeSavedName(name, language); return true;
         case statusNoMemory:
-            statusCode() = statusDone;
             showErrorBox(boxMessage("Not enough free memory to save file ", nameForScreen(name.view()), " !"));
             return false;
         default:
-            statusCode() = statusDone;
-            showErrorBox(boxMessage("Error writing file ", nameForScreen(name.view()), " !"));
+            showErrorBox(boxMessage("Error writing file ", nameForScreen(name.view()), " !"),
+                         writeFailureReason(name, refused ? 0 : keepingSaveError()));
             return false;
     }
 }
@@ -99,6 +118,7 @@ bool loadFrom(const ShortString& path, bool nameWhole) {
             fileName = path;
             fileName.cutTo(fileNameLength);
             setLibraryDisplayName(displayNameOf(path));
+            noteLibraryOnDisk(fileName, lastLoadStamp());
             appState().libraryModified = false;
             return true;
         }

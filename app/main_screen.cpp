@@ -14,6 +14,7 @@
 #include "app/navigation.h"
 #include "app/program_name.h"
 #include "app/startup_messages.h"
+#include "app/undo.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -54,6 +55,9 @@ void dispatchKey(uint16_t key) {
         case keyF3: findAgain(); break;
         case keyAltG: goToDialog(); break;
         case keyF1: showHelpBox(); break;
+        case keyAltU:
+        case keyAltBackspace: undoChange(); break;
+        case keyAltY: redoChange(); break;
         default: break;
     }
 }

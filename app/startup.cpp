@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/file_dialogs.h"
 #include "app/main_screen.h"
+#include "app/overwrite_questions.h"
 #include "app/memory_reserve.h"
 #include "app/program_name.h"
 #include "app/startup_messages.h"
@@ -130,6 +131,10 @@ bool loadStartLibrary() {
         if (status == statusNoMemory) return false;
     }
     setLibraryDisplayName(status == statusNewLibrary ? ShortString("UNKNOWN.VLT") : displayNameOf(name));
+    if (status == statusNewLibrary)
+        forgetLibraryOnDisk();
+    else
+        noteLibraryOnDisk(name, lastLoadStamp());
     return true;
 }
 
@@ -139,24 +144,30 @@ void startupReset() {
     discardStartupMessages();
     releaseMemoryReserve();
     libraryFileName().clear();
+    forgetLibraryOnDisk();
 }
 
 // ---- the run -------------------------------------------------------------------------------
 
-int runEditor(int argc, char** argv) {
-    heapReset();
-    // --help, --check, --export, --import and bad options end here, without the full screen.
-    int commandExit = 0;
-    if (runCommandLine(argc, argv, commandExit)) return commandExit;
-    CommandLine line = readCommandLine(argc, argv);
+namespace {
 
-    // The lower layers, bottom up: the archive in the program's own file first.
+// A reason on its own console line, with the bell, and a blank line after it.
+void writeReason(std::string_view reason) {
+    consoleWriteLine();
+    writeWithBell(reason);
+    consoleWriteLine();
+    consoleWriteLine();
+}
+
+// The lower layers, bottom up: the archive in the program's own file first, the screen,
+// the events, the title lines and the memory reserve. False (and said) when memory lacks.
+bool startLowerLayers(int argc, char** argv) {
     setOwnPath(argc > 0 ? argv[0] : nullptr);
     openArchive(ownPath());
     startScreen();
     if (!startEvents(screenColumns(), screenRows())) {
         writeNoMemoryToRun();
-        return 0;
+        return false;
     }
     resetDialogColours();
 
@@ -169,22 +180,26 @@ int runEditor(int argc, char** argv) {
     retakeMemoryReserve();
     if (!memoryReserveHeld()) {
         writeNoMemoryToRun();
-        return 0;
+        return false;
     }
+    return true;
+}
 
+// The colours, the length limits and VL's own texts, each with its console line. False
+// (and said, everything released) when the archive is damaged or memory lacks.
+bool loadProgramData() {
     // Colours; the defaults stay when the file cannot be read.
     consoleWrite("Loading colorfile...");
     writeColourResult(loadColourFile());
+    // The PC's colours would turn into the same reverse or normal on a monochrome display.
+    if (!colourDisplay()) colourSchemeMonochrome();
 
     // Length limits from the archive; on damage the console line stays open for the reason.
     consoleWrite("Loading length of strings...");
     if (loadLengthTable() == statusCorrupt) {
-        consoleWriteLine();
-        writeWithBell("  Internal text-overlay destroyed! Please use a intact version!");
-        consoleWriteLine();
-        consoleWriteLine();
+        writeReason("  Internal text-overlay destroyed! Please use a intact version!");
         releaseEverything();
-        return 0;
+        return false;
     }
     consoleWriteLine("done!");
     consoleWriteLine();
@@ -192,30 +207,19 @@ int runEditor(int argc, char** argv) {
     // VL's own texts from the archive.
     consoleWrite("Loading original VL-strings...");
     if (loadReferenceLibrary() == statusNoMemory) {
-        consoleWriteLine();
-        writeWithBell("  Not enough free memory to load original VL-strings!");
-        consoleWriteLine();
-        consoleWriteLine();
+        writeReason("  Not enough free memory to load original VL-strings!");
         releaseEverything();
-        return 0;
+        return false;
     }
     consoleWriteLine("done!");
     consoleWriteLine();
+    return true;
+}
 
-    // The library named on the command line.
-    libraryFileName() = line.haveName ? libraryPathFromName(line.name) : ShortString();
-
-    // Load it, or make a new empty library.
-    if (!loadStartLibrary()) {
-        writeNoMemoryToRun();
-        releaseEverything();
-        return 0;
-    }
-    if (!libraryFileName().empty()) noteNewerRecoveryFile(libraryFileName());
-
-    // The main screen and its loop, until the user confirms the exit. Without a terminal
-    // no key could ever reach it: the run ends after the start-up lines instead of waiting
-    // for ever, and says why where it does not disturb the program's output.
+// The main screen and its loop, until the user confirms the exit. Without a terminal no
+// key could ever reach it: the run ends after the start-up lines instead of waiting for
+// ever, and says why where it does not disturb the program's output.
+void runMainScreenIfTerminal() {
     if (terminalAvailable()) {
         // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
         terminalSetEndHook(keepUnsavedWork);
@@ -224,6 +228,29 @@ int runEditor(int argc, char** argv) {
     } else {
         writeUnavailable();
     }
+}
+
+}  // namespace
+
+int runEditor(int argc, char** argv) {
+    heapReset();
+    // --help, --check, --export, --import and bad options end here, without the full screen.
+    int commandExit = 0;
+    if (runCommandLine(argc, argv, commandExit)) return commandExit;
+    CommandLine line = readCommandLine(argc, argv);
+
+    if (!startLowerLayers(argc, argv) || !loadProgramData()) return 0;
+
+    // The library named on the command line: load it, or make a new empty library.
+    libraryFileName() = line.haveName ? libraryPathFromName(line.name) : ShortString();
+    if (!loadStartLibrary()) {
+        writeNoMemoryToRun();
+        releaseEverything();
+        return 0;
+    }
+    if (!libraryFileName().empty()) noteNewerRecoveryFile(libraryFileName());
+
+    runMainScreenIfTerminal();
 
     // Shutdown.
     releaseEverything();

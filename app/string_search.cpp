@@ -6,15 +6,15 @@
 
 namespace {
 
-// Lower-case letters of code page 437 with their capitals: the accented pairs first,
-// then a to z by arithmetic.
+// Lower-case letters of code page 437 with their capitals: a to z as everywhere, the
+// accented pairs from this table (the search alone folds those).
 constexpr uint8_t accentedPairs[][2] = {
     {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80},
     {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},
 };
 
 uint8_t upperCase(uint8_t c) {
-    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+    if (c < 0x80) return upcaseChar(c);
     for (const auto& pair : accentedPairs)
         if (pair[0] == c) return pair[1];
     return c;

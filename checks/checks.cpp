@@ -16,7 +16,6 @@ bool isAsciiLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c 
 bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 // Hot keys are matched the way the program upper-cases names: only a to z change.
 bool isHotKeyCharacter(uint8_t c) { return isAsciiLetter(c) || isDigit(c); }
-uint8_t upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 bool isEndPunctuation(uint8_t c) {
     return c == '.' || c == ',' || c == ':' || c == ';' || c == '!' || c == '?';
 }
@@ -60,7 +59,7 @@ TypedCharacter typedAt(const ShortString& notation, std::size_t i) {
     std::size_t end = i + 2;
     uint8_t next = notation.at(i + 1);
     if (isAsciiLetter(next))
-        typed.decoded = upcase(next) - 64;
+        typed.decoded = upcaseChar(next) - 64;
     else if (next == '_')
         typed.decoded = 13;
     else if (isDigit(next)) {
@@ -94,7 +93,7 @@ ShortString blockText(const uint8_t* block) { return heapStringValue(block); }
 // digit, upper case; 0 when there is none.
 uint8_t hotKeyOf(const ShortString& raw) {
     for (std::size_t i = 0; i + 1 < raw.length(); ++i)
-        if (raw.at(i) == '~') return isHotKeyCharacter(raw.at(i + 1)) ? upcase(raw.at(i + 1)) : 0;
+        if (raw.at(i) == '~') return isHotKeyCharacter(raw.at(i + 1)) ? upcaseChar(raw.at(i + 1)) : 0;
     return 0;
 }
 

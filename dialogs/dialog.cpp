@@ -87,8 +87,7 @@ ShortString withoutMarker(const ShortString& text) {
 uint16_t hotKeyOf(const ShortString& label) {
     int p = hotKeyMarker(label);
     if (p == 0 || p == label.length()) return 0;
-    uint8_t ch = label.at(p);
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
+    uint8_t ch = upcaseChar(label.at(p));
     if (ch < '0' || ch > 'Z') return 0;
     return hotKeyTable[ch - '0'];
 }

@@ -233,35 +233,92 @@ bool isEditKey(uint16_t key) {
     }
 }
 
+// The keys the field answers without editing: its hot key, the moves of the focus, and
+// every key that is not its own. True when key was answered so; line.code says how.
+bool answeredWithoutEditing(InputLine& line, uint16_t key) {
+    if (key != 0 && key == hotKeyOf(line.label)) {
+        line.code = codeTakeFocus;
+        return true;
+    }
+    if (!line.focused) {
+        line.code = codeNotMine;
+        return true;
+    }
+    if (key == keyTab || key == keyShiftTab) {
+        line.code = key == keyTab ? codeNext : codePrevious;
+        return true;
+    }
+    if (key == keyForeignChar) {
+        line.charLost = true;
+        line.code = codeHandled;
+        return true;
+    }
+    bool typed = key < 256 && key != keyBackspace && line.acceptsChar(static_cast<uint8_t>(key));
+    if (!typed && !isEditKey(key)) {
+        line.code = codeNotMine;
+        return true;
+    }
+    return false;
+}
+
+void toggleInsertMode(InputLine& line) {
+    line.insertMode = !line.insertMode;
+    if (line.insertMode)
+        cursorBlock();
+    else
+        cursorUnderline();
+}
+
+// First press: the first visible cell; second press: the start of the text.
+void homeKey(InputLine& line, uint8_t focusColour) {
+    if (line.col == 1) {
+        line.pos = 1;
+        line.drawField(focusColour);
+    } else {
+        line.pos = static_cast<uint16_t>(line.pos - line.col + 1);
+    }
+    line.col = 1;
+}
+
+// First press: the last visible cell; second press: the end of the text.
+void endKey(InputLine& line, uint8_t focusColour) {
+    if (line.col == line.width) {
+        line.pos = line.maxLength;
+        line.drawField(focusColour);
+    } else {
+        line.pos = static_cast<uint16_t>(line.pos - line.col + line.width);
+    }
+    line.col = line.width;
+}
+
+void clearField(InputLine& line, uint8_t focusColour) {
+    line.text.clear();
+    padTo(line.text, line.maxLength);
+    line.pos = 1;
+    line.col = 1;
+    line.drawField(focusColour);
+}
+
+// An edit key or a typed character, in a field padded to its length.
+void editWithKey(InputLine& line, uint16_t key) {
+    uint8_t focusColour = dialogColours().dialogFocusColour;
+    switch (key) {
+    case keyInsert: toggleInsertMode(line); break;
+    case keyHome: homeKey(line, focusColour); break;
+    case keyEnd: endKey(line, focusColour); break;
+    case keyCtrlHome: clearField(line, focusColour); break;
+    case keyRight: moveRight(line); break;
+    case keyLeft: moveLeft(line); break;
+    case keyDelete: deleteAtCursor(line); break;
+    case keyBackspace: backspace(line); break;
+    default: typeChar(line, static_cast<uint8_t>(key)); break;
+    }
+}
+
 }  // namespace
 
 void InputLine::handleKey(uint16_t key) {
-    if (key != 0 && key == hotKeyOf(label)) {
-        code = codeTakeFocus;
-        return;
-    }
-    if (!focused) {
-        code = codeNotMine;
-        return;
-    }
-    if (key == keyTab) {
-        code = codeNext;
-        return;
-    }
-    if (key == keyShiftTab) {
-        code = codePrevious;
-        return;
-    }
-    if (key == keyForeignChar) {
-        charLost = true;
-        code = codeHandled;
-        return;
-    }
-    bool typed = key < 256 && key != keyBackspace && acceptsChar(static_cast<uint8_t>(key));
-    if (!typed && !isEditKey(key)) {
-        code = codeNotMine;
-        return;
-    }
+    if (answeredWithoutEditing(*this, key)) return;
     code = codeHandled;
     // A field without positions has nothing to edit.
     if (maxLength == 0) {
@@ -269,58 +326,7 @@ void InputLine::handleKey(uint16_t key) {
         return;
     }
     padTo(text, maxLength);
-    uint8_t focusColour = dialogColours().dialogFocusColour;
-    switch (key) {
-    case keyInsert:
-        insertMode = !insertMode;
-        if (insertMode)
-            cursorBlock();
-        else
-            cursorUnderline();
-        break;
-    case keyHome:
-        // First press: the first visible cell; second press: the start of the text.
-        if (col == 1) {
-            pos = 1;
-            drawField(focusColour);
-        } else {
-            pos = static_cast<uint16_t>(pos - col + 1);
-        }
-        col = 1;
-        break;
-    case keyEnd:
-        // First press: the last visible cell; second press: the end of the text.
-        if (col == width) {
-            pos = maxLength;
-            drawField(focusColour);
-        } else {
-            pos = static_cast<uint16_t>(pos - col + width);
-        }
-        col = width;
-        break;
-    case keyCtrlHome:
-        text.clear();
-        padTo(text, maxLength);
-        pos = 1;
-        col = 1;
-        drawField(focusColour);
-        break;
-    case keyRight:
-        moveRight(*this);
-        break;
-    case keyLeft:
-        moveLeft(*this);
-        break;
-    case keyDelete:
-        deleteAtCursor(*this);
-        break;
-    case keyBackspace:
-        backspace(*this);
-        break;
-    default:
-        typeChar(*this, static_cast<uint8_t>(key));
-        break;
-    }
+    editWithKey(*this, key);
     if (charLost && getText().empty()) charLost = false;
     placeFieldCursor(*this);
 }

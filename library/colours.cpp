@@ -38,6 +38,17 @@ const char* colourEntryName(int entry) { return entry >= 0 && entry < colourEntr
 
 void colourSchemeReset() { scheme = ColourScheme{}; }
 
+void colourSchemeMonochrome() {
+    scheme.headLine = 0x70;
+    scheme.statusline = 0x70;
+    scheme.strings = 0x07;
+    scheme.scrollbar = 0x70;
+    scheme.selectbar = 0x70;
+    scheme.menues = 0x70;
+    scheme.menuselectbar = 0x07;
+    scheme.menuhighlight = 0x0F;  // bright: hot letters still show on the normal bar
+}
+
 namespace {
 
 // Beside the executable; where the program cannot learn its own path, in the current

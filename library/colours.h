@@ -20,6 +20,10 @@ ColourScheme& colourScheme();
 uint8_t& colourEntry(int entry);        // entry 0 (HeadLine) to 7 (Menuhighlight) of the scheme
 const char* colourEntryName(int entry);  // "HeadLine" .. "Menuhighlight"
 void colourSchemeReset();               // back to the defaults
+// For a monochrome display: normal and reverse, so that every bar stands out from what it
+// lies on (the list, the head and status lines and the boxes reverse against the normal
+// list rows, the selected entries and the focus normal against reverse boxes).
+void colourSchemeMonochrome();
 
 // Colour names by colour number 0 to 15 (foreground bits 0-3, background bits 4-6).
 constexpr const char* colourNames[16] = {

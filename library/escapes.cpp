@@ -34,8 +34,7 @@ ShortString decodeEscapes(const ShortString& notation) {
         if (i + 1 >= n) break;  // a lone "$" at the end is dropped
         uint8_t next = notation.at(i + 1);
         if ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z')) {
-            uint8_t upper = next >= 'a' ? static_cast<uint8_t>(next - 32) : next;
-            out.append(static_cast<uint8_t>(upper - 64));
+            out.append(static_cast<uint8_t>(upcaseChar(next) - 64));
             i += 2;
         } else if (next == '$') {
             out.append('$');

@@ -1,9 +1,11 @@
 #include "library/library.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "library/escapes.h"
 #include "library/file_layout.h"
+#include "library/history.h"
 #include "platform/heap.h"
 
 namespace {
@@ -12,6 +14,8 @@ struct LibraryState {
     LibraryModel model;   // the loaded library
     LengthTable lengths;  // limits per string, filled from the archive
     uint8_t status = 0;   // the status code of the last file operation
+    SaveOutcome saved;    // what the last save found
+    FileStamp loaded;     // the file the last load read
 };
 
 LibraryState state;
@@ -132,6 +136,60 @@ void installStrings(uint8_t** fresh) {
     std::memcpy(state.model.libraryStrings, fresh, sizeof state.model.libraryStrings);
 }
 
+void putLanguage(const ShortString& language) {
+    state.model.libraryLanguage = language;
+    state.model.libraryLanguage.cutTo(layoutLanguageLength);
+}
+
+void installSet(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    installStrings(strings);
+    for (uint8_t*& block : strings) block = nullptr;
+    LibraryModel& m = state.model;
+    std::memcpy(m.groupCounts, groups, sizeof m.groupCounts);
+    m.stringCount = static_cast<uint16_t>(groups[0] + groups[1] + groups[2]);
+    putLanguage(language);
+}
+
+// Another library: nothing of the one before can be undone into it.
+void installLoaded(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    installSet(strings, groups, language);
+    historyClear();
+}
+
+// The texts a step leaves behind, all in new blocks before any slot changes, so that a
+// heap without room for them leaves the library as it was. Walking the step in the order
+// it is applied, the last text a string gets is the one it keeps. The string selected
+// after it is the one the step changed first.
+bool applyStep(const HistoryChange* change, bool undo, int& changedIndex) {
+    uint8_t* fresh[maxStrings] = {};
+    bool languageChanged = false;
+    ShortString language;
+    changedIndex = -1;
+    for (; change; change = undo ? historyOlderInStep(change) : historyNewerInStep(change)) {
+        const int index = historyChangeIndex(change);
+        const ShortString text = undo ? historyChangeBefore(change) : historyChangeAfter(change);
+        if (index == historyLanguage) {
+            languageChanged = true;
+            language = text;
+            continue;
+        }
+        freeHeapString(fresh[index]);
+        fresh[index] = newHeapString(text);
+        if (!fresh[index]) {
+            releaseTable(fresh);
+            return false;
+        }
+        if (undo || changedIndex < 0) changedIndex = index;
+    }
+    for (int i = 0; i < maxStrings; ++i) {
+        if (!fresh[i]) continue;
+        freeHeapString(state.model.libraryStrings[i]);
+        state.model.libraryStrings[i] = fresh[i];
+    }
+    if (languageChanged) putLanguage(language);
+    return true;
+}
+
 uint8_t finish(uint8_t status) {
     state.status = status;
     return status;
@@ -147,7 +205,7 @@ uint8_t makeEmptyLibrary() {
             return finish(statusNoMemory);
         }
     }
-    installLibrary(fresh, referenceGroups, ShortString("UNKNOWN"));
+    installLoaded(fresh, referenceGroups, ShortString("UNKNOWN"));
     state.model.libraryDisplayName = "UNKNOWN.VLT";
     return finish(statusNewLibrary);
 }
@@ -192,7 +250,7 @@ uint8_t loadFrom(FileHandle& file) {
         }
     }
 
-    installLibrary(fresh, counts, languageOf(header));
+    installLoaded(fresh, counts, languageOf(header));
     return statusDone;
 }
 
@@ -222,39 +280,59 @@ bool writeLibrary(FileHandle& file, uint8_t** copies, const ShortString& languag
     return true;
 }
 
-uint8_t saveTo(const ShortString& fileName, const ShortString& language, uint8_t** copies) {
+// The reason of a failed write, taken before the clean-up can change errno.
+uint8_t abandonWith(SafeSave& save, uint8_t status) {
+    state.saved.error = status == statusNoMemory ? 0 : (errno != 0 ? errno : EIO);
+    abandonSafeSave(save);
+    return status;
+}
+
+// Raw copies first: a lack of memory must not cost the file on disk anything. False when
+// a copy finds no room; the offsets are 16 bits, and a record starting beyond them could
+// never be found again, so lastOffset says whether the file can be written at all.
+bool makeRawCopies(uint8_t** copies, uint32_t& lastOffset) {
     LibraryModel& m = state.model;
-    // Raw copies first: a lack of memory must not cost the file on disk anything.
-    uint32_t lastOffset = headerSize + 2u * m.stringCount;
+    lastOffset = headerSize + 2u * m.stringCount;
     for (int i = 0; i < m.stringCount; ++i) {
         ShortString raw = decodeEscapes(libraryString(i));
         while (raw.length() < state.lengths[i].minLength) raw.append(' ');
         copies[i] = newHeapString(raw);
-        if (!copies[i]) return statusNoMemory;
+        if (!copies[i]) return false;
         if (i + 1 < m.stringCount) lastOffset += raw.length() + 1u;
     }
-    // Offsets are 16 bits: a record starting beyond them could never be found again.
-    if (lastOffset > 0xFFFF) return statusWriteError;
+    return true;
+}
 
-    SafeSave save;
-    if (!beginSafeSave(save, fileName.view())) return statusWriteError;
-    if (!writeLibrary(save.file, copies, language)) {
-        abandonSafeSave(save);
+uint8_t saveTo(const ShortString& fileName, const ShortString& language, SaveOptions options, uint8_t** copies) {
+    uint32_t lastOffset = 0;
+    if (!makeRawCopies(copies, lastOffset)) return statusNoMemory;
+    if (lastOffset > 0xFFFF) {
+        state.saved.error = EFBIG;
         return statusWriteError;
     }
+    SafeSave save;
+    if (!beginSafeSave(save, fileName.view(), options)) {
+        state.saved.error = save.error;
+        state.saved.needsInPlace = save.needsInPlace;
+        return statusWriteError;
+    }
+    if (!writeLibrary(save.file, copies, language)) return abandonWith(save, statusWriteError);
     uint16_t sum = 0;
     switch (checksumOf(save.file, sum)) {
-        case Checksum::noMemory: abandonSafeSave(save); return statusNoMemory;
-        case Checksum::readError: abandonSafeSave(save); return statusWriteError;
+        case Checksum::noMemory: return abandonWith(save, statusNoMemory);
+        case Checksum::readError: return abandonWith(save, statusWriteError);
         case Checksum::ok: break;
     }
     uint8_t field[2];
     put16(field, sum);
-    if (!fileSeek(save.file, checksumOffset) || !fileWrite(save.file, field, 2)) {
-        abandonSafeSave(save);
+    if (!fileSeek(save.file, checksumOffset) || !fileWrite(save.file, field, 2))
+        return abandonWith(save, statusWriteError);
+    if (!commitSafeSave(save)) {
+        state.saved.error = save.error;
         return statusWriteError;
     }
-    return commitSafeSave(save) ? statusDone : statusWriteError;
+    state.saved.written = save.written;
+    return statusDone;
 }
 
 }  // namespace
@@ -265,6 +343,7 @@ LibraryModel& library() { return state.model; }
 
 void libraryReset() {
     releaseTable(state.model.libraryStrings);
+    historyClear();
     state = LibraryState{};
 }
 
@@ -289,17 +368,29 @@ uint8_t loadLibrary(const ShortString& fileName) {
     FileHandle file;
     if (!fileOpenRead(file, fileName.view())) return finish(statusNotFound);
     uint8_t status = loadFrom(file);
+    if (status == statusDone) state.loaded = fileStampOf(file);
     fileClose(file);
     return finish(status);
 }
 
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language) {
-    if (fileName.empty()) return finish(statusWriteError);
+    return saveLibraryWith(fileName, language, SaveOptions{});
+}
+
+uint8_t saveLibraryWith(const ShortString& fileName, const ShortString& language, SaveOptions options) {
+    state.saved = SaveOutcome{};
+    if (fileName.empty()) {
+        state.saved.error = ENOENT;
+        return finish(statusWriteError);
+    }
     uint8_t* copies[maxStrings] = {};
-    uint8_t status = saveTo(fileName, language, copies);
+    uint8_t status = saveTo(fileName, language, options, copies);
     releaseTable(copies);
     return finish(status);
 }
+
+const SaveOutcome& lastSaveOutcome() { return state.saved; }
+const FileStamp& lastLoadStamp() { return state.loaded; }
 
 int libraryStringCount() { return state.model.stringCount; }
 
@@ -318,26 +409,56 @@ bool replaceLibraryString(int index, const ShortString& text) {
     const ShortString old = heapStringValue(slot);
     freeHeapString(slot);
     slot = newHeapString(text);
-    if (slot) return true;
-    slot = newHeapString(old);
-    return false;
+    // The history gives way before a change is refused.
+    while (!slot && historyDropOldest()) slot = newHeapString(text);
+    if (!slot) {
+        slot = newHeapString(old);
+        return false;
+    }
+    historyRecord(index, old, text);
+    return true;
 }
 
 const ShortString& libraryLanguage() { return state.model.libraryLanguage; }
 
 void setLibraryLanguage(const ShortString& language) {
-    state.model.libraryLanguage = language;
-    state.model.libraryLanguage.cutTo(layoutLanguageLength);
+    const ShortString before = state.model.libraryLanguage;
+    putLanguage(language);
+    historyRecord(historyLanguage, before, state.model.libraryLanguage);
 }
 
+// One step that undo takes back whole: every string that differs, and the language.
 void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
-    installStrings(strings);
-    for (uint8_t*& block : strings) block = nullptr;
-    LibraryModel& m = state.model;
-    std::memcpy(m.groupCounts, groups, sizeof m.groupCounts);
-    m.stringCount = static_cast<uint16_t>(groups[0] + groups[1] + groups[2]);
-    setLibraryLanguage(language);
+    historyBeginStep();
+    for (int i = 0; i < maxStrings; ++i)
+        historyRecord(i, heapStringValue(state.model.libraryStrings[i]), heapStringValue(strings[i]));
+    ShortString cut = language;
+    cut.cutTo(layoutLanguageLength);
+    historyRecord(historyLanguage, state.model.libraryLanguage, cut);
+    historyEndStep();
+    installSet(strings, groups, language);
 }
+
+bool undoLibraryChange(int& changedIndex) {
+    const HistoryChange* step = historyUndoStep();
+    if (!step || !applyStep(step, true, changedIndex)) return false;
+    historyStepUndone();
+    return true;
+}
+
+bool redoLibraryChange(int& changedIndex) {
+    const HistoryChange* step = historyRedoStep();
+    if (!step || !applyStep(step, false, changedIndex)) return false;
+    historyStepRedone();
+    return true;
+}
+
+bool canUndoLibraryChange() { return historyUndoStep() != nullptr; }
+bool canRedoLibraryChange() { return historyRedoStep() != nullptr; }
+void beginLibraryStep() { historyBeginStep(); }
+void endLibraryStep() { historyEndStep(); }
+void markLibrarySaved() { historyMarkSaved(); }
+bool libraryAtSavedState() { return historyAtSaved(); }
 
 const ShortString& libraryDisplayName() { return state.model.libraryDisplayName; }
 

@@ -63,8 +63,25 @@ const ShortString& libraryLanguage();
 void setLibraryLanguage(const ShortString& language);  // cut to 12 characters
 
 // A whole set in place of the loaded strings: the blocks are taken over (and the caller's
-// slots emptied), the previous strings released; the count is the sum of the groups.
+// slots emptied), the previous strings released; the count is the sum of the groups. It is
+// one change to undo, like a string stored; a load is not, and begins a new history.
 void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language);
+
+// ---- undo and redo -----------------------------------------------------------------------
+// Every string stored, language set and set installed is noted (library/history.h) until
+// another library is loaded. The changes between begin and end are one step.
+void beginLibraryStep();
+void endLibraryStep();
+// Takes back the newest step, or makes the step last taken back again. False when there is
+// none, or when the heap has no room for the texts it brings (then nothing changes).
+// changedIndex: the string the step changed first, or -1 when it changed only the language.
+bool undoLibraryChange(int& changedIndex);
+bool redoLibraryChange(int& changedIndex);
+bool canUndoLibraryChange();
+bool canRedoLibraryChange();
+// The library as it stands was written; whether it stands so (after undo and redo).
+void markLibrarySaved();
+bool libraryAtSavedState();
 
 const ShortString& libraryDisplayName();
 void setLibraryDisplayName(const ShortString& name);  // cut to 12 characters
@@ -80,6 +97,22 @@ uint8_t loadLibrary(const ShortString& fileName);
 // file through a temporary file beside it, so the previous file survives every failure.
 // Status 0, 4 (empty name, cannot create or write) or 5 (no memory). The model is unchanged.
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language);
+
+// The same with the options of the safe save: a read-only file overwritten, a write in
+// place allowed once the caller has put the new contents somewhere safe.
+uint8_t saveLibraryWith(const ShortString& fileName, const ShortString& language, SaveOptions options);
+
+// What the last save found: the system's reason for a failure (an errno value, 0 when
+// none is known), whether only a write in place keeps the file, and the file as a
+// successful save left it.
+struct SaveOutcome {
+    int error = 0;
+    bool needsInPlace = false;
+    FileStamp written;
+};
+const SaveOutcome& lastSaveOutcome();
+// The file the last successful load read, as it was then.
+const FileStamp& lastLoadStamp();
 
 // The file's 16-bit checksum (CRC polynomial 0x1021, bytes 128 and 129 left out, read in
 // 16384-byte blocks); 0 when the file cannot be opened.

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/file_keeping.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -12,6 +14,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/short_string.h"
 
 namespace {
 
@@ -266,6 +270,7 @@ bool fileWrite(FileHandle& file, const void* buffer, std::size_t size) {
     while (done < size) {
         ssize_t n = ::write(file.fd, p + done, size - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
         file.descriptorPosition += static_cast<uint64_t>(n);
@@ -321,10 +326,7 @@ bool homeDirectory(FilePath& home) {
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
+        if (upcaseChar(static_cast<uint8_t>(a[i])) != upcaseChar(static_cast<uint8_t>(b[i]))) return false;
     }
     return true;
 }
@@ -365,61 +367,211 @@ int64_t fileModifiedTime(std::string_view path) {
     return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+// ---- file stamps -----------------------------------------------------------------------
+
+namespace {
+
+FileStamp stampOf(const struct stat& st) {
+    FileStamp stamp;
+    stamp.present = true;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<int64_t>(st.st_size);
+    stamp.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// No write bit at all, whoever saves (root too), or the user's own file that the user may
+// not write. Another user's file that the user may not write is not read-only but closed:
+// no save can keep its owner, so the save fails.
+bool readOnlyFile(const char* path, const struct stat& st) {
+    return (st.st_mode & 0222) == 0 || (st.st_uid == ::geteuid() && ::access(path, W_OK) != 0 && errno != EROFS);
+}
+
+}  // namespace
+
+FileStamp fileStampOf(const FileHandle& file) {
+    struct stat st;
+    if (!file.isOpen() || ::fstat(file.fd, &st) != 0) return {};
+    return stampOf(st);
+}
+
+FileStamp fileStampAt(std::string_view path) {
+    FilePath name;
+    struct stat st;
+    if (path.empty() || !resolveInto(path, name) || ::stat(name.c_str(), &st) != 0) return {};
+    return stampOf(st);
+}
+
+bool fileReadOnly(std::string_view path) {
+    FilePath name;
+    struct stat st;
+    if (path.empty() || !resolveInto(path, name) || ::stat(name.c_str(), &st) != 0) return false;
+    return readOnlyFile(name.c_str(), st);
+}
+
+bool removeFile(std::string_view path) {
+    FilePath name;
+    return !path.empty() && name.assign(path) && ::unlink(name.c_str()) == 0;
+}
+
+bool setFileModifiedTime(std::string_view path, int64_t nanoseconds) {
+    FilePath name;
+    if (path.empty() || !resolveInto(path, name)) return false;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+    times[1].tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+    return ::utimensat(AT_FDCWD, name.c_str(), times, 0) == 0;
+}
+
 // ---- safe save -----------------------------------------------------------------------
 
-bool beginSafeSave(SafeSave& save, std::string_view target) {
-    save = SafeSave{};
-    FilePath& path = save.targetPath;
-    if (target.empty() || target.back() == '/' || !resolveInto(target, path)) return false;
+namespace {
 
-    // Saving through a symbolic link replaces the file it points to, not the link.
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char real[PATH_MAX];
-        if (::realpath(path.c_str(), real)) path.assign(real);
-    }
-    // A read-only target stays read-only: the rename would otherwise replace it regardless.
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
-    }
+// Fails the save with the system's reason.
+bool failSave(SafeSave& save, int error) {
+    save.error = error != 0 ? error : EIO;
+    return false;
+}
 
-    removeStaleTemporaries(path.view());
-    FilePath& temp = save.tempPath;
-    int fd = -1;
-    if (!tempPrefixFor(path.view(), temp) || !temp.append("XXXXXX") || (fd = ::mkstemp(temp.text)) < 0) {
-        temp = FilePath{};  // nothing of ours to remove
-        return false;
-    }
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    noteSaveInProgress(temp);
-    // A write past the file-size limit must fail like a full disk, not end the program;
-    // outside the save the signal keeps whatever meaning it had.
+// The file-size limit signal off for the save's writes.
+void ignoreFileSizeSignal(SafeSave& save) {
     struct sigaction ignore;
     std::memset(&ignore, 0, sizeof ignore);
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     save.fileSizeActionSaved = ::sigaction(SIGXFSZ, &ignore, &save.fileSizeAction) == 0;
+}
+
+// The target as the user named it, then the file its links end at.
+bool resolveTarget(SafeSave& save, std::string_view target) {
+    FilePath named;
+    if (target.empty() || target.back() == '/') return failSave(save, target.empty() ? ENOENT : EISDIR);
+    if (!resolveInto(target, named)) return failSave(save, ENAMETOOLONG);
+    if (!followLinks(named.c_str(), save.targetPath.text)) return failSave(save, errno);
+    save.targetPath.length = std::strlen(save.targetPath.text);
+    return true;
+}
+
+// The temporary file beside the target, with what the target has; false with the reason,
+// or with needsInPlace when only the target itself can keep it.
+bool createTemporary(SafeSave& save, const struct stat* old) {
+    FilePath& temp = save.tempPath;
+    removeStaleTemporaries(save.targetPath.view());
+    int fd = -1;
+    if (!tempPrefixFor(save.targetPath.view(), temp) || !temp.append("XXXXXX") || (fd = ::mkstemp(temp.text)) < 0) {
+        const int error = temp.empty() ? ENAMETOOLONG : errno;
+        temp = FilePath{};  // nothing of ours to remove
+        // A directory the user may not write, while the file itself may be written.
+        save.needsInPlace = old && (error == EACCES || error == EPERM);
+        return failSave(save, error);
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    const bool kept = old ? keepFileAttributes(save.targetPath.c_str(), *old, fd) : ::fchmod(fd, creationMode()) == 0;
+    if (!kept) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        temp = FilePath{};
+        save.needsInPlace = old != nullptr;
+        return failSave(save, error);
+    }
+    noteSaveInProgress(temp);
     save.file.fd = fd;
     return true;
 }
 
-bool commitSafeSave(SafeSave& save) {
-    if (!save.file.isOpen()) return false;
+// The target itself, emptied for the new contents.
+bool openInPlace(SafeSave& save) {
+    const int fd = openRetrying(save.targetPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return failSave(save, errno);
     struct stat st;
-    bool ok = true;
-    if (::stat(save.targetPath.c_str(), &st) == 0) {
-        ok = ::fchmod(save.file.fd, st.st_mode & 07777) == 0;
-        // Keeping the owner works only for root; for anyone else the file is theirs anyway.
-        if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
-            (void)::fchown(save.file.fd, st.st_uid, st.st_gid);
-    } else {
-        ok = ::fchmod(save.file.fd, creationMode()) == 0;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+        const int error = S_ISREG(st.st_mode) ? errno : EISDIR;
+        ::close(fd);
+        return failSave(save, error);
     }
-    ok = ok && ::fsync(save.file.fd) == 0;
-    ok = (::close(save.file.fd) == 0) && ok;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    save.file.fd = fd;
+    save.inPlace = true;
+    return true;
+}
+
+}  // namespace
+
+bool beginSafeSave(SafeSave& save, std::string_view target) { return beginSafeSave(save, target, SaveOptions{}); }
+
+bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options) {
+    save = SafeSave{};
+    if (!resolveTarget(save, target)) return false;
+    struct stat st;
+    const bool exists = ::stat(save.targetPath.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return failSave(save, errno);
+    if (exists && !S_ISREG(st.st_mode)) return failSave(save, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    // A read-only file system is no question of the file's mode: nothing can be written.
+    if (exists && ::access(save.targetPath.c_str(), W_OK) != 0 && errno == EROFS) return failSave(save, EROFS);
+    if (exists && readOnlyFile(save.targetPath.c_str(), st) && !options.overwriteReadOnly) return failSave(save, EACCES);
+
+    bool ok;
+    if (exists && renameLosesLinks(st)) {
+        save.needsInPlace = true;
+        ok = false;
+    } else {
+        ok = createTemporary(save, exists ? &st : nullptr);
+    }
+    // Only a file the user may write can be written in place.
+    if (!ok && save.needsInPlace && ::access(save.targetPath.c_str(), W_OK) != 0) {
+        save.needsInPlace = false;
+        return failSave(save, errno);
+    }
+    if (!ok && save.needsInPlace) {
+        if (!options.inPlaceAllowed) return failSave(save, save.error);
+        save.error = 0;
+        save.needsInPlace = false;
+        ok = openInPlace(save);
+    }
+    if (!ok) return false;
+    // A write past the file-size limit must fail like a full disk, not end the program;
+    // outside the save the signal keeps whatever meaning it had.
+    ignoreFileSizeSignal(save);
+    return true;
+}
+
+namespace {
+
+bool commitInPlace(SafeSave& save) {
+    bool ok = ::fsync(save.file.fd) == 0 || errno == EINVAL;
+    if (!ok) save.error = errno;
+    save.written = fileStampOf(save.file);
+    if (::close(save.file.fd) != 0 && ok) {
+        save.error = errno;
+        ok = false;
+    }
     save.file.fd = -1;
-    ok = ok && ::rename(save.tempPath.c_str(), save.targetPath.c_str()) == 0;
+    endSave(save);
+    return ok;
+}
+
+}  // namespace
+
+bool commitSafeSave(SafeSave& save) {
+    if (!save.file.isOpen()) return failSave(save, EBADF);
+    if (save.inPlace) return commitInPlace(save);
+    bool ok = ::fsync(save.file.fd) == 0;
+    if (!ok) save.error = errno;
+    save.written = fileStampOf(save.file);
+    if (::close(save.file.fd) != 0 && ok) {
+        save.error = errno;
+        ok = false;
+    }
+    save.file.fd = -1;
+    if (ok && ::rename(save.tempPath.c_str(), save.targetPath.c_str()) != 0) {
+        save.error = errno;
+        ok = false;
+    }
     if (!ok) ::unlink(save.tempPath.c_str());
     endSave(save);
     if (!ok) return false;

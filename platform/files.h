@@ -78,22 +78,63 @@ bool directoryOpen(DirectoryHandle& directory, std::string_view path);  // "" is
 bool directoryNext(DirectoryHandle& directory, std::string_view& name);
 void directoryClose(DirectoryHandle& directory);
 
-// Safe save: beginSafeSave creates a temporary file in the target's directory; the caller
-// writes through `file`; commitSafeSave flushes it to disk, gives it the target's
-// permissions and renames it over the target; abandonSafeSave removes it. After either
-// the handle is closed. The target is untouched until the rename.
+// What tells one state of a file on disk from another: a save compares the file with
+// what it read or wrote last, and another program's write changes one of these.
+struct FileStamp {
+    bool present = false;  // the file was there
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0;  // nanoseconds since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStampOf(const FileHandle& file);
+// Of the file a path names (case-insensitive match, symbolic links followed).
+FileStamp fileStampAt(std::string_view path);
+// The file is there and is read-only: no write bit at all in its mode (whoever saves,
+// root too), or it is the user's own and the user may not write it.
+bool fileReadOnly(std::string_view path);
+// Removes the file the path names (not a case-insensitive match); false when it cannot.
+bool removeFile(std::string_view path);
+// Sets when the file's contents last changed; false when it cannot.
+bool setFileModifiedTime(std::string_view path, int64_t nanoseconds);
+
+// Safe save: beginSafeSave creates a temporary file in the target's directory with the
+// target's owner, group, mode and extended attributes (ACLs among them); the caller
+// writes through `file`; commitSafeSave flushes it to disk and renames it over the
+// target; abandonSafeSave removes it. After either the handle is closed. The target is
+// untouched until the rename. A symbolic link stays: the file it ends at is written (a
+// dangling link's target is created).
+//
+// Where the rename cannot keep what the target has (several hard links, an owner or a
+// group the user cannot give, an attribute that does not take, a directory the user may
+// not write while the file is writable), the target is written in place instead, but
+// only with `inPlaceAllowed`: the caller must first have put the complete new contents
+// somewhere safe. Without it the begin fails with `needsInPlace` set. A read-only target
+// is written only with `overwriteReadOnly`.
+//
+// A failure leaves the system's reason in `error` (an errno value).
 //
 // A save that was killed leaves its temporary file behind; its name (".NAME.saving-XXXXXX")
 // is never the library's, and the next save to the same target removes it. While a save
 // writes, the file-size limit signal is ignored (the write then fails like a full disk).
+struct SaveOptions {
+    bool overwriteReadOnly = false;
+    bool inPlaceAllowed = false;
+};
 struct SafeSave {
     FileHandle file;
     FilePath targetPath;  // where the file lands (an existing case-insensitive match, symlinks followed)
-    FilePath tempPath;
+    FilePath tempPath;    // empty while writing in place
+    bool inPlace = false;       // the target itself is being written
+    bool needsInPlace = false;  // the begin failed since only a write in place keeps the file
+    int error = 0;              // errno of the failure
+    FileStamp written;          // the file as the commit left it
     struct sigaction fileSizeAction {};  // SIGXFSZ as it was before the save
     bool fileSizeActionSaved = false;
 };
-bool beginSafeSave(SafeSave& save, std::string_view target);
+bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options);
+bool beginSafeSave(SafeSave& save, std::string_view target);  // default options
 bool commitSafeSave(SafeSave& save);
 void abandonSafeSave(SafeSave& save);
 // Removes the temporary file of the save now in progress, if any. Async-signal-safe: for

@@ -45,6 +45,20 @@ bool expandsTo(const char* name, const char* ansi, long a, long b = 0) {
     return out && std::strcmp(out, ansi) == 0;
 }
 
+// The window title: the status line of an entry that has one (hs with tsl and fsl), else
+// xterm's OSC 2 where the entry says it is xterm-like (XT).
+void readTitle(TermCaps& c) {
+    c.titleOn[0] = c.titleOff[0] = c.titleEnd[0] = '\0';
+    if (tigetflag("hs") > 0 && stringCap("tsl") && stringCap("fsl")) {
+        copyCap(c.titleOn, sizeof c.titleOn, stringCap("tsl"));
+        copyCap(c.titleOff, sizeof c.titleOff, stringCap("fsl"));
+        copyCap(c.titleEnd, sizeof c.titleEnd, stringCap("dsl"));
+    } else if (tigetflag("XT") > 0) {
+        std::strcpy(c.titleOn, "\x1b]2;");
+        std::strcpy(c.titleOff, "\x07");
+    }
+}
+
 }  // namespace
 
 TermCaps termCapsXterm() {
@@ -61,6 +75,10 @@ TermCaps termCapsXterm() {
     std::strcpy(c.altScreenOff, "\x1b[?1049l");
     std::strcpy(c.lineDrawingOn, "\x1b(0");
     std::strcpy(c.lineDrawingOff, "\x1b(B");
+    std::strcpy(c.titleOn, "\x1b]2;");
+    std::strcpy(c.titleOff, "\x07");
+    // xterm's own reset of the shape it was started with.
+    std::strcpy(c.cursorShapeReset, "\x1b[0 q");
     return c;
 }
 
@@ -91,6 +109,8 @@ TermCaps termCapsRead(const char* type, int fd) {
     copyCap(c.lineDrawingOn, sizeof c.lineDrawingOn, stringCap("smacs"));
     copyCap(c.lineDrawingOff, sizeof c.lineDrawingOff, stringCap("rmacs"));
     copyCap(c.lineDrawingInit, sizeof c.lineDrawingInit, stringCap("enacs"));
+    readTitle(c);
+    copyCap(c.cursorShapeReset, sizeof c.cursorShapeReset, stringCap("Se"));
     if (!c.lineDrawingOn[0] || !c.lineDrawingOff[0]) {
         // The VT100's own designation serves where the entry names none.
         std::strcpy(c.lineDrawingOn, "\x1b(0");

@@ -21,6 +21,11 @@ struct TermCaps {
     char lineDrawingOn[16];  // smacs: the DEC line-drawing set
     char lineDrawingOff[16]; // rmacs
     char lineDrawingInit[24];// enacs: designates the set where smacs only shifts to it
+    char titleOn[24];        // tsl, or xterm's OSC 2 for an entry that is xterm-like (XT);
+                             // empty where the terminal has no title to set
+    char titleOff[8];        // fsl
+    char titleEnd[24];       // dsl: the title given up at the end (where smcup does not keep it)
+    char cursorShapeReset[24];  // Se; empty: the cursor's shape is never changed
 };
 
 // The xterm sequences used where TERM names no entry: cursor addressing, scrolling, the

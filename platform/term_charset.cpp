@@ -95,6 +95,56 @@ void buildUtf8() {
     std::memset(cs.cp437OfByte, 0, sizeof cs.cp437OfByte);
 }
 
+// The glyph of code page 437 code c in a single-byte set: ASCII as itself, the set's own
+// character where it has one, else DEC line drawing for frames, else the nearest ASCII.
+void buildSingleByteGlyph(iconv_t out, bool known, int c) {
+    OutputGlyph& g = cs.glyphs[c];
+    uint8_t code = static_cast<uint8_t>(c);
+    if (c >= 0x20 && c < 0x7F) {
+        setText(g, static_cast<char>(c));
+        return;
+    }
+    if (c == 0 || c == 0xFF) {
+        setText(g, ' ');
+        return;
+    }
+    char utf8[4];
+    int n = cp437ToUtf8(code, utf8);
+    uint8_t byte = 0;
+    // A byte of the set, but never one of its control codes.
+    if (known && singleByte(out, utf8, static_cast<size_t>(n), &byte) && byte >= 0xA0) {
+        setText(g, static_cast<char>(byte));
+    } else if (char line = lineDrawingOf(code)) {
+        g.length = 1;
+        g.set = glyphLineDrawing;
+        g.text[0] = line;
+        g.plain = nearestAscii(c);
+    } else {
+        setText(g, nearestAscii(c));
+    }
+}
+
+// The code page 437 code of byte b of the set as typed, 0 where it has none.
+uint8_t cp437OfSetByte(iconv_t in, int b) {
+    if (b < 0xA0) return 0;  // ASCII comes through as itself; C1 codes are no text
+    char from = static_cast<char>(b);
+    char utf8[8];
+    char* src = &from;
+    char* to = utf8;
+    size_t left = 1, room = sizeof utf8;
+    iconv(in, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(in, &src, &left, &to, &room) == static_cast<size_t>(-1)) return 0;
+    // Decode the one character back to a code point.
+    size_t length = sizeof utf8 - room;
+    const auto* u = reinterpret_cast<const uint8_t*>(utf8);
+    char32_t ch = 0;
+    if (length == 2) ch = (u[0] & 0x1Fu) << 6 | (u[1] & 0x3Fu);
+    else if (length == 3) ch = (u[0] & 0x0Fu) << 12 | (u[1] & 0x3Fu) << 6 | (u[2] & 0x3Fu);
+    else return 0;
+    int code = unicodeToCp437(ch);
+    return code > 0 ? static_cast<uint8_t>(code) : 0;
+}
+
 }  // namespace
 
 bool termCharsetUse(const char* codeset) {
@@ -107,53 +157,8 @@ bool termCharsetUse(const char* codeset) {
     iconv_t out = iconv_open(codeset, "UTF-8");
     iconv_t in = iconv_open("UTF-8", codeset);
     bool known = out != reinterpret_cast<iconv_t>(-1) && in != reinterpret_cast<iconv_t>(-1);
-    for (int c = 0; c < 256; ++c) {
-        OutputGlyph& g = cs.glyphs[c];
-        uint8_t code = static_cast<uint8_t>(c);
-        if (c >= 0x20 && c < 0x7F) {
-            setText(g, static_cast<char>(c));
-            continue;
-        }
-        if (c == 0 || c == 0xFF) {
-            setText(g, ' ');
-            continue;
-        }
-        char utf8[4];
-        int n = cp437ToUtf8(code, utf8);
-        uint8_t byte = 0;
-        // A byte of the set, but never one of its control codes.
-        if (known && singleByte(out, utf8, static_cast<size_t>(n), &byte) && byte >= 0xA0) {
-            setText(g, static_cast<char>(byte));
-        } else if (char line = lineDrawingOf(code)) {
-            g.length = 1;
-            g.set = glyphLineDrawing;
-            g.text[0] = line;
-            g.plain = nearestAscii(c);
-        } else {
-            setText(g, nearestAscii(c));
-        }
-    }
-    for (int b = 0; b < 256; ++b) {
-        cs.cp437OfByte[b] = 0;
-        if (b < 0xA0) continue;  // ASCII comes through as itself; C1 codes are no text
-        char from = static_cast<char>(b);
-        char utf8[8];
-        char* src = &from;
-        char* to = utf8;
-        size_t left = 1, room = sizeof utf8;
-        if (!known) continue;
-        iconv(in, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(in, &src, &left, &to, &room) == static_cast<size_t>(-1)) continue;
-        // Decode the one character back to a code point.
-        size_t length = sizeof utf8 - room;
-        const auto* u = reinterpret_cast<const uint8_t*>(utf8);
-        char32_t ch = 0;
-        if (length == 2) ch = (u[0] & 0x1Fu) << 6 | (u[1] & 0x3Fu);
-        else if (length == 3) ch = (u[0] & 0x0Fu) << 12 | (u[1] & 0x3Fu) << 6 | (u[2] & 0x3Fu);
-        else continue;
-        int code = unicodeToCp437(ch);
-        if (code > 0) cs.cp437OfByte[b] = static_cast<uint8_t>(code);
-    }
+    for (int c = 0; c < 256; ++c) buildSingleByteGlyph(out, known, c);
+    for (int b = 0; b < 256; ++b) cs.cp437OfByte[b] = known ? cp437OfSetByte(in, b) : 0;
     if (out != reinterpret_cast<iconv_t>(-1)) iconv_close(out);
     if (in != reinterpret_cast<iconv_t>(-1)) iconv_close(in);
     return known;

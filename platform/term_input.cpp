@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/short_string.h"
 #include "platform/term_io.h"
 #include "platform/term_session.h"
 
@@ -605,7 +606,7 @@ void unicodeKey(Out& o, InputDecoder& d, std::uint32_t code, std::uint32_t shift
     std::uint32_t ch = code;
     if (mods & modShift) {
         if (shifted != 0) ch = shifted;
-        else if (ch >= 'a' && ch <= 'z') ch -= 32;
+        else if (ch < 0x80) ch = upcaseChar(static_cast<std::uint8_t>(ch));
     }
     putChar(o, d, ch, mods & (modAlt | modCtrl));
 }
@@ -614,83 +615,115 @@ bool nothingCollected(const InputDecoder& d) {
     return d.fieldCount == 0 && d.privateMark == 0 && d.intermediate == 0;
 }
 
-// Final byte f of a CSI sequence. Returns the state to go on in.
-std::uint8_t dispatchCsi(Out& o, InputDecoder& d, std::uint8_t f) {
-    bool escFirst = d.alt;  // ESC ESC [: an Esc, unless what follows is a key
-    if (d.privateMark == '<') {
-        if (f == 'M' || f == 'm') {
-            if (escFirst) putNamedKey(o, d, nkEsc, 0);
-            mouseReport(o, d, field(d, 0), f == 'm', field(d, 1) > 0 ? field(d, 1) - 1 : 0,
-                        field(d, 2) > 0 ? field(d, 2) - 1 : 0, false);
-        } else if (escFirst) {
-            putNamedKey(o, d, nkEsc, 0);
-        }
-        return stGround;
-    }
-    if (d.privateMark != 0 || d.intermediate != 0) {
+// What every CSI key sequence carries besides its final byte.
+struct CsiKey {
+    std::uint32_t p0;     // the first field: the key's number, where it has one
+    unsigned mods;        // from the second field, Alt added for ESC ESC [
+    std::uint32_t event;  // the kitty event type of the second field (0 = not given)
+    bool escFirst;        // ESC ESC [: an Esc, unless what follows is a key
+};
+
+void escIfFirst(Out& o, InputDecoder& d, const CsiKey& c) {
+    if (c.escFirst) putNamedKey(o, d, nkEsc, 0);
+}
+
+// CSI < button ; x ; y M or m: an SGR mouse report.
+std::uint8_t csiSgrMouse(Out& o, InputDecoder& d, bool escFirst, std::uint8_t f) {
+    if (f == 'M' || f == 'm') {
         if (escFirst) putNamedKey(o, d, nkEsc, 0);
-        if (d.privateMark == '?' && d.intermediate == 0 && (f == 'u' || f == 'c')) putReply(o, d, f);
-        if (d.privateMark == '?' && d.intermediate == '$' && f == 'y') putReply(o, d, f);
-        if (d.privateMark == '>' && d.intermediate == 0 && f == 'c') putReply(o, d, f);
-        return stGround;
+        mouseReport(o, d, field(d, 0), f == 'm', field(d, 1) > 0 ? field(d, 1) - 1 : 0,
+                    field(d, 2) > 0 ? field(d, 2) - 1 : 0, false);
+    } else if (escFirst) {
+        putNamedKey(o, d, nkEsc, 0);
     }
-    std::uint32_t p0 = field(d, 0);
-    unsigned mods = modsOf(field(d, 1)) | (d.alt ? modAlt : 0);
-    std::uint32_t event = field(d, 1, 1);
-    switch (f) {
-        case '~': case '^': case '@': {
-            if (f == '^') mods |= modCtrl;
-            if (f == '@') mods |= modCtrl | modShift;
-            if (f == '~' && p0 == 200) {
-                if (escFirst) putNamedKey(o, d, nkEsc, 0);
-                d.pasteMatch = 0;
-                d.pasteForeign = false;
-                return stPaste;
-            }
-            if (f == '~' && p0 == 27 && d.fieldCount >= 3) {
-                unicodeKey(o, d, field(d, 2), 0, modsOf(field(d, 1)) | (d.alt ? modAlt : 0), 0,
-                           nullptr, 0);
-                return stGround;
-            }
-            NamedKey k = tildeKey(p0);
-            if (k == nkNone) {
-                k = shiftedTildeKey(p0);
-                if (k != nkNone) mods |= modShift;
-            }
-            if (k == nkNone) {
-                if (escFirst) putNamedKey(o, d, nkEsc, 0);
-                return stGround;
-            }
-            namedKeyEvent(o, d, k, mods, event);
-            return stGround;
-        }
-        case 'Z':
-            namedKeyEvent(o, d, nkTab, mods | modShift, event);
-            return stGround;
-        case 'a': case 'b': case 'c': case 'd': {  // rxvt: Shift with an arrow
-            static constexpr NamedKey arrows[] = {nkUp, nkDown, nkRight, nkLeft};
-            namedKeyEvent(o, d, arrows[f - 'a'], mods | modShift, 0);
-            return stGround;
-        }
-        case 'u': {
-            std::uint32_t text[maxSubfields];
-            int textCount = 0;
-            for (int i = 0; i < maxSubfields; ++i)
-                if (field(d, 2, i) != 0) text[textCount++] = field(d, 2, i);
-            unicodeKey(o, d, p0, field(d, 0, 1), mods, event, text, textCount);
-            return stGround;
-        }
-        default: break;
-    }
-    NamedKey k = letterKey(f);
-    // CSI row ; column R is also the cursor position report; the F3 key has 1 or nothing.
-    if (k != nkNone && p0 <= 1) {
-        namedKeyEvent(o, d, k, mods, event);
-        return stGround;
-    }
+    return stGround;
+}
+
+// A private mark or an intermediate byte: only the terminal's replies have them.
+std::uint8_t csiReply(Out& o, InputDecoder& d, bool escFirst, std::uint8_t f) {
     if (escFirst) putNamedKey(o, d, nkEsc, 0);
+    if (d.privateMark == '?' && d.intermediate == 0 && (f == 'u' || f == 'c')) putReply(o, d, f);
+    if (d.privateMark == '?' && d.intermediate == '$' && f == 'y') putReply(o, d, f);
+    if (d.privateMark == '>' && d.intermediate == 0 && f == 'c') putReply(o, d, f);
+    return stGround;
+}
+
+// CSI n ~, and rxvt's CSI n ^ (with Ctrl) and CSI n @ (with Ctrl and Shift); CSI 200 ~
+// opens a bracketed paste, CSI 27 ; mods ; code ~ is xterm's modifyOtherKeys.
+std::uint8_t csiTilde(Out& o, InputDecoder& d, CsiKey c, std::uint8_t f) {
+    if (f == '^') c.mods |= modCtrl;
+    if (f == '@') c.mods |= modCtrl | modShift;
+    if (f == '~' && c.p0 == 200) {
+        escIfFirst(o, d, c);
+        d.pasteMatch = 0;
+        d.pasteForeign = false;
+        return stPaste;
+    }
+    if (f == '~' && c.p0 == 27 && d.fieldCount >= 3) {
+        unicodeKey(o, d, field(d, 2), 0, modsOf(field(d, 1)) | (d.alt ? modAlt : 0), 0, nullptr, 0);
+        return stGround;
+    }
+    NamedKey k = tildeKey(c.p0);
+    if (k == nkNone) {
+        k = shiftedTildeKey(c.p0);
+        if (k != nkNone) c.mods |= modShift;
+    }
+    if (k == nkNone) {
+        escIfFirst(o, d, c);
+        return stGround;
+    }
+    namedKeyEvent(o, d, k, c.mods, c.event);
+    return stGround;
+}
+
+// CSI Z: Shift-Tab.
+std::uint8_t csiBackTab(Out& o, InputDecoder& d, const CsiKey& c) {
+    namedKeyEvent(o, d, nkTab, c.mods | modShift, c.event);
+    return stGround;
+}
+
+// CSI a to d (rxvt): Shift with an arrow.
+std::uint8_t csiShiftedArrow(Out& o, InputDecoder& d, const CsiKey& c, std::uint8_t f) {
+    static constexpr NamedKey arrows[] = {nkUp, nkDown, nkRight, nkLeft};
+    namedKeyEvent(o, d, arrows[f - 'a'], c.mods | modShift, 0);
+    return stGround;
+}
+
+// CSI code ; mods ; text u: the kitty keyboard protocol.
+std::uint8_t csiUnicode(Out& o, InputDecoder& d, const CsiKey& c) {
+    std::uint32_t text[maxSubfields];
+    int textCount = 0;
+    for (int i = 0; i < maxSubfields; ++i)
+        if (field(d, 2, i) != 0) text[textCount++] = field(d, 2, i);
+    unicodeKey(o, d, c.p0, field(d, 0, 1), c.mods, c.event, text, textCount);
+    return stGround;
+}
+
+// CSI 1 ; mods A and the other letters of named keys; CSI row ; column R is also the
+// cursor position report, while the F3 key has 1 or nothing.
+std::uint8_t csiLetter(Out& o, InputDecoder& d, const CsiKey& c, std::uint8_t f) {
+    NamedKey k = letterKey(f);
+    if (k != nkNone && c.p0 <= 1) {
+        namedKeyEvent(o, d, k, c.mods, c.event);
+        return stGround;
+    }
+    escIfFirst(o, d, c);
     if (f == 'R') putReply(o, d, f);
     return stGround;
+}
+
+// Final byte f of a CSI sequence. Returns the state to go on in.
+std::uint8_t dispatchCsi(Out& o, InputDecoder& d, std::uint8_t f) {
+    if (d.privateMark == '<') return csiSgrMouse(o, d, d.alt, f);
+    if (d.privateMark != 0 || d.intermediate != 0) return csiReply(o, d, d.alt, f);
+    const CsiKey c{field(d, 0), modsOf(field(d, 1)) | (d.alt ? modAlt : 0), field(d, 1, 1), d.alt};
+    switch (f) {
+        case '~': case '^': case '@': return csiTilde(o, d, c, f);
+        case 'Z': return csiBackTab(o, d, c);
+        case 'a': case 'b': case 'c': case 'd': return csiShiftedArrow(o, d, c, f);
+        case 'u': return csiUnicode(o, d, c);
+        default: return csiLetter(o, d, c, f);
+    }
 }
 
 void dispatchSs3(Out& o, InputDecoder& d, std::uint8_t f) {
@@ -1079,10 +1112,24 @@ void stamp(TermInputState& s, InputItem& item, std::int32_t now) {
     s.lastQueue = queue;
 }
 
+// While the small-terminal notice is shown no key or click acts on the screen hidden
+// behind it, except the key the notice names. A terminal of 24 rows shows the screen from
+// its row 1, so its mouse rows are one higher on the screen.
+bool admitted(InputItem& item) {
+    if (item.kind == itemReply) return true;
+    if (terminalTooSmall()) {
+        if (item.kind == itemKey && item.keystroke && item.charCode == 3) terminalNoticeKey();
+        return item.kind == itemSuspend;
+    }
+    if (item.kind == itemMouse) item.y = static_cast<std::uint16_t>(item.y + terminalHiddenRows());
+    return true;
+}
+
 // Appends decoded items; Ctrl-Z is acted on here, after the keys typed before it.
 void append(TermInputState& s, InputItem* items, std::size_t n, std::int32_t now) {
     bool suspend = false;
     for (std::size_t i = 0; i < n; ++i) {
+        if (!admitted(items[i])) continue;
         if (items[i].kind == itemSuspend) {
             suspend = true;
             continue;

@@ -1,5 +1,6 @@
 #include "platform/term_presenter.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/term_charset.h"
@@ -35,6 +36,10 @@ struct PresenterState {
     bool lineDrawing = false;       // the DEC line-drawing set is shifted in
     const uint8_t* cells = nullptr; // the screen layer's buffer
     int columns = 0, rows = 0;
+    int firstRow = 0;               // buffer rows above it are not shown (a 24-row terminal)
+    char title[96];                 // the window title sent, the shown rows' head line
+    int titleLength = -1;           // -1 none sent since the last repaint
+    bool titleTouched = false;      // a title was sent in this run
     uint32_t shown[maxCells];       // what the terminal shows: character | attribute << 8
     int penAttr = -1;               // the attribute the terminal draws with, -1 unknown
     int atX = -1, atY = -1;         // where the terminal's cursor is, -1 unknown
@@ -251,7 +256,7 @@ void moveTo(int x, int y) {
     if (pres.caps.ansiCursor && shortMove(x, y)) return;
     if (!pres.caps.ansiCursor) {
         char move[64];
-        frameAppend(move, static_cast<size_t>(termCapsCursorTo(pres.caps, x, y, move, sizeof move)));
+        frameAppend(move, static_cast<size_t>(termCapsCursorTo(pres.caps, x, y - pres.firstRow, move, sizeof move)));
         pres.atX = x;
         pres.atY = y;
         pres.wrapPending = false;
@@ -287,7 +292,7 @@ void moveTo(int x, int y) {
         return;
     }
     frameText("\x1b[");
-    frameNumber(y + 1);
+    frameNumber(y + 1 - pres.firstRow);
     if (x > 0) {
         frameText(";");
         frameNumber(x + 1);
@@ -305,6 +310,7 @@ void invalidate() {
     pres.wrapPending = false;
     pres.shownVisible = -1;
     pres.shownShape = -1;
+    pres.titleLength = -1;
 }
 
 // A scroll the screen layer made is repeated on the terminal when that leaves more of
@@ -328,7 +334,8 @@ void applyHints() {
     int columns = pres.columns;
     for (int h = 0; h < pres.hintCount; ++h) {
         const ScrollHint& hint = pres.hints[h];
-        int top = hint.top < 0 ? 0 : hint.top;
+        // Rows above the shown ones cannot be scrolled with the rest.
+        int top = hint.top < pres.firstRow ? pres.firstRow : hint.top;
         int bottom = hint.bottom >= pres.rows ? pres.rows - 1 : hint.bottom;
         int n = hint.n;
         if (n <= 0 || n >= bottom - top + 1 || !pres.caps.scrollRegion) continue;
@@ -355,9 +362,9 @@ void applyHints() {
             frameText("s");
         }
         frameText("\x1b[");
-        frameNumber(top + 1);
+        frameNumber(top + 1 - pres.firstRow);
         frameText(";");
-        frameNumber(bottom + 1);
+        frameNumber(bottom + 1 - pres.firstRow);
         frameText("r\x1b[");
         if (n > 1) frameNumber(n);
         frameText(hint.up ? "S" : "T");
@@ -421,7 +428,7 @@ int drawRun(int y, int x, uint32_t cell) {
 }
 
 void drawCells() {
-    for (int y = 0; y < pres.rows; ++y) {
+    for (int y = pres.firstRow; y < pres.rows; ++y) {
         for (int x = 0; x < pres.columns;) {
             uint32_t cell = cellAt(y * pres.columns + x);
             if (pres.shown[y * pres.columns + x] == cell) {
@@ -436,7 +443,7 @@ void drawCells() {
 }
 
 void placeCursor() {
-    bool visible = pres.cursorX >= 0 && pres.cursorY >= 0 && pres.cursorX < pres.columns &&
+    bool visible = pres.cursorX >= 0 && pres.cursorY >= pres.firstRow && pres.cursorX < pres.columns &&
                    pres.cursorY < pres.rows;
     if (visible) {
         moveTo(pres.cursorX, pres.cursorY);
@@ -446,13 +453,50 @@ void placeCursor() {
         if (pres.shownVisible != 0) frameText("\x1b[?25l");
         pres.shownVisible = 0;
     }
-    if (pres.cursorShape >= 0 && pres.cursorShape != pres.shownShape) {
+    // A shape the terminal cannot be told to give back is never changed.
+    if (pres.cursorShape >= 0 && pres.cursorShape != pres.shownShape && pres.caps.cursorShapeReset[0]) {
         frameText(pres.cursorShape == cursorShapeUnderline ? "\x1b[4 q" : "\x1b[2 q");
         pres.shownShape = pres.cursorShape;
         pres.shapeTouched = true;
     }
 }
 
+
+// How much of the text from p goes on a line of that width: up to the last blank that
+// fits, or the width itself for a word longer than the line.
+int noticeLineLength(const char* p, int width) {
+    int length = static_cast<int>(std::strlen(p));
+    if (length <= width) return length;
+    for (int i = width; i > 0; --i)
+        if (p[i] == ' ') return i;
+    return width;
+}
+
+// While the head line is left out its text goes to the window title, where the terminal
+// has one; sent again only when it changed.
+void sendTitle() {
+    if (pres.firstRow == 0 || !pres.caps.titleOn[0]) return;
+    char title[sizeof pres.title];
+    int length = 0, first = 0, last = pres.columns - 1;
+    while (first <= last && (cellAt(first) & 0xFF) == ' ') ++first;
+    while (last >= first && (cellAt(last) & 0xFF) == ' ') --last;
+    for (int x = first; x <= last; ++x) {
+        const OutputGlyph& g = termGlyph(static_cast<uint8_t>(cellAt(x) & 0xFF));
+        if (g.set != glyphText) {
+            if (length + 1 < static_cast<int>(sizeof title)) title[length++] = g.plain;
+        } else if (length + g.length < static_cast<int>(sizeof title)) {
+            std::memcpy(title + length, g.text, g.length);
+            length += g.length;
+        }
+    }
+    if (length == pres.titleLength && std::memcmp(title, pres.title, static_cast<size_t>(length)) == 0) return;
+    std::memcpy(pres.title, title, static_cast<size_t>(length));
+    pres.titleLength = length;
+    pres.titleTouched = true;
+    frameText(pres.caps.titleOn);
+    frameAppend(title, static_cast<size_t>(length));
+    frameText(pres.caps.titleOff);
+}
 
 }  // namespace
 
@@ -508,6 +552,8 @@ void presenterReset(TerminalColourMode mode) {
     pres.margins = false;
     pres.lineDrawing = false;
     pres.caps = termCapsXterm();
+    pres.firstRow = 0;
+    pres.titleTouched = false;
     invalidate();
 }
 
@@ -522,13 +568,13 @@ void presenterSetSyncOutput(bool on) { pres.syncOutput = on; }
 void presenterSetMargins(bool on) { pres.margins = on; }
 
 void presenterAppend(const char* text) { frameText(text); }
-void presenterAppendNumber(int value) { frameNumber(value); }
 void presenterSend() { sendFrame(); }
 
 void presenterDraw() {
     if (!pres.cells) return;
     applyHints();
     drawCells();
+    sendTitle();
     placeCursor();
 }
 
@@ -541,19 +587,40 @@ void presenterRingBells() {
     for (; pres.bells > 0; --pres.bells) frameText("\a");
 }
 
+// The notice, broken between words to the terminal's width, as many lines as it has.
 void presenterNotice(int columns, int rows) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The terminal is too small (%d x %d). VLT-Edit needs at least %d x %d characters. "
+                  "Make it larger, or press Ctrl-C to leave VLT-Edit.",
+                  columns, rows, pres.columns, pres.rows - 1);
     frameText("\x1b[0m\x1b[H\x1b[2J\x1b[?25l");
-    frameText("The terminal is too small (");
-    frameNumber(columns);
-    frameText(" x ");
-    frameNumber(rows);
-    frameText("). VLT-Edit needs at least 80 x 25 characters.");
+    const char* p = text;
+    for (int line = 0; *p && line < rows; ++line) {
+        if (line > 0) frameText("\r\n");
+        int length = noticeLineLength(p, columns < 1 ? 1 : columns);
+        frameAppend(p, static_cast<size_t>(length));
+        p += length;
+        while (*p == ' ') ++p;
+    }
     pres.shownVisible = 0;
     pres.penAttr = -1;
     pres.atX = pres.atY = -1;
 }
 
-bool presenterFits(int columns, int rows) { return columns >= pres.columns && rows >= pres.rows; }
+// On a terminal one row short the head line is left out and the rest shows one row higher.
+bool presenterFits(int columns, int rows) { return columns >= pres.columns && rows >= pres.rows - 1; }
+
+void presenterSetTerminalRows(int rows) {
+    int first = rows < pres.rows ? 1 : 0;
+    if (first == pres.firstRow) return;
+    pres.firstRow = first;
+    invalidate();
+}
+
+int presenterHiddenRows() { return pres.firstRow; }
+
+bool presenterTitleSent() { return pres.titleTouched; }
 
 bool presenterShapeTouched() { return pres.shapeTouched; }
 void presenterClearShapeTouched() { pres.shapeTouched = false; }

@@ -46,7 +46,6 @@ void presenterSetSyncOutput(bool on);
 void presenterSetMargins(bool on);
 // The frame being made: sequences of the session go into it in order.
 void presenterAppend(const char* text);
-void presenterAppendNumber(int value);
 // Writes the frame made so far.
 void presenterSend();
 // The cells that differ, the scrolls that pay, the cursor.
@@ -56,8 +55,15 @@ void presenterDropPending();
 void presenterRingBells();
 // The terminal is smaller than the screen: a notice instead.
 void presenterNotice(int columns, int rows);
-// The attached screen fits a terminal of that size.
+// The attached screen fits a terminal of that size (one row short: without its head line).
 bool presenterFits(int columns, int rows);
+// The terminal's rows: one row short of the screen leaves the head line out, and its text
+// goes to the window title where the terminal has one.
+void presenterSetTerminalRows(int rows);
+// Rows of the screen above the terminal's first row (0 or 1).
+int presenterHiddenRows();
+// The window title was set in this run.
+bool presenterTitleSent();
 // A cursor shape was sent since the last reset: the restore must put the default back.
 bool presenterShapeTouched();
 void presenterClearShapeTouched();

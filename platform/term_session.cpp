@@ -36,6 +36,8 @@ constexpr const char* modeQuery = "\x1b[?2026$p\x1b[?69$p";
 constexpr const char* syncOff = "\x1b[?2026l";
 constexpr int syncMode = 2026;
 constexpr int marginMode = 69;
+constexpr const char* metaSendsEscapeOn = "\x1b[?1036h";
+constexpr const char* metaSendsEscapeOff = "\x1b[?1036l";
 
 struct FullScreenMode {
     char on[modeTextSize];
@@ -50,7 +52,7 @@ struct RestoreText {
     char before[maxModes * modeTextSize + 16];
     size_t beforeLength;
     bool drain;
-    char after[96];
+    char after[160];
     size_t afterLength;
 };
 
@@ -66,6 +68,7 @@ struct TerminalState {
     int terminalColumns = maxColumns, terminalRows = maxRows;
     bool tooSmall = false;          // the notice is shown instead of the screen
     bool restoreHasShape = false;   // the prepared restore puts the cursor shape back
+    bool restoreHasTitle = false;   // and gives the window title up
     TermCaps caps = termCapsXterm();  // what the terminal has, from its terminfo entry
     bool syncOutput = false;        // the terminal reported synchronized output
     const char* unavailableReason = nullptr;  // why the full screen cannot be shown
@@ -152,6 +155,7 @@ void prepareRestore() {
     r.beforeLength = r.afterLength = 0;
     r.drain = false;
     term.restoreHasShape = presenterShapeTouched();
+    term.restoreHasTitle = presenterTitleSent();
     if (term.fullScreen && term.available) {
         // CAN first: a frame cut off by a signal may have left a sequence half written.
         appendText(r.before, r.beforeLength, sizeof r.before, "\x18");
@@ -165,11 +169,12 @@ void prepareRestore() {
             r.drain = true;
         }
         appendText(r.after, r.afterLength, sizeof r.after, "\x1b[0m");
-        if (term.restoreHasShape) appendText(r.after, r.afterLength, sizeof r.after, "\x1b[0 q");
-        appendText(r.after, r.afterLength, sizeof r.after, "\x1b[?25h");
+        if (term.restoreHasShape) appendText(r.after, r.afterLength, sizeof r.after, term.caps.cursorShapeReset);
+        if (term.restoreHasTitle) appendText(r.after, r.afterLength, sizeof r.after, term.caps.titleEnd);
+        // Cleared before it is left, so that a terminal that ignores the alternate screen
+        // (GNU screen with altscreen off) keeps nothing of the editor's screen.
+        appendText(r.after, r.afterLength, sizeof r.after, "\x1b[H\x1b[2J\x1b[?25h");
         appendText(r.after, r.afterLength, sizeof r.after, term.caps.altScreenOff);
-        // Without an alternate screen the editor's screen is not left behind in the shell.
-        if (!term.caps.altScreenOff[0]) appendText(r.after, r.afterLength, sizeof r.after, "\x1b[H\x1b[2J");
     }
     restoreIndex = next;
 }
@@ -343,6 +348,7 @@ void querySize() {
         }
     }
     term.tooSmall = !presenterFits(term.terminalColumns, term.terminalRows);
+    presenterSetTerminalRows(term.terminalRows);
 }
 
 void presentFrame() {
@@ -353,7 +359,8 @@ void presentFrame() {
     if (!term.tooSmall) {
         presenterDraw();
         // The first cursor shape sent: the restore must put the terminal's own back.
-        if (presenterShapeTouched() != term.restoreHasShape) prepareRestore();
+        if (presenterShapeTouched() != term.restoreHasShape || presenterTitleSent() != term.restoreHasTitle)
+            prepareRestore();
     }
     presenterRingBells();
     presenterDropPending();
@@ -453,6 +460,22 @@ void writeConsole(int fd, std::string_view text) {
     dieOf(sig);
 }
 
+// The key the small-terminal notice names: the end hook keeps the work, the terminal is
+// given back, and the program ends normally with the hook's console line.
+[[noreturn]] void endByNoticeKey() {
+    term.ending = true;
+    ShortString line;
+    TerminalEndHook hook = term.endHook;
+    term.endHook = nullptr;
+    if (hook) line = hook(0);
+    terminalStop();
+    if (!line.empty()) {
+        line.append('\n');
+        writeConsole(termOutputFd(), line.view());
+    }
+    std::exit(0);
+}
+
 void handleSignals() {
     if (term.ending) return;
     if (flags.pendingEnd) {
@@ -532,6 +555,9 @@ void readTerminalType() {
     }
     // The answer comes while the program runs; an unknown mode is answered with 0.
     terminalAddMode(modeQuery, "");
+    // xterm's metaSendsEscape: Alt with a key arrives as Esc and the key, as the decoder
+    // reads it, and never as an eight-bit character (a stock xterm sends Alt-S as "ó").
+    terminalAddMode(metaSendsEscapeOn, metaSendsEscapeOff);
 }
 
 TerminalColourMode coloursFromEnvironment() {
@@ -706,4 +732,15 @@ void terminalSuspend() {
 }
 
 bool terminalTooSmall() { return term.started && term.fullScreen && term.tooSmall; }
+
+int terminalHiddenRows() { return term.started && term.fullScreen ? presenterHiddenRows() : 0; }
+
+void terminalNoticeKey() {
+    if (!terminalTooSmall()) return;
+    if (!term.ownsStdio) {
+        terminalStop();
+        std::exit(0);
+    }
+    endByNoticeKey();
+}
 

@@ -88,5 +88,12 @@ bool terminalAddMode(const char* on, const char* off);
 void terminalHandleSignals();
 // Ctrl-Z: give the terminal back, stop; after fg re-enter and repaint.
 void terminalSuspend();
-// True while the terminal is smaller than 80 by 25 (the notice is shown, frames wait).
+// True while the terminal is smaller than 80 by 24 (the notice is shown, frames wait, and
+// no key acts but the one the notice names).
 bool terminalTooSmall();
+// Rows of the screen above the terminal's first row: 1 on a terminal of 24 rows, where the
+// head line is left out (mouse rows are counted from the screen's row 0).
+int terminalHiddenRows();
+// The notice's key (Ctrl-C) was typed: the program ends as an end signal would end it,
+// its work kept by the end hook, but with exit status 0.
+void terminalNoticeKey();

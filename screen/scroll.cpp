@@ -79,8 +79,6 @@ bool deviceOpen() {
     return true;
 }
 
-bool deviceClose() { return true; }
-
 bool deviceIsOpen() { return deviceOpened; }
 
 bool deviceWrite(std::string_view characters) {

@@ -21,5 +21,4 @@ void scrollRegionRight(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n
 // Standard output reaches it through consoleWrite (screen/console.h).
 bool deviceOpen();
 bool deviceWrite(std::string_view characters);
-bool deviceClose();
 bool deviceIsOpen();  // standard output is bound to the device (after startScreen)

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds, and runs every test: the normal build with the
-# end-to-end tests and the memory-limit sweep, then the unit tests again under
-# AddressSanitizer (leaks included) and UBSan, then the fuzz targets over their seeds.
+# Installs what the tests need, builds, and runs every test: the Debian package first (built,
+# checked by lintian and unpacked into a scratch root, whose program an end-to-end test
+# starts), then the normal build with the end-to-end tests and the memory-limit sweep, the
+# unit tests again under AddressSanitizer (leaks included) and UBSan, and the fuzz targets
+# over their seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/packages.sh test
 jobs=$(nproc)
+bash scripts/package.sh
+export VLT_PACKAGE_ROOT=$PWD/build-deb/root
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 120

@@ -25,6 +25,7 @@
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/file_names.h"
+#include "library/history.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
@@ -185,7 +186,11 @@ protected:
         return nullptr;
     }
 
-    void setLibraryText(int index, const char* text) { ASSERT_TRUE(replaceLibraryString(index, text)); }
+    // The library as a file held it: nothing to undo.
+    void setLibraryText(int index, const char* text) {
+        ASSERT_TRUE(replaceLibraryString(index, text));
+        historyClear();
+    }
 
     std::filesystem::path workDir;
     std::filesystem::path previousDir;

@@ -41,6 +41,11 @@ TEST(ManualPage, RendersWithoutWarnings) {
 TEST(ManualPage, InstalledBesideTheProgram) {
     ScratchDir dir;
     ASSERT_EQ(shell("cmake --install '" + std::string(VLT_BUILD_DIR) + "' --prefix '" + dir.path + "' >/dev/null"), 0);
-    EXPECT_EQ(readText(dir.file("share/man/man1/vltedit.1")), readText(page));
+    // Compressed, as Debian wants manual pages.
+    ASSERT_EQ(shell("gzip -dc '" + dir.file("share/man/man1/vltedit.1.gz") + "' >'" + dir.file("page") + "'"), 0);
+    EXPECT_EQ(readText(dir.file("page")), readText(page));
     EXPECT_TRUE(std::filesystem::exists(dir.file("bin/vltedit")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("share/bash-completion/completions/vltedit")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("share/doc/vltedit/copyright")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("share/doc/vltedit/changelog.gz")));
 }

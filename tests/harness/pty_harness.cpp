@@ -47,6 +47,7 @@ int emulatorProperty(VTermProp prop, VTermValue* val, void* user) {
     switch (prop) {
         case VTERM_PROP_CURSORVISIBLE: s->cursorVisible = val->boolean != 0; break;
         case VTERM_PROP_CURSORSHAPE: s->cursorShape = val->number; break;
+        case VTERM_PROP_CURSORBLINK: s->cursorBlink = val->boolean != 0; break;
         case VTERM_PROP_ALTSCREEN: s->altScreen = val->boolean != 0; break;
         case VTERM_PROP_MOUSE: s->mouseMode = val->number; break;
         case VTERM_PROP_TITLE: s->title = val->string ? val->string : ""; break;
@@ -186,6 +187,7 @@ void ptyClose(PtySession& s) {
     s.heldBack.clear();
     s.cursorVisible = true;
     s.cursorShape = 1;
+    s.cursorBlink = true;
     s.altScreen = false;
     s.mouseMode = 0;
     s.bells = 0;

@@ -57,6 +57,7 @@ struct PtySession {
     // terminal state libvterm reports
     bool cursorVisible = true;
     int cursorShape = 1;      // 1 block, 2 underline, 3 bar (libvterm's numbering)
+    bool cursorBlink = true;  // as libvterm starts
     bool altScreen = false;
     int mouseMode = 0;        // 0 off, else libvterm's VTERM_PROP_MOUSE_* value
     int bells = 0;

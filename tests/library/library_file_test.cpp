@@ -1,3 +1,4 @@
+#include "library/history.h"
 #include "library/library.h"
 
 #include <gtest/gtest.h>
@@ -450,6 +451,7 @@ TEST_F(LibraryFile, StringHelpersOwnTheirBlocks) {
     std::size_t freeWithEmpty = totalFree();
     ASSERT_TRUE(replaceLibraryString(0, ShortString("abc")));
     EXPECT_EQ(libraryString(0), "abc");
+    historyClear();  // the blocks of the strings alone
     EXPECT_EQ(totalFree(), freeWithEmpty);  // "abc" and an empty string both take one granule
     {
         HeapFiller filler(0);

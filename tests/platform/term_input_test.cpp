@@ -137,6 +137,9 @@ std::vector<DecoderCase> decoderCases() {
         // Esc as the Alt prefix
         {"alt-s", "\x1bs", altS},
         {"alt-shift-s", "\x1bS", altS},
+        // What an xterm without metaSendsEscape sends for Alt-S, and what a translator
+        // types: the character, never Alt.
+        {"eight-bit o acute is a character", "\xc3\xb3", "k162"},
         {"alt-x alt-e alt-c", "\x1bx\x1b" "e\x1b" "c",
          "t38/08 k301 tB8/00 t38/08 k274 tB8/00 t38/08 k302 tB8/00"},
         {"alt-1 alt-0", "\x1b" "1\x1b" "0", "t38/08 k376 tB8/00 t38/08 k385 tB8/00"},

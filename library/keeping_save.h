@@ -1,0 +1,15 @@
+// The editor's save of the library over its file. Mostly the safe save (a temporary file
+// renamed over the old one). Where only a write in place keeps what the file has (hard
+// links, owner, group, a directory the user may not write), the complete new library is
+// first written to a recovery file, and only then is the file itself overwritten: a kill
+// during that write loses nothing.
+#pragma once
+#include <cstdint>
+
+#include "platform/short_string.h"
+
+// Status 0, 4 or 5 as saveLibrary. A read-only file is overwritten only with
+// overwriteReadOnly.
+uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly);
+// Why the last of these saves failed: an errno value, 0 when no reason is known.
+int keepingSaveError();

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Lists what keeps the program's code from reading top down: circles between files (by
+# their includes and by the names one takes from another's header), arrows that run up
+# the folders' order, and functions over 60 lines. Fails when it lists anything.
+# "--folders" prints which folder uses which instead (the drawing in the README).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=$(mktemp "${TMPDIR:-/tmp}/structure_check.XXXXXX")
+trap 'rm -f "$bin"' EXIT
+g++ -std=c++20 -O1 -o "$bin" tools/structure_check.cpp
+"$bin" "$@" .

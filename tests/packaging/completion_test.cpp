@@ -1,0 +1,124 @@
+// The bash completion file as the build writes it, sourced into bash with the
+// bash-completion package's own functions, and asked for candidates the way bash asks
+// when Tab is pressed after a command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/library/test_files.h"
+
+namespace {
+
+const std::string completionFile = std::string(VLT_BUILD_DIR) + "/vltedit.bash-completion";
+constexpr const char* bashCompletion = "/usr/share/bash-completion/bash_completion";
+
+// Sets the variables bash sets for a completion function, calls the function that
+// "complete -p vltedit" names and prints its candidates one a line, sorted.
+constexpr const char* askForCandidates = R"(
+source "$1" && source "$2" || exit 1
+cd "$3" || exit 1
+COMP_LINE=$4
+COMP_POINT=${#COMP_LINE}
+read -ra COMP_WORDS <<<"$COMP_LINE"
+[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+spec=$(complete -p vltedit) || exit 1
+function=${spec#*-F }
+function=${function%% *}
+"$function" vltedit "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
+exit 0
+)";
+
+// Standard output of bash running the script with the arguments, each passed as one word.
+std::string bash(const std::string& script, const std::vector<std::string>& args, const ScratchDir& dir) {
+    writeText(dir.file("script.sh"), script);
+    std::string command = "bash --norc --noprofile '" + dir.file("script.sh") + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " 2>'" + dir.file("errors") + "'";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        EXPECT_EQ(::pclose(p), 0) << command << "\n" << readText(dir.file("errors"));
+    }
+    return out;
+}
+
+// The names of the hunspell dictionaries installed, as --dict takes them.
+std::string installedDictionaries() {
+    std::vector<std::string> names;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/hunspell", none))
+        if (entry.path().extension() == ".dic") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    std::string lines;
+    for (const std::string& n : names) lines += n + "\n";
+    return lines;
+}
+
+class Completion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // bash-completion comes with scripts/packages.sh test.
+        ASSERT_TRUE(std::filesystem::exists(bashCompletion));
+        ASSERT_TRUE(std::filesystem::exists(completionFile));
+        std::filesystem::create_directories(dir.file("work/sub"));
+        for (const char* name : {"GERMAN.VLT", "dutch.vlt", "de.po", "notes.txt"}) writeText(dir.file("work/") + name, "");
+    }
+    std::string candidates(const std::string& line) {
+        return bash(askForCandidates, {bashCompletion, completionFile, dir.file("work"), line}, dir);
+    }
+    ScratchDir dir;
+};
+
+}  // namespace
+
+TEST_F(Completion, SourcedTheCommandIsCompletedByItsFunction) {
+    EXPECT_EQ(bash("source \"$1\" && source \"$2\" && complete -p vltedit", {bashCompletion, completionFile}, dir),
+              "complete -F _vltedit vltedit\n");
+}
+
+TEST_F(Completion, CandidatesAfterACommandLine) {
+    const std::string libraries = "GERMAN.VLT\ndutch.vlt\nsub\n", poFiles = "de.po\nsub\n";
+    struct Case {
+        const char* line;
+        std::string expected;
+    } cases[] = {
+        {"vltedit --e", "--export\n"},
+        {"vltedit --he", "--help\n"},
+        {"vltedit --import x.po -o ", libraries},
+        {"vltedit --export GERMAN.VLT -o ", poFiles},
+        {"vltedit --export GERMAN.VLT --output ", poFiles},
+        {"vltedit --import ", poFiles},
+        {"vltedit --export ", libraries},
+        {"vltedit --check GERMAN.VLT ", libraries},
+        {"vltedit ", libraries},
+        {"vltedit G", "GERMAN.VLT\n"},
+        {"vltedit -- --", ""},
+        {"vltedit --import de.po -o GERMAN.VLT --language DE", "DEUTSCH\n"},
+        {"vltedit --import de.po -o GERMAN.VLT --language s", "SLOVENSCINA\nSLOVENSKY\nSUOMI\nSVENSKA\n"},
+        {"vltedit --version ", ""},
+        {"vltedit --dict ", installedDictionaries()},
+    };
+    for (const Case& c : cases) {
+        const std::string offered = candidates(c.line);
+        EXPECT_EQ(offered, c.expected) << c.line;
+        std::string shown = offered;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        std::printf("%s<Tab>: %s\n", c.line, shown.c_str());
+    }
+}
+
+// The options of --help are offered: the file is written from that text.
+TEST_F(Completion, TheOptionsOfTheHelpAreOffered) {
+    const std::string offered = candidates("vltedit -");
+    for (const char* option : {"--check", "--export", "--import", "-o", "--language", "--use-fuzzy", "--help", "--version"})
+        EXPECT_NE(offered.find(std::string(option) + "\n"), std::string::npos) << option << " in\n" << offered;
+}
