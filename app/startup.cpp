@@ -140,13 +140,6 @@ bool loadStartLibrary() {
 
 }  // namespace
 
-void startupReset() {
-    discardStartupMessages();
-    releaseMemoryReserve();
-    libraryFileName().clear();
-    forgetLibraryOnDisk();
-}
-
 // ---- the run -------------------------------------------------------------------------------
 
 namespace {

@@ -11,7 +11,7 @@ struct ReferenceModel {
     ShortString referenceLanguage;               // "ORIGINAL"
 };
 ReferenceModel& reference();
-void referenceReset();  // test support: releases the strings, zeroes the model
+void referenceReset();  // releases the strings, zeroes the model (test hook, app/test_hook.h)
 
 // Item 1 into lengthTable; status 0, or 2 when item 1 is not 631 bytes long.
 uint8_t loadLengthTable();

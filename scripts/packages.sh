@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing) needs, only those missing.
+# Installs the Debian packages that building (and, with "test", testing; with "package", making the
+# Debian package) needs, only those missing.
 set -euo pipefail
 want=(g++ cmake make pkg-config libncurses-dev libunistring-dev)
 # Making the Debian package (scripts/package.sh): cpack's dependency computation and lintian.

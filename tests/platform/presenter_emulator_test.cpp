@@ -246,13 +246,16 @@ TEST(PresenterRuns, RepeatOrEraseOnlyWhereTheTerminalHasThem) {
     for (const Case& c : cases) {
         PipeScreen screen(termCapsRead(c.entry, STDOUT_FILENO));
         fillRect(0, 3, 79, 3, ' ', 0x1F);
-        fillRect(0, 5, 39, 5, 0xC4, 0x1F);
+        fillRect(0, 5, 39, 5, '=', 0x1F);
         std::string out = screen.frame();
         EXPECT_EQ(hasControl(out, 'b'), c.repeat) << c.entry;
         EXPECT_EQ(hasControl(out, 'X'), c.erase) << c.entry;
         if (c.repeat) {
             EXPECT_LT(out.size(), 60u) << c.entry;
         }
+        // Only an ASCII character is repeated: tmux repeats nothing else, whatever TERM says.
+        fillRect(0, 7, 39, 7, 0xC4, 0x1F);
+        EXPECT_FALSE(hasControl(screen.frame(), 'b')) << c.entry;
         if (!c.repeat && !c.erase) {
             EXPECT_GE(std::count(out.begin(), out.end(), ' '), 80) << c.entry;
         }
