@@ -64,7 +64,9 @@ void drawPassTexts(const Dialog& dialog, const char* title) {
 
 // The model after a save under this name and language.
 void takeSavedName(const ShortString& name, const ShortString& language) {
+    // A new language is a change to undo like any other; the library is then as written.
     setLibraryLanguage(language);
+    markLibrarySaved();
     ShortString& fileName = libraryFileName();
     fileName = name;
     fileName.cutTo(fileNameLength);

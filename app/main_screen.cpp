@@ -14,7 +14,9 @@
 #include "app/navigation.h"
 #include "app/program_name.h"
 #include "app/recovery_offer.h"
+#include "app/spelling_box.h"
 #include "app/startup_messages.h"
+#include "app/undo.h"
 #include "app/unsaved_work.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
@@ -56,6 +58,10 @@ void dispatchKey(uint16_t key) {
         case keyF3: findAgain(); break;
         case keyAltG: goToDialog(); break;
         case keyF1: showHelpBox(); break;
+        case keyF7: spellLibraryFromSelection(); break;
+        case keyAltU:
+        case keyAltBackspace: undoChange(); break;
+        case keyAltY: redoChange(); break;
         default: break;
     }
 }

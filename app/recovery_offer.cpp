@@ -68,7 +68,7 @@ void drawSentence(const ShortString& sentence) {
 // Recover: the file's strings and language in memory, as unsaved changes of the library.
 void takeRecovery(std::string_view path) {
     const ShortString shown = nameForScreen(path);
-    switch (loadLibrary(ShortString(path))) {
+    switch (loadLibraryAsChange(ShortString(path))) {
         case statusDone: break;
         case statusNoMemory:
             showErrorBox(boxMessage("Not enough free memory to load file ", shown, " !"));

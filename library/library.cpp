@@ -5,6 +5,7 @@
 
 #include "library/escapes.h"
 #include "library/file_layout.h"
+#include "library/history.h"
 #include "platform/heap.h"
 
 namespace {
@@ -137,6 +138,62 @@ void installStrings(uint8_t** fresh) {
     std::memcpy(state.model.libraryStrings, fresh, sizeof state.model.libraryStrings);
 }
 
+void putLanguage(const ShortString& language) {
+    if (!(language == state.model.libraryLanguage)) ++state.changes;
+    state.model.libraryLanguage = language;
+    state.model.libraryLanguage.cutTo(layoutLanguageLength);
+}
+
+void installSet(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    installStrings(strings);
+    for (uint8_t*& block : strings) block = nullptr;
+    LibraryModel& m = state.model;
+    std::memcpy(m.groupCounts, groups, sizeof m.groupCounts);
+    m.stringCount = static_cast<uint16_t>(groups[0] + groups[1] + groups[2]);
+    putLanguage(language);
+}
+
+// Another library: nothing of the one before can be undone into it.
+void installLoaded(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    installSet(strings, groups, language);
+    historyClear();
+}
+
+// The texts a step leaves behind, all in new blocks before any slot changes, so that a
+// heap without room for them leaves the library as it was. Walking the step in the order
+// it is applied, the last text a string gets is the one it keeps. The string selected
+// after it is the one the step changed first.
+bool applyStep(const HistoryChange* change, bool undo, int& changedIndex) {
+    uint8_t* fresh[maxStrings] = {};
+    bool languageChanged = false;
+    ShortString language;
+    changedIndex = -1;
+    for (; change; change = undo ? historyOlderInStep(change) : historyNewerInStep(change)) {
+        const int index = historyChangeIndex(change);
+        const ShortString text = undo ? historyChangeBefore(change) : historyChangeAfter(change);
+        if (index == historyLanguage) {
+            languageChanged = true;
+            language = text;
+            continue;
+        }
+        freeHeapString(fresh[index]);
+        fresh[index] = newHeapString(text);
+        if (!fresh[index]) {
+            releaseTable(fresh);
+            return false;
+        }
+        if (undo || changedIndex < 0) changedIndex = index;
+    }
+    for (int i = 0; i < maxStrings; ++i) {
+        if (!fresh[i]) continue;
+        freeHeapString(state.model.libraryStrings[i]);
+        state.model.libraryStrings[i] = fresh[i];
+    }
+    if (languageChanged) putLanguage(language);
+    ++state.changes;
+    return true;
+}
+
 uint8_t finish(uint8_t status) {
     state.status = status;
     return status;
@@ -152,12 +209,12 @@ uint8_t makeEmptyLibrary() {
             return finish(statusNoMemory);
         }
     }
-    installLibrary(fresh, referenceGroups, ShortString("UNKNOWN"));
+    installLoaded(fresh, referenceGroups, ShortString("UNKNOWN"));
     state.model.libraryDisplayName = "UNKNOWN.VLT";
     return finish(statusNewLibrary);
 }
 
-uint8_t loadFrom(FileHandle& file) {
+uint8_t loadFrom(FileHandle& file, bool asChange) {
     int64_t size = fileSize(file);
     uint8_t header[headerSize];
     // Too short for the checksum field: nothing to compare.
@@ -197,7 +254,8 @@ uint8_t loadFrom(FileHandle& file) {
         }
     }
 
-    installLibrary(fresh, counts, languageOf(header));
+    if (asChange) installLibrary(fresh, counts, languageOf(header));
+    else installLoaded(fresh, counts, languageOf(header));
     return statusDone;
 }
 
@@ -303,6 +361,7 @@ LibraryModel& library() { return state.model; }
 
 void libraryReset() {
     releaseTable(state.model.libraryStrings);
+    historyClear();
     state = LibraryState{};
 }
 
@@ -326,8 +385,16 @@ uint8_t loadLibrary(const ShortString& fileName) {
     if (fileName.empty()) return makeEmptyLibrary();
     FileHandle file;
     if (!fileOpenRead(file, fileName.view())) return finish(statusNotFound);
-    uint8_t status = loadFrom(file);
+    uint8_t status = loadFrom(file, false);
     if (status == statusDone) state.loaded = fileStampOf(file);
+    fileClose(file);
+    return finish(status);
+}
+
+uint8_t loadLibraryAsChange(const ShortString& fileName) {
+    FileHandle file;
+    if (fileName.empty() || !fileOpenRead(file, fileName.view())) return finish(statusNotFound);
+    const uint8_t status = loadFrom(file, true);
     fileClose(file);
     return finish(status);
 }
@@ -384,30 +451,57 @@ bool replaceLibraryString(int index, const ShortString& text) {
     const ShortString old = heapStringValue(slot);
     freeHeapString(slot);
     slot = newHeapString(text);
-    if (slot) {
-        ++state.changes;
-        return true;
+    // The history gives way before a change is refused.
+    while (!slot && historyDropOldest()) slot = newHeapString(text);
+    if (!slot) {
+        slot = newHeapString(old);
+        return false;
     }
-    slot = newHeapString(old);
-    return false;
+    historyRecord(index, old, text);
+    ++state.changes;
+    return true;
 }
 
 const ShortString& libraryLanguage() { return state.model.libraryLanguage; }
 
 void setLibraryLanguage(const ShortString& language) {
-    if (!(language == state.model.libraryLanguage)) ++state.changes;
-    state.model.libraryLanguage = language;
-    state.model.libraryLanguage.cutTo(layoutLanguageLength);
+    const ShortString before = state.model.libraryLanguage;
+    putLanguage(language);
+    historyRecord(historyLanguage, before, state.model.libraryLanguage);
 }
 
+// One step that undo takes back whole: every string that differs, and the language.
 void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
-    installStrings(strings);
-    for (uint8_t*& block : strings) block = nullptr;
-    LibraryModel& m = state.model;
-    std::memcpy(m.groupCounts, groups, sizeof m.groupCounts);
-    m.stringCount = static_cast<uint16_t>(groups[0] + groups[1] + groups[2]);
-    setLibraryLanguage(language);
+    historyBeginStep();
+    for (int i = 0; i < maxStrings; ++i)
+        historyRecord(i, heapStringValue(state.model.libraryStrings[i]), heapStringValue(strings[i]));
+    ShortString cut = language;
+    cut.cutTo(layoutLanguageLength);
+    historyRecord(historyLanguage, state.model.libraryLanguage, cut);
+    historyEndStep();
+    installSet(strings, groups, language);
 }
+
+bool undoLibraryChange(int& changedIndex) {
+    const HistoryChange* step = historyUndoStep();
+    if (!step || !applyStep(step, true, changedIndex)) return false;
+    historyStepUndone();
+    return true;
+}
+
+bool redoLibraryChange(int& changedIndex) {
+    const HistoryChange* step = historyRedoStep();
+    if (!step || !applyStep(step, false, changedIndex)) return false;
+    historyStepRedone();
+    return true;
+}
+
+bool canUndoLibraryChange() { return historyUndoStep() != nullptr; }
+bool canRedoLibraryChange() { return historyRedoStep() != nullptr; }
+void beginLibraryStep() { historyBeginStep(); }
+void endLibraryStep() { historyEndStep(); }
+void markLibrarySaved() { historyMarkSaved(); }
+bool libraryAtSavedState() { return historyAtSaved(); }
 
 const ShortString& libraryDisplayName() { return state.model.libraryDisplayName; }
 

@@ -43,7 +43,7 @@ struct LibraryModel {
 // library only through the functions below, so that every change passes one place.
 LibraryModel& library();
 
-// Test support: release every string, zero the model, the length table and the status code.
+// Releases every string, zeroes the model, the length table and the status code (test hook, app/test_hook.h).
 void libraryReset();
 
 // ---- the loaded library, read and changed ------------------------------------------------
@@ -63,8 +63,25 @@ const ShortString& libraryLanguage();
 void setLibraryLanguage(const ShortString& language);  // cut to 12 characters
 
 // A whole set in place of the loaded strings: the blocks are taken over (and the caller's
-// slots emptied), the previous strings released; the count is the sum of the groups.
+// slots emptied), the previous strings released; the count is the sum of the groups. It is
+// one change to undo, like a string stored; a load is not, and begins a new history.
 void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language);
+
+// ---- undo and redo -----------------------------------------------------------------------
+// Every string stored, language set and set installed is noted (library/history.h) until
+// another library is loaded. The changes between begin and end are one step.
+void beginLibraryStep();
+void endLibraryStep();
+// Takes back the newest step, or makes the step last taken back again. False when there is
+// none, or when the heap has no room for the texts it brings (then nothing changes).
+// changedIndex: the string the step changed first, or -1 when it changed only the language.
+bool undoLibraryChange(int& changedIndex);
+bool redoLibraryChange(int& changedIndex);
+bool canUndoLibraryChange();
+bool canRedoLibraryChange();
+// The library as it stands was written; whether it stands so (after undo and redo).
+void markLibrarySaved();
+bool libraryAtSavedState();
 
 const ShortString& libraryDisplayName();
 void setLibraryDisplayName(const ShortString& name);  // cut to 12 characters
@@ -75,6 +92,10 @@ void setLibraryDisplayName(const ShortString& name);  // cut to 12 characters
 // the previous library are released only then, so on 1, 2 or 5 the model is as it was.
 // A caller that released the strings itself must have used releaseLibraryStrings.
 uint8_t loadLibrary(const ShortString& fileName);
+// The strings and language of another file (a recovery file) taken in as one change of the
+// loaded library, which undo takes back whole: the library stays the one that was loaded,
+// with its file as it was then. Status 0, 1, 2 or 5; on a failure nothing changes.
+uint8_t loadLibraryAsChange(const ShortString& fileName);
 
 // Writes the model under the given language name (upper case, cut to 12) to the named
 // file through a temporary file beside it, so the previous file survives every failure.

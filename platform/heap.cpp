@@ -30,6 +30,7 @@ struct HeapState {
     unsigned char* arena = nullptr;  // the fixed arena
     std::size_t size = 0;            // its size in bytes, a multiple of granule
     FreeBlock* freeList = nullptr;   // free blocks in address order
+    unsigned generation = 0;         // how many arenas there have been
 };
 
 HeapState heap;
@@ -83,6 +84,7 @@ void heapReset(std::size_t size) {
     heap.arena = static_cast<unsigned char*>(std::aligned_alloc(granule, size));
     heap.size = heap.arena ? size : 0;
     heap.freeList = nullptr;
+    ++heap.generation;
     if (heap.arena) {
         poison(heap.arena + granule, size - granule);
         heap.freeList = reinterpret_cast<FreeBlock*>(heap.arena);
@@ -92,6 +94,8 @@ void heapReset(std::size_t size) {
 }
 
 std::size_t heapSize() { return heap.size; }
+
+unsigned heapGeneration() { return heap.generation; }
 
 void* heapAllocate(std::size_t size) {
     if (!heap.arena) heapReset();

@@ -19,3 +19,6 @@ std::size_t totalFree();
 // reach the out-of-memory paths; the program calls it once at start.
 void heapReset(std::size_t size = 0);
 std::size_t heapSize();
+// Counts the arenas made so far: a holder of linked blocks can tell that its blocks went
+// with an earlier arena and must not be walked.
+unsigned heapGeneration();

@@ -21,12 +21,14 @@
 #include "app/recovery_offer.h"
 #include "app/unsaved_work.h"
 #include "app/startup.h"
+#include "app/test_hook.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
 #include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/file_names.h"
+#include "library/history.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
@@ -132,13 +134,8 @@ inline std::string screenBytes() { return std::string(reinterpret_cast<const cha
 class DialogSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        releaseAll();
-        heapReset();
-        resetScreen();
-        colourSchemeReset();
-        resetListState();
-        resetAppState();
-        resetDialogState();
+        for (int slot = 1; slot <= hookSlots; ++slot) eventHooks(slot) = EventHook{};
+        resetForTest();
         ASSERT_TRUE(createEventQueues());
         for (int slot = 1; slot <= hookSlots; ++slot) eventHooks(slot) = EventHook{true, takeShot};
         shots().clear();
@@ -190,7 +187,11 @@ protected:
         return nullptr;
     }
 
-    void setLibraryText(int index, const char* text) { ASSERT_TRUE(replaceLibraryString(index, text)); }
+    // The library as a file held it: nothing to undo.
+    void setLibraryText(int index, const char* text) {
+        ASSERT_TRUE(replaceLibraryString(index, text));
+        historyClear();
+    }
 
     std::filesystem::path workDir;
     std::filesystem::path previousDir;

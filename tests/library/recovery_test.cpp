@@ -45,7 +45,7 @@ protected:
         setenv("HOME", homeDir.path.c_str(), 1);
         unsetenv("XDG_STATE_HOME");
         setenv("TMPDIR", tempDir.path.c_str(), 1);
-        here = currentDirectory();
+        here = std::filesystem::current_path().string();
     }
     void TearDown() override {
         EXPECT_EQ(chdir(here.c_str()), 0);
