@@ -2,8 +2,10 @@
 
 #include "app/editor_common.h"
 #include "dialogs/dialog.h"
+#include "events/events.h"
 #include "library/colours.h"
 #include "screen/screen.h"
+#include "spell/spelling.h"
 
 namespace {
 
@@ -50,6 +52,11 @@ CheckedInputLine newCheckedInputLine(uint16_t index, uint8_t limit, uint8_t x, u
 }
 
 void CheckedInputLine::handleKey(uint16_t key) {
+    if (key == keyF7) {
+        code = codeDone;
+        value = resultSpellingWanted;
+        return;
+    }
     InputLine::handleKey(key);
     if (checksShown && !(getText() == checkedText)) showChecks();
 }
@@ -58,7 +65,8 @@ void CheckedInputLine::showChecks() {
     checksShown = true;
     checkedText = getText();
 
-    const CheckResult result = checkLibraryString(stringIndex, checkedText);
+    CheckResult result = checkLibraryString(stringIndex, checkedText);
+    addSpellingFindings(stringIndex, checkedText, result);
     bool tooLong = false;
     for (int i = 0; i < result.count; ++i) tooLong = tooLong || result.findings[i].kind == findingTooLong;
 

@@ -48,6 +48,7 @@ CommandLine readCommandLine(int argc, char** argv) {
         std::string_view arg = argv[i] ? argv[i] : "";
         if (!optionsEnd && !arg.empty() && arg[0] == '-') {
             if (arg == "--") optionsEnd = true;
+            if (optionTakesValue(arg)) ++i;
             continue;
         }
         if (!line.haveName) {
