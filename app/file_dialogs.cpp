@@ -73,7 +73,7 @@ void takeSavedName(const ShortString& name, const ShortString& language) {
     fileName.cutTo(fileNameLength);
     setLibraryDisplayName(displayNameOf(name));
     noteLibraryOnDisk(fileName, lastSaveOutcome().written);
-    lockEditedLibrary(fileName);
+    keepLockOnlyFor(fileName);
     appState().libraryModified = false;
     drawStatusLine();
 }

@@ -18,3 +18,7 @@ void lockEditedLibrary(const ShortString& path) {
     // behind keeps no lock of ours either.
     if (path.empty() || lockLibrary(path, holder) != lockTaken) unlockLibrary();
 }
+
+void keepLockOnlyFor(const ShortString& path) {
+    if (!libraryLockHeldFor(path)) unlockLibrary();
+}

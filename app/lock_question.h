@@ -8,6 +8,9 @@
 // chose "Open anyway" in the box "GERMAN.VLT is being edited by USER on HOST (process
 // PID) since TIME.". Abort gives false.
 bool mayOpenLibrary(const ShortString& path);
-// The library at the path is now the one edited (loaded, or saved under that name): its
-// lock is taken where it can be, and the lock of the one edited before goes.
+// The library at the path is now the one edited (loaded): its lock is taken where it can
+// be, and the lock of the one edited before goes.
 void lockEditedLibrary(const ShortString& path);
+// The library was saved under the path: the editor has left a library of another name,
+// whose lock goes. The file saved is not locked: only a loaded library is.
+void keepLockOnlyFor(const ShortString& path);

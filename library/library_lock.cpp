@@ -34,6 +34,11 @@ bool libraryLockedElsewhere(const ShortString& libraryPath, LockHolder& holder) 
     return lockPathOf(libraryPath, lock) && lockHeldElsewhere(lock, holder);
 }
 
+bool libraryLockHeldFor(const ShortString& libraryPath) {
+    FilePath lock;
+    return lockPathOf(libraryPath, lock) && lock.view() == heldLockPath().view();
+}
+
 void unlockLibrary() { releaseLockFile(); }
 
 void unlockLibraryNow() { releaseLockFileNow(); }

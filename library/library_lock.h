@@ -12,6 +12,8 @@
 LockResult lockLibrary(const ShortString& libraryPath, LockHolder& holder);
 // A live process other than this one holds the library's lock.
 bool libraryLockedElsewhere(const ShortString& libraryPath, LockHolder& holder);
+// The lock held is that of the library at the path.
+bool libraryLockHeldFor(const ShortString& libraryPath);
 // The editor leaves the library: its lock goes. The second form for a signal handler.
 void unlockLibrary();
 void unlockLibraryNow();
