@@ -28,8 +28,8 @@ COMP_POINT=${#COMP_LINE}
 read -ra COMP_WORDS <<<"$COMP_LINE"
 [[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-spec=$(complete -p vltedit) || exit 1
-function=${spec#*-F }
+registered=$(complete -p vltedit) || exit 1
+function=${registered#*-F }
 function=${function%% *}
 "$function" vltedit "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
