@@ -16,6 +16,9 @@ struct LibraryState {
     uint8_t status = 0;   // the status code of the last file operation
     SaveOutcome saved;    // what the last save found
     FileStamp loaded;     // the file the last load read
+    // The raw records, as the file had them, of the strings whose notation was cut at 255
+    // characters; nullptr for every other string.
+    uint8_t* wholeRecords[maxStrings] = {};
 };
 
 LibraryState state;
@@ -142,6 +145,7 @@ void putLanguage(const ShortString& language) {
 }
 
 void installSet(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    releaseTable(state.wholeRecords);
     installStrings(strings);
     for (uint8_t*& block : strings) block = nullptr;
     LibraryModel& m = state.model;
@@ -183,6 +187,7 @@ bool applyStep(const HistoryChange* change, bool undo, int& changedIndex) {
     }
     for (int i = 0; i < maxStrings; ++i) {
         if (!fresh[i]) continue;
+        freeHeapString(state.wholeRecords[i]);
         freeHeapString(state.model.libraryStrings[i]);
         state.model.libraryStrings[i] = fresh[i];
     }
@@ -208,6 +213,22 @@ uint8_t makeEmptyLibrary() {
     installLoaded(fresh, referenceGroups, ShortString("UNKNOWN"));
     state.model.libraryDisplayName = "UNKNOWN.VLT";
     return finish(statusNewLibrary);
+}
+
+// Every record through the offset table, in notation; a record whose notation does not
+// fit is kept whole beside its cut notation.
+uint8_t readStrings(FileHandle& file, int64_t size, const uint8_t* table, uint32_t total, uint8_t** fresh,
+                    uint8_t** whole) {
+    for (uint32_t k = 1; k <= total; ++k) {
+        ShortString raw;
+        if (!readRecordAt(file, size, get16(table + 2 * (k - 1)), raw)) return statusCorrupt;
+        fresh[k - 1] = newHeapString(encodeEscapes(raw));
+        if (!fresh[k - 1]) return statusNoMemory;
+        if (escapedLength(raw) <= 255) continue;
+        whole[k - 1] = newHeapString(raw);
+        if (!whole[k - 1]) return statusNoMemory;
+    }
+    return statusDone;
 }
 
 uint8_t loadFrom(FileHandle& file) {
@@ -237,20 +258,15 @@ uint8_t loadFrom(FileHandle& file) {
     uint8_t table[2 * maxStrings];
     if (!readAt(file, layoutOffsetTable, table, 2 * total)) return statusCorrupt;
     uint8_t* fresh[maxStrings] = {};
-    for (uint32_t k = 1; k <= total; ++k) {
-        ShortString raw;
-        if (!readRecordAt(file, size, get16(table + 2 * (k - 1)), raw)) {
-            releaseTable(fresh);
-            return statusCorrupt;
-        }
-        fresh[k - 1] = newHeapString(encodeEscapes(raw));
-        if (!fresh[k - 1]) {
-            releaseTable(fresh);
-            return statusNoMemory;
-        }
+    uint8_t* whole[maxStrings] = {};
+    const uint8_t status = readStrings(file, size, table, total, fresh, whole);
+    if (status != statusDone) {
+        releaseTable(fresh);
+        releaseTable(whole);
+        return status;
     }
-
     installLoaded(fresh, counts, languageOf(header));
+    std::memcpy(state.wholeRecords, whole, sizeof whole);
     return statusDone;
 }
 
@@ -294,7 +310,9 @@ bool makeRawCopies(uint8_t** copies, uint32_t& lastOffset) {
     LibraryModel& m = state.model;
     lastOffset = headerSize + 2u * m.stringCount;
     for (int i = 0; i < m.stringCount; ++i) {
-        ShortString raw = decodeEscapes(libraryString(i));
+        const ShortString text = libraryString(i);
+        const uint8_t* whole = state.wholeRecords[i];
+        ShortString raw = whole && text == encodeEscapes(heapStringValue(whole)) ? heapStringValue(whole) : decodeEscapes(text);
         while (raw.length() < state.lengths[i].minLength) raw.append(' ');
         copies[i] = newHeapString(raw);
         if (!copies[i]) return false;
@@ -343,6 +361,7 @@ LibraryModel& library() { return state.model; }
 
 void libraryReset() {
     releaseTable(state.model.libraryStrings);
+    releaseTable(state.wholeRecords);
     historyClear();
     state = LibraryState{};
 }
@@ -415,9 +434,12 @@ bool replaceLibraryString(int index, const ShortString& text) {
         slot = newHeapString(old);
         return false;
     }
+    freeHeapString(state.wholeRecords[index]);
     historyRecord(index, old, text);
     return true;
 }
+
+bool libraryStringCut(int index) { return index >= 0 && index < maxStrings && state.wholeRecords[index]; }
 
 const ShortString& libraryLanguage() { return state.model.libraryLanguage; }
 
@@ -467,4 +489,7 @@ void setLibraryDisplayName(const ShortString& name) {
     state.model.libraryDisplayName.cutTo(12);
 }
 
-void releaseLibraryStrings() { releaseTable(state.model.libraryStrings); }
+void releaseLibraryStrings() {
+    releaseTable(state.model.libraryStrings);
+    releaseTable(state.wholeRecords);
+}
