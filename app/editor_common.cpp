@@ -94,3 +94,12 @@ uint16_t runEditorDialog(Dialog& dialog, uint8_t startIndex) {
     showMouse();
     return result;
 }
+
+void redrawLibraryView() {
+    hideMouse();
+    drawListPage(listState().topIndex);
+    paintSelection(colourScheme().selectbar);
+    drawScrollbar(listState().selectedIndex, false);
+    drawStatusLine();
+    showMouse();
+}

@@ -13,6 +13,7 @@
 #include "app/menu_list.h"
 #include "app/navigation.h"
 #include "app/program_name.h"
+#include "app/replace_dialog.h"
 #include "app/startup_messages.h"
 #include "app/undo.h"
 #include "dialogs/buttons.h"
@@ -58,6 +59,7 @@ void dispatchKey(uint16_t key) {
         case keyAltU:
         case keyAltBackspace: undoChange(); break;
         case keyAltY: redoChange(); break;
+        case keyAltR: replaceDialog(); break;
         default: break;
     }
 }
