@@ -9,6 +9,7 @@
 #include <new>
 #include <string_view>
 
+#include "app/other_languages.h"
 #include "app/program_name.h"
 #include "archive/archive.h"
 #include "checks/checks.h"
@@ -62,6 +63,7 @@ struct Arguments {
     const char* output = nullptr;    // -o
     const char* language = nullptr;  // --language
     bool useFuzzy = false;
+    int alsoCount = 0;               // --also: libraries beside the original
     int fileCount = 0;
     int files[64];                   // their indexes in argv (more are refused)
 };
@@ -81,6 +83,13 @@ bool setCommand(Arguments& a, Command command, const char* option) {
     if (a.command != commandEdit && a.command != command)
         return badCommandLine("%s cannot be combined with another command", option);
     a.command = command;
+    return true;
+}
+
+// --also FILE or --also=FILE, at most twice; i moves past the value.
+bool readAlso(int argc, char** argv, int& i, Arguments& a) {
+    if (std::string_view(argv[i]) == "--also" && ++i >= argc) return badCommandLine("--also needs a value");
+    if (++a.alsoCount > maxOtherLanguages) return badCommandLine("--also is given at most twice");
     return true;
 }
 
@@ -106,6 +115,8 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             if (!setCommand(a, commandExport, arg)) return false;
         } else if (option == "--import") {
             if (!setCommand(a, commandImport, arg)) return false;
+        } else if (option == "--also" || option.rfind("--also=", 0) == 0) {
+            if (!readAlso(argc, argv, i, a)) return false;
         } else if (option == "--use-fuzzy") {
             a.useFuzzy = true;
         } else if (option == "-o" || option == "--output" || option == "--language") {
@@ -121,6 +132,7 @@ bool readArguments(int argc, char** argv, Arguments& a) {
     }
     if (a.output && a.command != commandExport && a.command != commandImport)
         return badCommandLine("-o belongs to --export or --import");
+    if (a.alsoCount > 0 && a.command != commandEdit) return badCommandLine("--also belongs to the editor");
     if ((a.language || a.useFuzzy) && a.command != commandImport)
         return badCommandLine("%s belongs to --import", a.language ? "--language" : "--use-fuzzy");
     switch (a.command) {
@@ -307,13 +319,15 @@ int runImport(char** argv, const Arguments& a) {
 }  // namespace
 
 const char* usageText() {
-    return "Usage: vltedit [library-file]\n"
+    return "Usage: vltedit [library-file] [--also other-library]...\n"
            "       vltedit --check library-file...\n"
            "       vltedit --export library-file [-o file.po]\n"
            "       vltedit --import file.po -o library-file [--language NAME] [--use-fuzzy]\n"
            "Edits the texts of a VL string library (.VLT); without a file, a new library.\n"
            "A name without \".\" gets \".VLT\"; the file-name part is taken in upper case,\n"
            "and a file that differs only in letter case is found as well.\n"
+           "  --also FILE    show another language's library beside the original, read-only\n"
+           "                 (at most twice); F6 puts the first in the left column\n"
            "  --check        list every problem of each library: lost placeholders, hot-key\n"
            "                 markers, control characters and escapes, hot-key clashes,\n"
            "                 lengths; then a summary per file\n"

@@ -10,6 +10,7 @@
 #include "app/main_screen.h"
 #include "app/overwrite_questions.h"
 #include "app/memory_reserve.h"
+#include "app/other_languages.h"
 #include "app/program_name.h"
 #include "app/startup_messages.h"
 #include "app/unsaved_work.h"
@@ -47,6 +48,7 @@ CommandLine readCommandLine(int argc, char** argv) {
         std::string_view arg = argv[i] ? argv[i] : "";
         if (!optionsEnd && !arg.empty() && arg[0] == '-') {
             if (arg == "--") optionsEnd = true;
+            if (arg == "--also") ++i;  // its value is the other library's name
             continue;
         }
         if (!line.haveName) {
@@ -97,6 +99,7 @@ void releaseEverything() {
     discardStartupMessages();
     releaseReferenceStrings();
     releaseLibraryStrings();
+    releaseOtherLanguages();
     releaseMemoryReserve();
 }
 
@@ -249,6 +252,7 @@ int runEditor(int argc, char** argv) {
         return 0;
     }
     if (!libraryFileName().empty()) noteNewerRecoveryFile(libraryFileName());
+    loadAlsoLibraries(argc, argv);
 
     runMainScreenIfTerminal();
 
