@@ -1,9 +1,5 @@
 #include "app/other_languages.h"
 
-#include <string_view>
-
-#include "app/startup_messages.h"
-#include "library/file_names.h"
 #include "library/library.h"
 #include "library/reference.h"
 
@@ -16,13 +12,6 @@ struct OtherLanguages {
 };
 
 OtherLanguages state;
-
-void noteUnreadable(uint8_t status, const ShortString& path) {
-    ShortString note(status == statusNoMemory ? "Not enough free memory to load file " : "File ");
-    note.append(nameForScreen(path.view()));
-    note.append(status == statusNotFound ? " not found!" : status == statusNoMemory ? " !" : " is not a VLT-file!");
-    noteStartupMessage(note);
-}
 
 }  // namespace
 
@@ -45,19 +34,6 @@ ShortString otherLanguageText(int n, int index) {
 void releaseOtherLanguages() {
     for (LibrarySet& set : state.sets) releaseLibrarySet(set);
     state = OtherLanguages{};
-}
-
-void loadAlsoLibraries(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i] ? argv[i] : "";
-        if (arg == "--") return;
-        ShortString path;
-        if (arg == "--also" && i + 1 < argc) path = libraryPathFromName(ShortString(std::string_view(argv[++i])));
-        else if (arg.rfind("--also=", 0) == 0) path = libraryPathFromName(ShortString(arg.substr(7)));
-        else continue;
-        const uint8_t status = addOtherLanguage(path);
-        if (status != statusDone) noteUnreadable(status, path);
-    }
 }
 
 bool leftColumnShowsOther() { return state.leftColumnOther && state.count > 0; }

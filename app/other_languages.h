@@ -16,10 +16,6 @@ ShortString otherLanguageName(int n);            // its language name, as its fi
 ShortString otherLanguageText(int n, int index);  // empty past its strings
 void releaseOtherLanguages();
 
-// The --also arguments of the command line (before a lone "--"), each read; what could not
-// be read is told in the start-up messages.
-void loadAlsoLibraries(int argc, char** argv);
-
 // F6: the left column of the list shows the first other language instead of VL's English.
 bool leftColumnShowsOther();
 void setLeftColumnShowsOther(bool other);

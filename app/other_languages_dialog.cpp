@@ -1,9 +1,12 @@
 #include "app/other_languages_dialog.h"
 
+#include <string_view>
+
 #include "app/boxes.h"
 #include "app/editor_common.h"
 #include "app/file_dialogs.h"
 #include "app/other_languages.h"
+#include "app/startup_messages.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "dialogs/input_line.h"
@@ -40,6 +43,13 @@ void reportUnread(uint8_t status, const ShortString& path) {
     }
 }
 
+void noteUnreadable(uint8_t status, const ShortString& path) {
+    ShortString note(status == statusNoMemory ? "Not enough free memory to load file " : "File ");
+    note.append(nameForScreen(path.view()));
+    note.append(status == statusNotFound ? " not found!" : status == statusNoMemory ? " !" : " is not a VLT-file!");
+    noteStartupMessage(note);
+}
+
 }  // namespace
 
 void alsoLoadDialog() {
@@ -69,4 +79,17 @@ void switchLeftColumn() {
     }
     setLeftColumnShowsOther(!leftColumnShowsOther());
     redrawLibraryView();
+}
+
+void loadAlsoLibraries(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] ? argv[i] : "";
+        if (arg == "--") return;
+        ShortString path;
+        if (arg == "--also" && i + 1 < argc) path = libraryPathFromName(ShortString(std::string_view(argv[++i])));
+        else if (arg.rfind("--also=", 0) == 0) path = libraryPathFromName(ShortString(arg.substr(7)));
+        else continue;
+        const uint8_t status = addOtherLanguage(path);
+        if (status != statusDone) noteUnreadable(status, path);
+    }
 }

@@ -11,6 +11,7 @@
 #include "app/overwrite_questions.h"
 #include "app/memory_reserve.h"
 #include "app/other_languages.h"
+#include "app/other_languages_dialog.h"
 #include "app/program_name.h"
 #include "app/startup_messages.h"
 #include "app/unsaved_work.h"
