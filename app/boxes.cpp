@@ -106,11 +106,13 @@ bool askChoice(const ShortString& title, const ShortString& text, const ShortStr
     releaseMemoryReserve();
     const uint8_t lines = secondLine.empty() ? 1 : 2;
     const uint8_t row = static_cast<uint8_t>(3 + lines);
+    // The group's first button is current when the focus enters it: that is the safe
+    // one, though it stands on the right; Tab and Shift-Tab both reach the other.
     Button buttons[2] = {
-        newButton(12, row, 0, resultYes, yesLabel),
         newButton(38, row, keyEsc, resultNo, noLabel),
+        newButton(12, row, 0, resultYes, yesLabel),
     };
-    ButtonControl group = newButtonControl(2, 2, buttons);
+    ButtonControl group = newButtonControl(1, 2, buttons);
     Dialog dialog = newDialog(10, 7, 70, static_cast<uint8_t>(11 + lines));
     addControl(dialog, group);
     ShortString framed(" ");

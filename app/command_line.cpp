@@ -19,6 +19,9 @@
 #include "platform/files.h"
 #include "platform/own_path.h"
 #include "po/po_file.h"
+#include "po/po_import.h"
+#include "spell/dictionary.h"
+#include "spell/spelling.h"
 
 namespace {
 
@@ -62,6 +65,7 @@ struct Arguments {
     Command command = commandEdit;
     const char* output = nullptr;    // -o
     const char* language = nullptr;  // --language
+    const char* dictionary = nullptr;  // --dict
     bool useFuzzy = false;
     int alsoCount = 0;               // --also: libraries beside the original
     int fileCount = 0;
@@ -93,6 +97,8 @@ bool readAlso(int argc, char** argv, int& i, Arguments& a) {
     return true;
 }
 
+bool optionsFitCommand(const Arguments& a);
+
 // False with a one-line message on standard error when the command line is not understood.
 bool readArguments(int argc, char** argv, Arguments& a) {
     bool optionsEnd = false;
@@ -119,9 +125,11 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             if (!readAlso(argc, argv, i, a)) return false;
         } else if (option == "--use-fuzzy") {
             a.useFuzzy = true;
-        } else if (option == "-o" || option == "--output" || option == "--language") {
+        } else if (option == "-o" || option == "--output" || option == "--language" || option == "--dict") {
             if (i + 1 >= argc) return badCommandLine("%s needs a value", arg);
-            (option == "--language" ? a.language : a.output) = argv[++i];
+            (option == "--language" ? a.language : option == "--dict" ? a.dictionary : a.output) = argv[++i];
+        } else if (option.rfind("--dict=", 0) == 0) {
+            a.dictionary = arg + 7;
         } else if (option.rfind("--output=", 0) == 0) {
             a.output = arg + 9;
         } else if (option.rfind("--language=", 0) == 0) {
@@ -130,9 +138,18 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             return badCommandLine("unknown option %s", arg);
         }
     }
+    return optionsFitCommand(a);
+}
+
+// The options and files that each command takes.
+bool optionsFitCommand(const Arguments& a) {
     if (a.output && a.command != commandExport && a.command != commandImport)
         return badCommandLine("-o belongs to --export or --import");
     if (a.alsoCount > 0 && a.command != commandEdit) return badCommandLine("--also belongs to the editor");
+    if (a.dictionary && a.command != commandEdit && a.command != commandCheck)
+        return badCommandLine("--dict belongs to the editor or --check");
+    if (a.dictionary && !validDictionaryName(a.dictionary))
+        return badCommandLine("--dict takes a dictionary's name, such as de_DE");
     if ((a.language || a.useFuzzy) && a.command != commandImport)
         return badCommandLine("%s belongs to --import", a.language ? "--language" : "--use-fuzzy");
     switch (a.command) {
@@ -193,13 +210,15 @@ struct Tally {
 };
 
 // Every finding of the loaded library, one line each: where (the file, and the PO line
-// when there is one), the string, the severity, the message.
-Tally listFindings(const char* where, const int* lineOf) {
+// when there is one), the string, the severity, the message. With spelling, the words
+// that the dictionary does not know as well.
+Tally listFindings(const char* where, const int* lineOf, bool spelling) {
     Tally tally;
     for (int i = 0; i < libraryStringCount(); ++i) {
         ShortString text = libraryString(i);
         if (isTranslated(text, lengthTable()[static_cast<std::size_t>(i)])) ++tally.translated;
         CheckResult result = checkLibraryString(i, text);
+        if (spelling) addSpellingFindings(i, text, result);
         for (int k = 0; k < result.count; ++k) {
             const CheckFinding& f = result.findings[k];
             bool error = f.severity == severityError;
@@ -227,10 +246,16 @@ int runCheck(char** argv, const Arguments& a) {
             continue;
         }
         std::string shown = resolveFileName(path.view());
-        Tally tally = listFindings(shown.c_str(), nullptr);
-        printTo(STDOUT_FILENO, "%s: %d of %d strings translated, %d %s, %d %s, checksum correct\n", shown.c_str(),
+        // Each library's language may name another dictionary.
+        const bool spelling = spellingReady();
+        if (a.dictionary && !spelling)
+            printTo(STDERR_FILENO, "vltedit: no dictionary %s is installed (%s); spelling is not checked\n",
+                    a.dictionary, dictionaryPlaces);
+        Tally tally = listFindings(shown.c_str(), nullptr, spelling);
+        printTo(STDOUT_FILENO, "%s: %d of %d strings translated, %d %s, %d %s, checksum correct%s%s\n", shown.c_str(),
                 tally.translated, libraryStringCount(), tally.errors, plural(tally.errors, "error", "errors"),
-                tally.notices, plural(tally.notices, "notice", "notices"));
+                tally.notices, plural(tally.notices, "notice", "notices"), spelling ? ", spelling by " : "",
+                spelling ? spellingDictionaryName() : "");
         if (tally.errors > 0) status = 1;
     }
     return status;
@@ -301,7 +326,7 @@ int runImport(char** argv, const Arguments& a) {
         language = upcaseText(typed);
         language.cutTo(12);
     }
-    Tally tally = listFindings(input, import.lineOf);
+    Tally tally = listFindings(input, import.lineOf, false);
     ShortString path = libraryPath(a.output);
     if (saveLibrary(path, language) != statusDone) {
         printTo(STDERR_FILENO, "vltedit: %.*s: cannot be written\n", path.length(),
@@ -319,8 +344,8 @@ int runImport(char** argv, const Arguments& a) {
 }  // namespace
 
 const char* usageText() {
-    return "Usage: vltedit [library-file] [--also other-library]...\n"
-           "       vltedit --check library-file...\n"
+    return "Usage: vltedit [--dict NAME] [library-file] [--also other-library]...\n"
+           "       vltedit --check [--dict NAME] library-file...\n"
            "       vltedit --export library-file [-o file.po]\n"
            "       vltedit --import file.po -o library-file [--language NAME] [--use-fuzzy]\n"
            "Edits the texts of a VL string library (.VLT); without a file, a new library.\n"
@@ -330,7 +355,9 @@ const char* usageText() {
            "                 (at most twice); F6 puts the first in the left column\n"
            "  --check        list every problem of each library: lost placeholders, hot-key\n"
            "                 markers, control characters and escapes, hot-key clashes,\n"
-           "                 lengths; then a summary per file\n"
+           "                 lengths, misspelt words; then a summary per file\n"
+           "  --dict NAME    the spelling dictionary (de_DE; default: VLTEDIT_DICT, else\n"
+           "                 the one of the library's language)\n"
            "  --export       write the library as a gettext PO file (standard output\n"
            "                 unless -o names a file)\n"
            "  --import       build a library from a PO file; nothing is written when an\n"
@@ -345,6 +372,11 @@ const char* usageText() {
            "2 a bad command line.\n";
 }
 
+bool optionTakesValue(std::string_view option) {
+    return option == "-o" || option == "--output" || option == "--language" || option == "--dict" ||
+           option == "--also";
+}
+
 bool runCommandLine(int argc, char** argv, int& exitCode) {
     Arguments a;
     if (!readArguments(argc, argv, a)) {
@@ -352,6 +384,7 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
         return true;
     }
     exitCode = 0;
+    requestDictionary(a.dictionary);
     if (a.command == commandEdit) return false;
     // These modes use the standard library, whose allocations end in an exception when the
     // address space is exhausted: that is a failure of the command, not of the program.

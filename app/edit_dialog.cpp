@@ -6,6 +6,7 @@
 #include "app/list_view.h"
 #include "app/live_checks.h"
 #include "app/other_languages.h"
+#include "app/spelling_box.h"
 #include "app/unsaved_work.h"
 #include "app/editor_common.h"
 #include "dialogs/buttons.h"
@@ -91,7 +92,7 @@ EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& library
 
     // An end signal while the dialog runs keeps what is typed in the field, too.
     noteOpenEdit(index, libraryField, openedCells);
-    const bool ok = runDialog(dialog, 2) == 0;
+    const bool ok = runEditDialogWithSpelling(dialog, 2, index, libraryField) == 0;
     forgetOpenEdit();
     // An unchanged text is left alone, byte for byte: the field would give a code 255 in
     // it back as a blank, and a confirmed text is no change to save.

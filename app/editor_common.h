@@ -16,7 +16,7 @@ struct AppState {
 };
 
 AppState& appState();
-void resetAppState();
+void resetAppState();  // the state at its start (test hook, app/test_hook.h)
 
 // Writes text on screen row y centred on the 80-column screen (from column (81 - length) div 2).
 void putCentered(uint8_t y, uint8_t attr, const ShortString& text);

@@ -16,7 +16,7 @@ struct ListState {
 };
 
 ListState& listState();
-void resetListState();
+void resetListState();  // the list at its start (test hook, app/test_hook.h)
 
 void drawListRow(uint16_t index, uint8_t row);
 void drawListPage(uint16_t top);

@@ -5,6 +5,7 @@
 #include "events/events.h"
 #include "library/colours.h"
 #include "screen/screen.h"
+#include "spell/spelling.h"
 
 namespace {
 
@@ -71,6 +72,11 @@ void CheckedInputLine::handleKey(uint16_t key) {
         if (checksShown) showChecks();
         return;
     }
+    if (key == keyF7) {
+        code = codeDone;
+        value = resultSpellingWanted;
+        return;
+    }
     InputLine::handleKey(key);
     if (checksShown && !(getText() == checkedText)) showChecks();
 }
@@ -79,7 +85,8 @@ void CheckedInputLine::showChecks() {
     checksShown = true;
     checkedText = getText();
 
-    const CheckResult result = checkLibraryString(stringIndex, checkedText);
+    CheckResult result = checkLibraryString(stringIndex, checkedText);
+    addSpellingFindings(stringIndex, checkedText, result);
     bool tooLong = false;
     for (int i = 0; i < result.count; ++i) tooLong = tooLong || result.findings[i].kind == findingTooLong;
 

@@ -15,6 +15,7 @@
 #include "app/program_name.h"
 #include "app/other_languages_dialog.h"
 #include "app/replace_dialog.h"
+#include "app/spelling_box.h"
 #include "app/startup_messages.h"
 #include "app/undo.h"
 #include "dialogs/buttons.h"
@@ -57,6 +58,7 @@ void dispatchKey(uint16_t key) {
         case keyF3: findAgain(); break;
         case keyAltG: goToDialog(); break;
         case keyF1: showHelpBox(); break;
+        case keyF7: spellLibraryFromSelection(); break;
         case keyAltU:
         case keyAltBackspace: undoChange(); break;
         case keyAltY: redoChange(); break;

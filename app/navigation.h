@@ -15,5 +15,5 @@ void goToDialog();  // Alt-G
 void selectFirstString();  // Home
 void selectLastString();   // End
 
-// Tests: no search text remembered.
+// No search text remembered (test hook, app/test_hook.h).
 void resetNavigationState();

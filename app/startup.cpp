@@ -49,7 +49,7 @@ CommandLine readCommandLine(int argc, char** argv) {
         std::string_view arg = argv[i] ? argv[i] : "";
         if (!optionsEnd && !arg.empty() && arg[0] == '-') {
             if (arg == "--") optionsEnd = true;
-            if (arg == "--also") ++i;  // its value is the other library's name
+            if (optionTakesValue(arg)) ++i;
             continue;
         }
         if (!line.haveName) {
@@ -143,13 +143,6 @@ bool loadStartLibrary() {
 }
 
 }  // namespace
-
-void startupReset() {
-    discardStartupMessages();
-    releaseMemoryReserve();
-    libraryFileName().clear();
-    forgetLibraryOnDisk();
-}
 
 // ---- the run -------------------------------------------------------------------------------
 

@@ -3,5 +3,3 @@
 
 // Whole run; returns the exit code: 0 for the editor, that of a command (command_line.h).
 int runEditor(int argc, char** argv);
-
-void startupReset();  // test support: empty file name, no reserve, no start-up notes

@@ -24,7 +24,7 @@ struct ArchiveState {
     ArchiveItem items[256];
 };
 ArchiveState& archive();
-void archiveReset();  // closes the file, no items
+void archiveReset();  // closes the file, no items (test hook, app/test_hook.h)
 
 constexpr std::string_view archiveSignature = "KW v1.00";
 

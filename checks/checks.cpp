@@ -44,35 +44,21 @@ const char* plural(int n) { return n == 1 ? "" : "s"; }
 // How the translator typed the character that decodes from notation at position i: an
 // escape as written ("$5", "$g"), a plain character by its name. `next` is where the
 // following character's notation starts; `decoded` is -1 for an escape that stands for
-// nothing. Mirrors decodeEscapes.
+// nothing.
 struct TypedCharacter {
     CharName name;
     int decoded;
     std::size_t next;
 };
 TypedCharacter typedAt(const ShortString& notation, std::size_t i) {
-    TypedCharacter typed{{}, notation.at(i), i + 1};
+    TypedCharacter typed{};
+    typed.decoded = decodeEscapeAt(notation, i, typed.next);
     if (notation.at(i) != '$') {
         typed.name = nameOf(notation.at(i));
         return typed;
     }
-    std::size_t end = i + 2;
-    uint8_t next = notation.at(i + 1);
-    if (isAsciiLetter(next))
-        typed.decoded = upcaseChar(next) - 64;
-    else if (next == '_')
-        typed.decoded = 13;
-    else if (isDigit(next)) {
-        unsigned value = 0;
-        for (end = i + 1; end < notation.length() && end < i + 4 && isDigit(notation.at(end)); ++end)
-            value = value * 10 + (notation.at(end) - '0');
-        typed.decoded = value < 256 ? static_cast<int>(value) : -1;
-    } else if (next != '$')
-        typed.decoded = -1;
-    end = std::min<std::size_t>(end, notation.length());
-    std::size_t n = std::min<std::size_t>(end - i, sizeof typed.name.text - 1);
+    std::size_t n = std::min<std::size_t>(typed.next - i, sizeof typed.name.text - 1);
     std::memcpy(typed.name.text, notation.chars() + i, n);
-    typed.next = end;
     return typed;
 }
 

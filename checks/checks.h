@@ -25,6 +25,7 @@ enum CheckKind : uint8_t {
     findingEndPunctuation,     // the text ends with other punctuation than the reference
     findingDoubleBlank,        // two blanks in a row that the reference does not have
     findingTranslatedTwoWays,  // a repeated reference text translated differently elsewhere
+    findingMisspelt,           // a word the spelling dictionary does not know (spell/)
 };
 
 struct CheckFinding {

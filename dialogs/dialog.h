@@ -134,7 +134,7 @@ DialogColours& dialogColours();
 // On a monochrome display the monochrome colours (7Fh, 70h, 70h, 70h, 07h); on a colour
 // display nothing changes. Runs once at start-up after the screen and input layers.
 void resetDialogColours();
-// Tests: the initial colour values again.
+// The initial colour values again (test hook, app/test_hook.h).
 void resetDialogState();
 
 // ---- Hot keys and labels ----------------------------------------------------------------

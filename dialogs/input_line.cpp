@@ -280,15 +280,28 @@ void homeKey(InputLine& line, uint8_t focusColour) {
     line.col = 1;
 }
 
-// First press: the last visible cell; second press: the end of the text.
+// The place after the last character that is not a blank (an untouched cell or a space),
+// at most the last position.
+uint16_t afterText(const InputLine& line) {
+    int n = line.maxLength;
+    while (n > 0 && (charAt(line.text, n) == emptyCell || charAt(line.text, n) == ' ')) --n;
+    return static_cast<uint16_t>(n < line.maxLength ? n + 1 : line.maxLength);
+}
+
+// First press: after the text, so that what is typed next follows it without blanks;
+// pressed there: the end of the field. The field scrolls only when the place is not shown.
 void endKey(InputLine& line, uint8_t focusColour) {
-    if (line.col == line.width) {
-        line.pos = line.maxLength;
-        line.drawField(focusColour);
+    if (line.maxLength == 0) return;
+    const uint16_t after = afterText(line);
+    const uint16_t target = line.pos == after ? line.maxLength : after;
+    const int first = line.pos - line.col + 1;  // the first visible position
+    line.pos = target;
+    if (target >= first && target < first + line.width) {
+        line.col = static_cast<uint8_t>(target - first + 1);
     } else {
-        line.pos = static_cast<uint16_t>(line.pos - line.col + line.width);
+        line.col = target < first ? 1 : line.width;
+        line.drawField(focusColour);
     }
-    line.col = line.width;
 }
 
 void clearField(InputLine& line, uint8_t focusColour) {

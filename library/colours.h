@@ -19,7 +19,7 @@ constexpr int colourEntryCount = 8;
 ColourScheme& colourScheme();
 uint8_t& colourEntry(int entry);        // entry 0 (HeadLine) to 7 (Menuhighlight) of the scheme
 const char* colourEntryName(int entry);  // "HeadLine" .. "Menuhighlight"
-void colourSchemeReset();               // back to the defaults
+void colourSchemeReset();               // back to the defaults (test hook, app/test_hook.h)
 // For a monochrome display: normal and reverse, so that every bar stands out from what it
 // lies on (the list, the head and status lines and the boxes reverse against the normal
 // list rows, the selected entries and the focus normal against reverse boxes).

@@ -20,40 +20,32 @@ ShortString encodeEscapes(const ShortString& raw) {
     return out;
 }
 
+int decodeEscapeAt(const ShortString& notation, std::size_t i, std::size_t& next) {
+    const std::size_t n = notation.length();
+    const uint8_t c = notation.at(i);
+    next = i + 1;
+    if (c != '$') return c;
+    if (i + 1 >= n) return -1;  // a lone "$" at the end is dropped
+    const uint8_t after = notation.at(i + 1);
+    next = i + 2;
+    if ((after >= 'A' && after <= 'Z') || (after >= 'a' && after <= 'z'))
+        return upcaseChar(after) - 64;
+    if (after == '$') return '$';
+    if (after == '_') return 13;
+    if (after < '0' || after > '9') return -1;  // "$" with anything else stands for nothing
+    unsigned value = 0;
+    std::size_t j = i + 1;
+    while (j < n && j < i + 4 && notation.at(j) >= '0' && notation.at(j) <= '9') value = value * 10 + (notation.at(j++) - '0');
+    next = j;
+    return value < 256 ? static_cast<int>(value) : -1;
+}
+
 ShortString decodeEscapes(const ShortString& notation) {
     ShortString out;
-    std::size_t n = notation.length();
-    std::size_t i = 0;
-    while (i < n) {
-        uint8_t c = notation.at(i);
-        if (c != '$') {
-            out.append(c);
-            ++i;
-            continue;
-        }
-        if (i + 1 >= n) break;  // a lone "$" at the end is dropped
-        uint8_t next = notation.at(i + 1);
-        if ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z')) {
-            out.append(static_cast<uint8_t>(upcaseChar(next) - 64));
-            i += 2;
-        } else if (next == '$') {
-            out.append('$');
-            i += 2;
-        } else if (next == '_') {
-            out.append(13);
-            i += 2;
-        } else if (next >= '0' && next <= '9') {
-            std::size_t j = i + 1;
-            unsigned value = 0;
-            while (j < n && j < i + 4 && notation.at(j) >= '0' && notation.at(j) <= '9') {
-                value = value * 10 + (notation.at(j) - '0');
-                ++j;
-            }
-            if (value < 256) out.append(static_cast<uint8_t>(value));
-            i = j;
-        } else {
-            i += 2;  // "$" with anything else stands for nothing
-        }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < notation.length(); i = next) {
+        const int c = decodeEscapeAt(notation, i, next);
+        if (c >= 0) out.append(static_cast<uint8_t>(c));
     }
     return out;
 }

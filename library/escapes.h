@@ -5,3 +5,6 @@
 
 ShortString encodeEscapes(const ShortString& raw);       // cut at 255 characters
 ShortString decodeEscapes(const ShortString& notation);  // $A..$Z, $$, $_, $0..$255
+// The character that the notation from position i stands for, or -1 for an escape that
+// stands for nothing; next is where the following one starts. decodeEscapes walks this.
+int decodeEscapeAt(const ShortString& notation, std::size_t i, std::size_t& next);

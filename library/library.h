@@ -43,7 +43,7 @@ struct LibraryModel {
 // library only through the functions below, so that every change passes one place.
 LibraryModel& library();
 
-// Test support: release every string, zero the model, the length table and the status code.
+// Releases every string, zeroes the model, the length table and the status code (test hook, app/test_hook.h).
 void libraryReset();
 
 // ---- the loaded library, read and changed ------------------------------------------------

@@ -11,14 +11,12 @@ struct ReferenceModel {
     ShortString referenceLanguage;               // "ORIGINAL"
 };
 ReferenceModel& reference();
-void referenceReset();  // test support: releases the strings, zeroes the model
+void referenceReset();  // releases the strings, zeroes the model (test hook, app/test_hook.h)
 
 // Item 1 into lengthTable; status 0, or 2 when item 1 is not 631 bytes long.
 uint8_t loadLengthTable();
 // Item 0 into the reference model; status 0 or 5.
 uint8_t loadReferenceLibrary();
-// Reference string k (from 1) in raw form, read through item 0's offset table; status 0.
-ShortString readReferenceString(int k);
 
 ShortString referenceString(int index);  // empty when the slot holds nothing
 void releaseReferenceStrings();

@@ -136,8 +136,41 @@ MonoLook monoLook(int attr) {
     return m;
 }
 
+// The entry of the 256-colour palette nearest to an RGB colour, among the 6 by 6 by 6 cube
+// and the grey ramp: those entries are the same in every terminal and every theme, unlike
+// the 16 standard colours.
+constexpr int cubeLevel[6] = {0, 95, 135, 175, 215, 255};
+
+constexpr int distance(int r, int g, int b, int r2, int g2, int b2) {
+    return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2);
+}
+
+constexpr int nearestIndexed(const uint8_t rgb[3]) {
+    int best = 16, bestDistance = 1 << 30;
+    for (int i = 0; i < 216; ++i) {
+        int d = distance(rgb[0], rgb[1], rgb[2], cubeLevel[i / 36], cubeLevel[i / 6 % 6], cubeLevel[i % 6]);
+        if (d < bestDistance) best = 16 + i, bestDistance = d;
+    }
+    for (int i = 0; i < 24; ++i) {
+        int grey = 8 + 10 * i;
+        int d = distance(rgb[0], rgb[1], rgb[2], grey, grey, grey);
+        if (d < bestDistance) best = 232 + i, bestDistance = d;
+    }
+    return best;
+}
+
+constexpr int indexedOfPc[16] = {
+    nearestIndexed(vga[0]),  nearestIndexed(vga[1]),  nearestIndexed(vga[2]),  nearestIndexed(vga[3]),
+    nearestIndexed(vga[4]),  nearestIndexed(vga[5]),  nearestIndexed(vga[6]),  nearestIndexed(vga[7]),
+    nearestIndexed(vga[8]),  nearestIndexed(vga[9]),  nearestIndexed(vga[10]), nearestIndexed(vga[11]),
+    nearestIndexed(vga[12]), nearestIndexed(vga[13]), nearestIndexed(vga[14]), nearestIndexed(vga[15]),
+};
+
 void frameColour(bool background, int pc) {
-    if (pres.colours == coloursTrue) {
+    if (pres.colours == colours256) {
+        frameText(background ? "48;5;" : "38;5;");
+        frameNumber(indexedOfPc[pc]);
+    } else if (pres.colours == coloursTrue) {
         frameText(background ? "48;2;" : "38;2;");
         frameNumber(vga[pc][0]);
         frameText(";");
@@ -404,7 +437,9 @@ int drawRun(int y, int x, uint32_t cell) {
     int more = run - 1;
     bool rowEnds = x + run == pres.columns;
     bool blank = g.length == 1 && g.text[0] == ' ';
-    if (more > 0 && pres.caps.repeatChar && more * g.length > 3 + digitCount(more)) {
+    // tmux repeats only an ASCII character, whatever the terminal type says.
+    bool ascii = g.length == 1 && static_cast<uint8_t>(g.text[0]) < 0x80;
+    if (more > 0 && ascii && pres.caps.repeatChar && more > 3 + digitCount(more)) {
         emitGlyph(g);
         frameText("\x1b[");
         frameNumber(more);

@@ -552,6 +552,7 @@ void readTerminalType() {
     if (term.caps.known && term.colours != coloursMonochrome && term.colours != coloursTrue) {
         if (term.caps.colours < 8) term.colours = coloursMonochrome;
         else if (term.caps.colours < 16) term.colours = colours8;
+        else if (term.caps.colours >= 256) term.colours = colours256;
     }
     // The answer comes while the program runs; an unknown mode is answered with 0.
     terminalAddMode(modeQuery, "");

@@ -218,4 +218,3 @@ void putAtTextCursor(uint8_t ch, uint8_t attr) {
     screen.textCursorCell = static_cast<uint16_t>(at + 2);
 }
 
-void flushScreen() { terminalFlush(); }

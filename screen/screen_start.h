@@ -7,6 +7,7 @@
 // text device, the text cursor where the visible cursor is. Runs once, first of all.
 void startScreen();
 
-// Tests: a fresh screen of blanks in attribute 07h without any terminal, the
-// window stack emptied (its blocks are not given back: call heapReset beside it).
+// A fresh screen of blanks in attribute 07h without any terminal, the
+// window stack emptied (its blocks are not given back: call heapReset beside it);
+// test hook, app/test_hook.h.
 void resetScreen(bool colour = true);

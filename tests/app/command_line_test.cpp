@@ -56,7 +56,9 @@ protected:
 
     // The program or a gettext tool in the scratch directory, with both outputs collected.
     Outcome run(const std::string& program, const std::vector<std::string>& args) {
-        std::string command = "cd " + shellQuoted(dir.path) + " && " + shellQuoted(program);
+        // Spelling as a fresh user has it: the installed dictionaries, no word list of one's own.
+        std::string command = "cd " + shellQuoted(dir.path) + " && env -u VLTEDIT_DICT XDG_CONFIG_HOME=" +
+                              shellQuoted(dir.file(".config")) + " " + shellQuoted(program);
         for (const std::string& a : args) command += " " + shellQuoted(a);
         command += " </dev/null >" + shellQuoted(dir.file(".out")) + " 2>" + shellQuoted(dir.file(".err"));
         Outcome r;
@@ -242,11 +244,14 @@ TEST_F(CommandLine, CheckListsFindingsAndSummaries) {
     EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 184: error: Hot key H is also used by string 181"),
               out.end());
     EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 0: notice: Not translated"), out.end());
-    EXPECT_EQ(out.back(), "CLASH.VLT: 4 of 314 strings translated, 3 errors, 311 notices, checksum correct");
+    // The library's language, DEUTSCH, gives the de_DE dictionary.
+    EXPECT_EQ(out.back(),
+              "CLASH.VLT: 4 of 314 strings translated, 3 errors, 311 notices, checksum correct, spelling by de_DE");
 
     r = vltedit({"--check", "GERMAN.VLT"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(linesOf(r.out).back(), "GERMAN.VLT: 16 of 314 strings translated, 0 errors, 299 notices, checksum correct");
+    EXPECT_EQ(linesOf(r.out).back(),
+              "GERMAN.VLT: 16 of 314 strings translated, 0 errors, 301 notices, checksum correct, spelling by de_DE");
 
     // Every file is looked at; one that cannot be read makes the status 1.
     r = vltedit({"--check", "german", "missing", "broken.vlt"});
@@ -254,7 +259,46 @@ TEST_F(CommandLine, CheckListsFindingsAndSummaries) {
     EXPECT_EQ(r.err,
               "vltedit: MISSING.VLT: not found or cannot be opened\n"
               "vltedit: BROKEN.VLT: not a valid VLT file (its checksum or layout does not match)\n");
+    EXPECT_EQ(linesOf(r.out).back(),
+              "GERMAN.VLT: 16 of 314 strings translated, 0 errors, 301 notices, checksum correct, spelling by de_DE");
+}
+
+TEST_F(CommandLine, CheckListsMisspeltWordsWithTheDictionaryGiven) {
+    writeLibrary("GERMAN.VLT", germanTexts);
+    Outcome r = vltedit({"--check", "--dict", "de_DE", "german"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> out = linesOf(r.out);
+    std::vector<std::string> spelling;
+    for (const std::string& line : out)
+        if (line.find("dictionary") != std::string::npos) spelling.push_back(line);
+    // The date's letters are no German words; "Hostmode", "CRC" and "EGA" stand in VL's originals.
+    EXPECT_EQ(spelling, (std::vector<std::string>{"GERMAN.VLT: string 73: notice: Not in the dictionary: \"TT\"",
+                                                  "GERMAN.VLT: string 73: notice: Not in the dictionary: \"JJJJ\""}));
+    EXPECT_EQ(out.back(),
+              "GERMAN.VLT: 16 of 314 strings translated, 0 errors, 301 notices, checksum correct, spelling by de_DE");
+
+    // Another dictionary, by the option or the variable: the German words are not English.
+    r = vltedit({"--check", "--dict=en_US", "german"});
+    EXPECT_NE(r.out.find("GERMAN.VLT: string 1: notice: Not in the dictionary: \"Datei\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find("GERMAN.VLT: string 7: notice: Not in the dictionary: \"gen\xC3\xBCgend\"\n"),
+              std::string::npos)
+        << "in UTF-8, as every message";
+    EXPECT_NE(r.out.find("checksum correct, spelling by en_US\n"), std::string::npos);
+    EXPECT_EQ(r.status, 0) << "misspelt words are notices";
+    Outcome byVariable = run("/usr/bin/env", {"VLTEDIT_DICT=en_US", VLT_BINARY, "--check", "german"});
+    EXPECT_EQ(byVariable.out, r.out);
+
+    // A dictionary that is not installed: said once, the checks run without spelling.
+    r = vltedit({"--check", "--dict", "xx_XX", "german"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.rfind("vltedit: no dictionary xx_XX is installed (", 0), 0u) << r.err;
     EXPECT_EQ(linesOf(r.out).back(), "GERMAN.VLT: 16 of 314 strings translated, 0 errors, 299 notices, checksum correct");
+
+    // Only the editor and --check spell; a name is never a path.
+    EXPECT_EQ(vltedit({"--export", "german", "--dict", "de_DE"}).status, 2);
+    r = vltedit({"--check", "--dict", "/usr/share/hunspell/de_DE", "german"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vltedit: --dict takes a dictionary's name, such as de_DE (vltedit --help lists the options)\n");
 }
 
 TEST_F(CommandLine, ExportErrors) {

@@ -19,6 +19,7 @@
 #include "app/main_screen.h"
 #include "app/memory_reserve.h"
 #include "app/startup.h"
+#include "app/test_hook.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
 #include "events/event_source.h"
@@ -131,13 +132,8 @@ inline std::string screenBytes() { return std::string(reinterpret_cast<const cha
 class DialogSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        releaseAll();
-        heapReset();
-        resetScreen();
-        colourSchemeReset();
-        resetListState();
-        resetAppState();
-        resetDialogState();
+        for (int slot = 1; slot <= hookSlots; ++slot) eventHooks(slot) = EventHook{};
+        resetForTest();
         ASSERT_TRUE(createEventQueues());
         for (int slot = 1; slot <= hookSlots; ++slot) eventHooks(slot) = EventHook{true, takeShot};
         shots().clear();

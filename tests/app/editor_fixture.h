@@ -16,6 +16,7 @@
 #include "app/navigation.h"
 #include "app/program_name.h"
 #include "app/startup.h"
+#include "app/test_hook.h"
 #include "events/capture.h"
 #include "events/events.h"
 #include "library/colours.h"
@@ -84,16 +85,7 @@ inline void scriptedPause(int ms) {
 
 // Everything that holds heap blocks lets go of them before the arena is made anew.
 inline void startEditor(int count = 314) {
-    releaseEventQueues();
-    libraryReset();
-    referenceReset();
-    startupReset();
-    heapReset();
-    resetScreen();
-    colourSchemeReset();
-    resetListState();
-    resetAppState();
-    resetNavigationState();
+    resetForTest();
     ASSERT_TRUE(createEventQueues());
     pauseScript() = PauseScript{};
     setPauseHandler(scriptedPause);

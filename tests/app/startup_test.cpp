@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/test_hook.h"
 
 #include <gtest/gtest.h>
 

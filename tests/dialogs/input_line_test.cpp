@@ -98,10 +98,21 @@ struct EditCase {
 TEST_F(InputLineTest, EditingKeys) {
     const std::string digits = letters(128);
     const EditCase cases[] = {
+        // End goes after the text, pressed again to the end of the field, and from there
+        // back after the text.
         {"three letters, Home twice, End", 128, 24, "", typed("abc") + std::vector<uint16_t>{keyHome, keyHome, keyEnd},
-         24, 24, "abc" + std::string(21, ' '), "abc"},
+         4, 4, "abc" + std::string(21, ' '), "abc"},
         {"then End again", 128, 24, "", typed("abc") + std::vector<uint16_t>{keyHome, keyHome, keyEnd, keyEnd},
          128, 24, std::string(24, ' '), "abc"},
+        {"and a third End", 128, 24, "", typed("abc") + std::vector<uint16_t>{keyHome, keyEnd, keyEnd, keyEnd},
+         4, 1, "   " + std::string(21, ' '), "abc"},
+        {"typed after End follows the text", 30, 24, "Hallo", std::vector<uint16_t>{keyEnd} + typed(" Welt"), 11, 11,
+         "Hallo Welt" + std::string(14, ' '), "Hallo Welt"},
+        {"blanks after the text are passed over", 30, 24, "ab  ", {keyEnd}, 3, 3, "ab" + std::string(22, ' '), "ab  "},
+        {"End from beyond the text comes back to it", 30, 24, "ab", {keyRight, keyRight, keyRight, keyRight, keyEnd}, 3,
+         3, "ab" + std::string(22, ' '), "ab"},
+        {"End after a long text scrolls to it", 128, 24, letters(40), {keyEnd}, 41, 24, letters(40).substr(17) + " ",
+         letters(40)},
         {"End twice shows 105 to 128", 128, 24, digits, {keyEnd, keyEnd}, 128, 24, digits.substr(104, 24), digits},
         {"thirty characters scroll the field", 128, 24, "", typed(letters(30)), 31, 24,
          letters(30).substr(7) + " ", letters(30)},
@@ -109,7 +120,7 @@ TEST_F(InputLineTest, EditingKeys) {
          8, 1, letters(30).substr(7) + " ", letters(30)},
         {"Left on the first cell scrolls back", 128, 24, "",
          typed(letters(30)) + std::vector<uint16_t>{keyHome, keyLeft}, 7, 1, letters(30).substr(6, 24), letters(30)},
-        {"Right on the last cell scrolls on", 128, 24, digits, {keyEnd, keyRight, keyRight}, 26, 24,
+        {"Right on the last cell scrolls on", 128, 24, digits, std::vector<uint16_t>(25, keyRight), 26, 24,
          digits.substr(2, 24), digits},
         {"Right stops at the last position", 3, 3, "", {keyRight, keyRight, keyRight, keyRight}, 3, 3, "   ", ""},
         {"Left at the start does nothing", 10, 10, "ab", {keyLeft}, 1, 1, "ab        ", "ab"},

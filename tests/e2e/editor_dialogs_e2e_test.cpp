@@ -271,7 +271,8 @@ TEST(EditorDialogsEndToEnd, ColoursTakeEffectAtOnceAndAfterTheNextStart) {
 
 // Edits string 1, saves under the same name, and expects the write to fail with the
 // previous file left as it was and the editor still holding the change.
-void expectFailedSave(PtySession& s, const fs::path& dir) {
+// The box names the file and, on the line under it, the system's reason.
+void expectFailedSave(PtySession& s, const fs::path& dir, const std::string& reason) {
     const std::string previous = fileBytes(dir / "GERMAN.VLT");
     ASSERT_TRUE(waitFor(s, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
     send(s, enterKey);
@@ -284,6 +285,7 @@ void expectFailedSave(PtySession& s, const fs::path& dir) {
     ASSERT_TRUE(waitFor(s, " Save ")) << ptyScreenText(s);
     send(s, enterKey);
     ASSERT_TRUE(waitFor(s, "Error writing file GERMAN.VLT !")) << ptyScreenText(s);
+    EXPECT_NE(ptyRowText(s, 10).find(reason), std::string::npos) << ptyScreenText(s);
     send(s, enterKey);
     ASSERT_TRUE(waitUntil(s, [&] { return ptyScreenText(s).find("Error writing") == std::string::npos; }));
     EXPECT_NE(ptyScreenText(s).find(" Save "), std::string::npos);  // the dialog stays
@@ -317,7 +319,7 @@ TEST(EditorDialogsEndToEnd, SaveIntoADirectoryThatCannotBeWrittenKeepsThePreviou
     }
     PtySession s;
     ASSERT_TRUE(ptyStart(s, argv, {}, dataDir.path().string()));
-    expectFailedSave(s, dataDir.path());
+    expectFailedSave(s, dataDir.path(), "Permission denied");
 }
 
 TEST(EditorDialogsEndToEnd, SaveOntoAFullDiskKeepsThePreviousFile) {
@@ -329,7 +331,91 @@ TEST(EditorDialogsEndToEnd, SaveOntoAFullDiskKeepsThePreviousFile) {
     PtySession s;
     ASSERT_TRUE(ptyStart(s, {"/bin/sh", "-c", "ulimit -f 4 && exec \"$0\" \"$@\"", program.string(), "GERMAN.VLT"}, {},
                          dataDir.path().string()));
-    expectFailedSave(s, dataDir.path());
+    expectFailedSave(s, dataDir.path(), "File too large");
 }
 
 }  // namespace
+
+namespace {
+
+// Edits string 1 to "Neu" and opens the Save dialog.
+void editAndOpenSave(PtySession& s) {
+    ASSERT_TRUE(waitFor(s, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
+    send(s, enterKey);
+    ASSERT_TRUE(waitFor(s, " Edit ")) << ptyScreenText(s);
+    send(s, ctrlHomeKey);
+    send(s, "Neu");
+    send(s, enterKey);
+    ASSERT_TRUE(waitUntil(s, [&] { return rowFrom(s, 24, 41, 1) == "*"; })) << ptyScreenText(s);
+    send(s, altS);
+    ASSERT_TRUE(waitFor(s, " Save ")) << ptyScreenText(s);
+}
+
+constexpr const char* shiftTabKey = "\x1b[Z";
+
+// The box's question: Abort (the default) keeps the Save dialog and writes nothing;
+// Overwrite (Shift-Tab, then Enter) saves.
+void answerQuestion(PtySession& s, const std::string& question, bool overwrite) {
+    send(s, enterKey);
+    ASSERT_TRUE(waitFor(s, question)) << ptyScreenText(s);
+    EXPECT_NE(ptyScreenText(s).find("< Overwrite >"), std::string::npos);
+    EXPECT_NE(ptyScreenText(s).find("< Abort >"), std::string::npos);
+    if (overwrite) send(s, shiftTabKey);
+    send(s, enterKey);
+    ASSERT_TRUE(waitUntil(s, [&] { return ptyScreenText(s).find(question) == std::string::npos; }));
+}
+
+}  // namespace
+
+TEST(EditorDialogsEndToEnd, AFileChangedOnDiskIsNotOverwrittenUnasked) {
+    TempDir programDir, dataDir;
+    const fs::path program = copyProgram(programDir.path());
+    const fs::path file = dataDir.path() / "GERMAN.VLT";
+    writeLibrary(file, {});
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {program.string(), "GERMAN.VLT"}, {}, dataDir.path().string()));
+    editAndOpenSave(s);
+    // Another program writes the file while it is open here.
+    writeLibrary(file, {{0, "Von einem anderen Programm"}});
+    const std::string others = fileBytes(file);
+
+    const std::string question = "GERMAN.VLT has been changed on disk since it was loaded.";
+    answerQuestion(s, question, false);
+    EXPECT_NE(ptyScreenText(s).find(" Save "), std::string::npos) << "the dialog stays";
+    EXPECT_EQ(fileBytes(file), others) << "Abort wrote something";
+    EXPECT_EQ(rowFrom(s, 24, 41, 1), "*");
+
+    answerQuestion(s, question, true);
+    ASSERT_TRUE(waitUntil(s, [&] { return ptyScreenText(s).find(" Save ") == std::string::npos; }));
+    EXPECT_EQ(rowFrom(s, 24, 41, 1), " ");
+    const LibraryFileView saved{fileBytes(file)};
+    expectWellFormed(saved);
+    EXPECT_EQ(saved.record(0).substr(0, 3), "Neu");
+
+    // The file as this save left it: the next save asks nothing.
+    send(s, altS);
+    ASSERT_TRUE(waitFor(s, " Save ")) << ptyScreenText(s);
+    send(s, enterKey);
+    ASSERT_TRUE(waitUntil(s, [&] { return ptyScreenText(s).find(" Save ") == std::string::npos; })) << ptyScreenText(s);
+    exitProgram(s);
+}
+
+TEST(EditorDialogsEndToEnd, AReadOnlyLibraryIsOverwrittenOnlyWhenConfirmed) {
+    TempDir programDir, dataDir;
+    const fs::path program = copyProgram(programDir.path());
+    const fs::path file = dataDir.path() / "GERMAN.VLT";
+    writeLibrary(file, {});
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string previous = fileBytes(file);
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {program.string(), "GERMAN.VLT"}, {}, dataDir.path().string()));
+    editAndOpenSave(s);
+    const std::string question = "GERMAN.VLT is read-only.";
+    answerQuestion(s, question, false);
+    EXPECT_EQ(fileBytes(file), previous);
+    answerQuestion(s, question, true);
+    ASSERT_TRUE(waitUntil(s, [&] { return ptyScreenText(s).find(" Save ") == std::string::npos; })) << ptyScreenText(s);
+    EXPECT_EQ(LibraryFileView{fileBytes(file)}.record(0).substr(0, 3), "Neu");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    exitProgram(s);
+}

@@ -69,7 +69,8 @@ TEST(Leaving, GnuScreenWithoutAlternateScreenKeepsNothingOfTheEditor) {
     ASSERT_TRUE(ptyStart(s, {"/usr/bin/screen", "-U", "-c", rc, "-S", name, "/bin/sh", "-c", command},
                          {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, copy.dir.string()));
     ASSERT_TRUE(ptyWaitText(s, "UNKNOWN.VLT", 10000)) << ptyScreenText(s);
-    ptySend(s, "\x1b");
+    // Alt-X, not a lone Esc: screen may hold that back while the mouse is on.
+    ptySend(s, "\x1bx");
     ASSERT_TRUE(ptyWaitText(s, "Are you shure ?", waitMs)) << ptyScreenText(s);
     ptySend(s, "\r");
     ASSERT_TRUE(ptyWaitText(s, "shell-after", waitMs)) << ptyScreenText(s);

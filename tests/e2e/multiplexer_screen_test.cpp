@@ -19,9 +19,10 @@
 namespace {
 
 const std::string driver = std::string(VLT_TEST_PROGRAM_DIR) + "/screen_driver";
-constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-enum class Multiplexer { tmux, gnuScreen };
+// tmux gives its programs TERM=tmux-256color by default; a common setting makes it
+// xterm-256color, whose entry promises what tmux does not do (REP after any character).
+enum class Multiplexer { tmux, tmuxAsXterm, gnuScreen };
 
 struct Wrapped {
     std::vector<std::string> argv;
@@ -34,8 +35,11 @@ struct Wrapped {
 Wrapped wrap(Multiplexer m, const std::vector<std::string>& program, const std::string& tag) {
     Wrapped w;
     std::string name = "vlt_" + tag + "_" + std::to_string(getpid());
-    if (m == Multiplexer::tmux) {
-        w.argv = {"/usr/bin/tmux", "-u", "-L", name, "-f", "/dev/null", "new-session"};
+    if (m != Multiplexer::gnuScreen) {
+        w.rcFile = testing::TempDir() + name + ".tmux.conf";
+        std::ofstream(w.rcFile) << (m == Multiplexer::tmuxAsXterm ? "set -g default-terminal xterm-256color\n"
+                                                                  : "set -g default-terminal tmux-256color\n");
+        w.argv = {"/usr/bin/tmux", "-u", "-L", name, "-f", w.rcFile, "new-session"};
         w.rows = 26;
         w.stop = "/usr/bin/tmux -L " + name + " kill-server >/dev/null 2>&1";
     } else {
@@ -49,24 +53,22 @@ Wrapped wrap(Multiplexer m, const std::vector<std::string>& program, const std::
     return w;
 }
 
-bool installed(Multiplexer m) { return access(m == Multiplexer::tmux ? "/usr/bin/tmux" : "/usr/bin/screen", X_OK) == 0; }
+bool installed(Multiplexer m) { return access(m != Multiplexer::gnuScreen ? "/usr/bin/tmux" : "/usr/bin/screen", X_OK) == 0; }
 
 const std::vector<std::string> utf8Env = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
 
-// The palette colour a cell shows; bold with a dark colour is its bright form on a
-// terminal of 8 colours.
-int shownForeground(const PtyCell& c) {
-    if (c.fgIndex < 0) return -1;
-    return c.bold && c.fgIndex < 8 ? c.fgIndex + 8 : c.fgIndex;
-}
+// The PC colour a cell shows; bold with a dark colour is its bright form on a terminal of
+// 8 colours.
+int shownForeground(const PtyCell& c) { return pcOfIndex(c.fgIndex, true, c.bold); }
+int shownBackground(const PtyCell& c) { return pcOfIndex(c.bgIndex); }
 
 std::string cellMismatch(const PtyCell& c, uint8_t ch, uint8_t attr) {
     std::ostringstream why;
     char32_t want = cp437ToUnicode(ch);
-    int fg = (attr & 8 ? 8 : 0) + ansiOfPc[attr & 7], bg = ansiOfPc[(attr >> 4) & 7];
+    int fg = attr & 15, bg = (attr >> 4) & 7;
     if (c.ch != want) why << "char U+" << std::hex << static_cast<uint32_t>(c.ch) << "!=U+" << static_cast<uint32_t>(want) << std::dec << " ";
-    if (c.bgIndex != bg) why << "bg " << c.bgIndex << "!=" << bg << " ";
-    if (want != U' ' && shownForeground(c) != fg) why << "fg " << shownForeground(c) << "!=" << fg;
+    if (shownBackground(c) != bg) why << "bg " << c.bgIndex << " for " << bg << " ";
+    if (want != U' ' && shownForeground(c) != fg) why << "fg " << c.fgIndex << " for " << fg;
     return why.str();
 }
 
@@ -103,7 +105,9 @@ std::string screensDiffer(const PtySession& a, const PtySession& b) {
         for (int x = 0; x < 80 && shown < 4; ++x) {
             PtyCell p = ptyCell(a, x, y), q = ptyCell(b, x, y);
             bool blank = p.ch == U' ';
-            if (p.ch == q.ch && p.bgIndex == q.bgIndex && (blank || shownForeground(p) == shownForeground(q))) continue;
+            if (p.ch == q.ch && shownBackground(p) == shownBackground(q) &&
+                (blank || shownForeground(p) == shownForeground(q)))
+                continue;
             out << "(" << x << "," << y << ") U+" << std::hex << static_cast<uint32_t>(p.ch) << " against U+"
                 << static_cast<uint32_t>(q.ch) << std::dec << " fg " << shownForeground(p) << "/" << shownForeground(q)
                 << " bg " << p.bgIndex << "/" << q.bgIndex << "\n";
@@ -175,5 +179,10 @@ TEST_P(ThroughMultiplexer, MainScreenAndEditDialogAsTheEditorShowsThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Multiplexers, ThroughMultiplexer, ::testing::Values(Multiplexer::tmux, Multiplexer::gnuScreen),
-                         [](const auto& info) { return info.param == Multiplexer::tmux ? "tmux" : "gnuScreen"; });
+INSTANTIATE_TEST_SUITE_P(Multiplexers, ThroughMultiplexer,
+                         ::testing::Values(Multiplexer::tmux, Multiplexer::tmuxAsXterm, Multiplexer::gnuScreen),
+                         [](const auto& info) {
+                             return info.param == Multiplexer::tmux          ? "tmux"
+                                    : info.param == Multiplexer::tmuxAsXterm ? "tmuxAsXterm"
+                                                                             : "gnuScreen";
+                         });

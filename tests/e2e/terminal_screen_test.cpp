@@ -17,7 +17,7 @@ namespace {
 
 const std::string driver = std::string(VLT_TEST_PROGRAM_DIR) + "/screen_driver";
 
-enum class Colours { standard16, truecolour, monochrome };
+enum class Colours { standard16, cube256, truecolour, monochrome };
 
 struct Dump {
     int step = -1, cursorX = 0, cursorY = 0, shape = -1;
@@ -56,6 +56,9 @@ std::string cellMismatch(const PtyCell& c, uint8_t ch, uint8_t attr, Colours col
             int wantFg = (fg < 8 ? 0 : 8) + ansiOfPc[fg & 7];
             if (c.fgIndex != wantFg) why << "fg " << c.fgIndex << "!=" << wantFg << " ";
             if (c.bgIndex != ansiOfPc[bg]) why << "bg " << c.bgIndex << "!=" << ansiOfPc[bg] << " ";
+        } else if (colours == Colours::cube256) {
+            if (c.fgIndex != cubeOfPc[fg]) why << "fg " << c.fgIndex << "!=" << cubeOfPc[fg] << " ";
+            if (c.bgIndex != cubeOfPc[bg]) why << "bg " << c.bgIndex << "!=" << cubeOfPc[bg] << " ";
         } else {
             for (int i = 0; i < 3; ++i) {
                 if (c.fg[i] != vgaPalette[fg][i]) why << "fg rgb ";
@@ -107,6 +110,7 @@ TEST_P(RandomDrawing, EmulatorShowsTheCellBuffer) {
     std::string dump = std::string(dir) + "/dump";
     std::vector<std::string> env;
     if (c.colours == Colours::truecolour) env.push_back("COLORTERM=truecolor");
+    if (c.colours == Colours::standard16) env.push_back("TERM=xterm-16color");
     if (c.colours == Colours::monochrome) env.push_back("NO_COLOR=1");
     const int steps = 40;
     PtySession s;
@@ -138,7 +142,7 @@ TEST_P(RandomDrawing, EmulatorShowsTheCellBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomDrawing,
-                         ::testing::Values(RandomCase{1, Colours::standard16}, RandomCase{2, Colours::standard16},
+                         ::testing::Values(RandomCase{1, Colours::cube256}, RandomCase{2, Colours::standard16},
                                            RandomCase{3, Colours::standard16}, RandomCase{4, Colours::truecolour},
                                            RandomCase{5, Colours::truecolour}, RandomCase{6, Colours::monochrome},
                                            RandomCase{7, Colours::monochrome}));

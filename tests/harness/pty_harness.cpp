@@ -25,6 +25,19 @@ const uint8_t vgaPalette[16][3] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
+const int cubeOfPc[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+int pcOfIndex(int index, bool boldIsBright, bool bold) {
+    for (int pc = 0; pc < 16; ++pc)
+        if (cubeOfPc[pc] == index) return pc;
+    // ANSI order (black, red, green, yellow, blue, magenta, cyan, white) to the PC's.
+    constexpr int pcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (index < 0 || index > 15) return -1;
+    int pc = pcOfAnsi[index & 7] + (index & 8);
+    if (boldIsBright && bold && index < 8) pc += 8;
+    return pc;
+}
+
 namespace {
 
 // ---- the emulator ----

@@ -114,6 +114,13 @@ int ptyPendingInput(const PtySession& s);
 
 // The RGB of the 16 PC colours in the VGA palette, for comparing truecolor cells.
 extern const uint8_t vgaPalette[16][3];
+// The entries of the 256-colour palette nearest to them (the 6x6x6 cube and the grey ramp),
+// worked out by hand: what a terminal of 256 colours is to show.
+extern const int cubeOfPc[16];
+// The PC colour (0-15) an indexed cell colour stands for: a cube entry of the table above,
+// or one of the 16 standard colours (a dark one shown bold counts as bright where asked);
+// -1 for anything else.
+int pcOfIndex(int index, bool boldIsBright = false, bool bold = false);
 
 // ---- implementation of the template ----
 int ptyReadOnce(PtySession& s, int timeoutMs);  // one poll and read; -1 when nothing came

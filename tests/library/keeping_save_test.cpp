@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -221,4 +222,37 @@ TEST_F(KeepingSave, FailuresKeepTheSystemsReason) {
     EXPECT_EQ(saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false), statusWriteError);
     EXPECT_STREQ(std::strerror(keepingSaveError()), "Read-only file system");
     EXPECT_EQ(readText(dir.file("LIB.VLT")), "old contents");
+}
+
+// A write in place that fails half-way (the disk fills up) leaves a half-written file; the
+// complete library is then in the recovery copy, which is newer than the file.
+TEST_F(KeepingSave, AFailedWriteInPlaceLeavesTheCompleteCopy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    ScratchDir dir, home;
+    if (::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=12k") != 0) GTEST_SKIP() << "no tmpfs mount here";
+    struct Unmount {
+        const std::string& path;
+        ~Unmount() { ::umount(path.c_str()); }
+    } unmount{dir.path};
+    writeText(dir.file("LIB.VLT"), "old contents");
+    ASSERT_EQ(::link(dir.file("LIB.VLT").c_str(), dir.file("OTHER.VLT").c_str()), 0);
+    writeText(dir.file("FILL"), std::string(4096, 'x'));
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString(std::string(200, 'b'))));
+    const char* oldHome = std::getenv("HOME");
+    const std::string previousHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.path.c_str(), 1);
+    const uint8_t status = saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false);
+    if (oldHome) ::setenv("HOME", previousHome.c_str(), 1); else ::unsetenv("HOME");
+    EXPECT_EQ(status, statusWriteError);
+    EXPECT_STREQ(std::strerror(keepingSaveError()), "No space left on device");
+    const std::string copy = home.file("LIB.VLT.save");
+    struct stat file, kept;
+    ASSERT_EQ(::stat(copy.c_str(), &kept), 0) << "no complete copy";
+    ASSERT_EQ(::stat(dir.file("LIB.VLT").c_str(), &file), 0);
+    EXPECT_GT(kept.st_mtim.tv_sec, file.st_mtim.tv_sec);
+    const ShortString expected = libraryString(5);
+    libraryReset();
+    ASSERT_EQ(loadLibrary(ShortString(copy)), statusDone);
+    EXPECT_EQ(libraryString(5), expected);
+    EXPECT_EQ(libraryLanguage(), "NEU");
 }

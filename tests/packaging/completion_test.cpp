@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/pty_harness.h"
 #include "tests/library/test_files.h"
 
 namespace {
@@ -104,6 +105,7 @@ TEST_F(Completion, CandidatesAfterACommandLine) {
         {"vltedit -- --", ""},
         {"vltedit --import de.po -o GERMAN.VLT --language DE", "DEUTSCH\n"},
         {"vltedit --import de.po -o GERMAN.VLT --language s", "SLOVENSCINA\nSLOVENSKY\nSUOMI\nSVENSKA\n"},
+        {"vltedit --import de.po -o GERMAN.VLT --language=FR", "FRANCAIS\n"},
         {"vltedit --version ", ""},
         {"vltedit --dict ", installedDictionaries()},
     };
@@ -121,4 +123,24 @@ TEST_F(Completion, TheOptionsOfTheHelpAreOffered) {
     const std::string offered = candidates("vltedit -");
     for (const char* option : {"--check", "--export", "--import", "-o", "--language", "--use-fuzzy", "--help", "--version"})
         EXPECT_NE(offered.find(std::string(option) + "\n"), std::string::npos) << option << " in\n" << offered;
+}
+
+// The same in an interactive bash in a pseudo-terminal, with readline doing the Tab: one
+// candidate completes the word, several are listed by a second Tab.
+TEST_F(Completion, TabInAnInteractiveBash) {
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {"/bin/bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "HISTFILE=/dev/null"}, dir.file("work")));
+    ptySend(s, "source " + std::string(bashCompletion) + "; source " + completionFile + "; clear\r");
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyRowText(s, 0).rfind("$ ", 0) == 0; }, 5000)) << ptyScreenText(s);
+    ptySend(s, "vltedit --e\t");
+    ASSERT_TRUE(ptyWaitText(s, "$ vltedit --export ", 5000)) << ptyScreenText(s);
+    ptySend(s, "\x15vltedit --import x.po -o \t\t");
+    ASSERT_TRUE(ptyWaitText(s, "dutch.vlt", 5000)) << ptyScreenText(s);
+    ptyPump(s, 200, 50);
+    const std::string screen = ptyScreenText(s);
+    std::printf("%s", screen.c_str());
+    for (const char* listed : {"GERMAN.VLT", "dutch.vlt", "sub/"}) EXPECT_NE(screen.find(listed), std::string::npos) << listed;
+    for (const char* notListed : {"de.po", "notes.txt"}) EXPECT_EQ(screen.find(notListed), std::string::npos) << notListed;
+    ptySend(s, "\x15" "exit\r");
+    EXPECT_TRUE(ptyWaitExit(s, 5000));
 }

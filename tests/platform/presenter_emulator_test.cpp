@@ -246,13 +246,16 @@ TEST(PresenterRuns, RepeatOrEraseOnlyWhereTheTerminalHasThem) {
     for (const Case& c : cases) {
         PipeScreen screen(termCapsRead(c.entry, STDOUT_FILENO));
         fillRect(0, 3, 79, 3, ' ', 0x1F);
-        fillRect(0, 5, 39, 5, 0xC4, 0x1F);
+        fillRect(0, 5, 39, 5, '=', 0x1F);
         std::string out = screen.frame();
         EXPECT_EQ(hasControl(out, 'b'), c.repeat) << c.entry;
         EXPECT_EQ(hasControl(out, 'X'), c.erase) << c.entry;
         if (c.repeat) {
             EXPECT_LT(out.size(), 60u) << c.entry;
         }
+        // Only an ASCII character is repeated: tmux repeats nothing else, whatever TERM says.
+        fillRect(0, 7, 39, 7, 0xC4, 0x1F);
+        EXPECT_FALSE(hasControl(screen.frame(), 'b')) << c.entry;
         if (!c.repeat && !c.erase) {
             EXPECT_GE(std::count(out.begin(), out.end(), ' '), 80) << c.entry;
         }
@@ -275,6 +278,22 @@ TEST(PresenterSync, FramesWrappedOnceTheTerminalReportsTheMode) {
     EXPECT_EQ(wrapped.substr(wrapped.size() - 8), "\x1b[?2026l") << wrapped;
     EXPECT_NE(wrapped.find('c'), std::string::npos);
     EXPECT_EQ(frameAfter('c'), "");  // no change, no frame
+}
+
+// The states of a mode report: 1 set, 2 reset and 3 permanently set say that the terminal
+// can take the mode; 0 not known and 4 permanently reset, that it cannot.
+TEST(PresenterSync, ModeReportStatesThatTurnSynchronizedOutputOn) {
+    const struct {
+        int state;
+        bool wrapped;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, false}};
+    for (const auto& c : cases) {
+        PipeScreen screen(termCapsXterm());
+        terminalModeReport(2026, c.state);
+        putCell(5, 5, 'x', 0x1F);
+        std::string frame = screen.frame();
+        EXPECT_EQ(frame.rfind("\x1b[?2026h", 0) == 0, c.wrapped) << "state " << c.state << ": " << frame;
+    }
 }
 
 }  // namespace

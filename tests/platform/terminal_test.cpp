@@ -154,6 +154,10 @@ TEST_F(Presenter, ColoursInPcOrderForEachMode) {
         {colours16, 0x9F, {"97", "44", "5"}, {}},                    // blinking white on blue
         {coloursTrue, 0x14, {"38", "2", "170", "0", "48"}, {"31", "44"}},
         {coloursTrue, 0x06, {"170", "85"}, {}},                      // brown is AA5500
+        // The nearest entries of the 256-colour cube and its grey ramp.
+        {colours256, 0x14, {"38", "5", "124", "48", "19"}, {"31", "44", "2"}},  // red on blue
+        {colours256, 0x67, {"248", "130"}, {}},                      // grey on brown
+        {colours256, 0x0E, {"227", "16"}, {}},                       // yellow on black
         {coloursMonochrome, 0x70, {"7"}, {"30", "47", "38", "48"}},  // reverse
         {coloursMonochrome, 0x0F, {"1"}, {"37", "97", "7"}},         // bright
         {coloursMonochrome, 0x01, {"4"}, {"34"}},                    // underline

@@ -1,0 +1,93 @@
+#include "spell/personal_words.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "spell/dictionary.h"
+
+namespace {
+
+constexpr long largestFile = 1 << 20;  // a list of words, not a dictionary of its own
+
+// The directory and every missing one above it, each made for the user alone.
+bool makeDirectories(const FilePath& directory) {
+    FilePath part;
+    for (std::size_t i = 1; i <= directory.length; ++i) {
+        if (i < directory.length && directory.text[i] != '/') continue;
+        if (!part.assign(directory.view().substr(0, i))) return false;
+        struct stat st;
+        if (::stat(part.c_str(), &st) == 0 ? !S_ISDIR(st.st_mode) : ::mkdir(part.c_str(), 0700) != 0) return false;
+    }
+    return true;
+}
+
+bool configDirectory(FilePath& directory) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // A relative path counts as unset, as the XDG rules say.
+    if (config && config[0] == '/') {
+        if (!directory.assign(config)) return false;
+    } else if (!homeDirectory(directory) || !directory.append("/.config")) {
+        return false;
+    }
+    return directory.append("/vltedit");
+}
+
+// The whole file, empty when there is none. False when it cannot be read to its end:
+// a file that is not read whole is never written back.
+bool readWhole(const FilePath& path, std::string& text) {
+    text.clear();
+    if (!fileExists(path.view())) return true;
+    FileHandle file;
+    if (!fileOpenRead(file, path.view())) return false;
+    char block[4096];
+    long n = 0;
+    while ((n = fileRead(file, block, sizeof block)) > 0 && static_cast<long>(text.size()) <= largestFile)
+        text.append(block, static_cast<std::size_t>(n));
+    fileClose(file);
+    return n == 0;
+}
+
+}  // namespace
+
+bool personalWordsPath(std::string_view dictionaryName, FilePath& path) {
+    return configDirectory(path) && path.append("/words.") && path.append(dictionaryName);
+}
+
+int loadPersonalWords(std::string_view dictionaryName) {
+    FilePath path;
+    if (!personalWordsPath(dictionaryName, path)) return 0;
+    std::string text;
+    readWhole(path, text);
+    int count = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ShortString word;
+        if (wordFromUtf8(line, word) && dictionaryAdd(word)) ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+bool addPersonalWord(std::string_view dictionaryName, const ShortString& word) {
+    dictionaryAdd(word);
+    FilePath path, directory;
+    if (!personalWordsPath(dictionaryName, path) || !configDirectory(directory) || !makeDirectories(directory))
+        return false;
+    std::string text;
+    if (!readWhole(path, text)) return false;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += wordToUtf8(word).str();
+    text += '\n';
+    SafeSave save;
+    if (!beginSafeSave(save, path.view())) return false;
+    if (!fileWrite(save.file, text.data(), text.size())) {
+        abandonSafeSave(save);
+        return false;
+    }
+    return commitSafeSave(save);
+}
