@@ -215,8 +215,8 @@ uint8_t makeEmptyLibrary() {
     return finish(statusNewLibrary);
 }
 
-// Every record through the offset table, in notation; a record whose notation does not
-// fit is kept whole beside its cut notation.
+// Every record through the offset table, in notation; with `whole`, a record whose
+// notation does not fit is kept there as the file had it.
 uint8_t readStrings(FileHandle& file, int64_t size, const uint8_t* table, uint32_t total, uint8_t** fresh,
                     uint8_t** whole) {
     for (uint32_t k = 1; k <= total; ++k) {
@@ -224,14 +224,14 @@ uint8_t readStrings(FileHandle& file, int64_t size, const uint8_t* table, uint32
         if (!readRecordAt(file, size, get16(table + 2 * (k - 1)), raw)) return statusCorrupt;
         fresh[k - 1] = newHeapString(encodeEscapes(raw));
         if (!fresh[k - 1]) return statusNoMemory;
-        if (escapedLength(raw) <= 255) continue;
+        if (!whole || escapedLength(raw) <= 255) continue;
         whole[k - 1] = newHeapString(raw);
         if (!whole[k - 1]) return statusNoMemory;
     }
     return statusDone;
 }
 
-uint8_t loadFrom(FileHandle& file) {
+uint8_t readSet(FileHandle& file, LibrarySet& set, uint8_t** whole) {
     int64_t size = fileSize(file);
     uint8_t header[headerSize];
     // Too short for the checksum field: nothing to compare.
@@ -257,17 +257,25 @@ uint8_t loadFrom(FileHandle& file) {
     // The whole offset table at once, so that the records are then read front to back.
     uint8_t table[2 * maxStrings];
     if (!readAt(file, layoutOffsetTable, table, 2 * total)) return statusCorrupt;
-    uint8_t* fresh[maxStrings] = {};
-    uint8_t* whole[maxStrings] = {};
-    const uint8_t status = readStrings(file, size, table, total, fresh, whole);
+    const uint8_t status = readStrings(file, size, table, total, set.strings, whole);
     if (status != statusDone) {
-        releaseTable(fresh);
-        releaseTable(whole);
+        releaseTable(set.strings);
+        if (whole) releaseTable(whole);
         return status;
     }
-    installLoaded(fresh, counts, languageOf(header));
-    std::memcpy(state.wholeRecords, whole, sizeof whole);
+    std::memcpy(set.groups, counts, sizeof set.groups);
+    set.language = languageOf(header);
     return statusDone;
+}
+
+uint8_t loadFrom(FileHandle& file) {
+    LibrarySet set;
+    uint8_t* whole[maxStrings] = {};
+    const uint8_t status = readSet(file, set, whole);
+    if (status != statusDone) return status;
+    installLoaded(set.strings, set.groups, set.language);
+    std::memcpy(state.wholeRecords, whole, sizeof whole);
+    return status;
 }
 
 // ---- save --------------------------------------------------------------------------------
@@ -390,6 +398,20 @@ uint8_t loadLibrary(const ShortString& fileName) {
     if (status == statusDone) state.loaded = fileStampOf(file);
     fileClose(file);
     return finish(status);
+}
+
+uint8_t readLibraryFile(const ShortString& fileName, LibrarySet& set) {
+    releaseLibrarySet(set);
+    FileHandle file;
+    if (fileName.empty() || !fileOpenRead(file, fileName.view())) return finish(statusNotFound);
+    const uint8_t status = readSet(file, set, nullptr);
+    fileClose(file);
+    return finish(status);
+}
+
+void releaseLibrarySet(LibrarySet& set) {
+    releaseTable(set.strings);
+    set = LibrarySet{};
 }
 
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language) {
