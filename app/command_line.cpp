@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/own_path.h"
 #include "po/po_file.h"
+#include "po/po_import.h"
 #include "spell/dictionary.h"
 #include "spell/spelling.h"
 

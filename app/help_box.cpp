@@ -30,6 +30,7 @@ const HelpLine helpLines[] = {
     {"Alt-L", "load another library"},
     {"Alt-C", "set the colours"},
     {"Alt-I", "the Info box"},
+    {"F7", "spelling from the selected string on"},
     {"F1", "this help"},
     {"Esc, Alt-X, Alt-E", "leave the editor"},
 };

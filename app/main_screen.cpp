@@ -9,6 +9,7 @@
 #include "app/file_dialogs.h"
 #include "app/help_box.h"
 #include "app/list_view.h"
+#include "app/lock_question.h"
 #include "app/memory_reserve.h"
 #include "app/menu_list.h"
 #include "app/navigation.h"
@@ -22,6 +23,7 @@
 #include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
+#include "library/file_names.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "screen/console.h"
@@ -190,6 +192,12 @@ void takeDownMainScreen() {
 
 void runMainScreen() {
     if (!buildMainScreen()) return;
+    // Another editor on the library: Abort ends the editor before anything else.
+    if (!mayOpenLibrary(libraryFileName())) {
+        takeDownMainScreen();
+        return;
+    }
+    lockEditedLibrary(libraryFileName());
     showStartupMessages();
     do mainLoopStep();
     while (!appState().quitRequested);

@@ -19,6 +19,7 @@
 #include "library/colours.h"
 #include "library/file_names.h"
 #include "library/library.h"
+#include "library/library_lock.h"
 #include "library/reference.h"
 #include "platform/heap.h"
 #include "platform/own_path.h"
@@ -95,10 +96,18 @@ void writeNoMemoryToRun() {
 // ---- shutdown --------------------------------------------------------------------------
 
 void releaseEverything() {
+    unlockLibrary();
     discardStartupMessages();
     releaseReferenceStrings();
     releaseLibraryStrings();
     releaseMemoryReserve();
+}
+
+// An end signal or a hang-up: the unsaved work is kept, and the library's lock goes.
+ShortString endOfEditing(int signal) {
+    const ShortString line = keepUnsavedWork(signal);
+    unlockLibrary();
+    return line;
 }
 
 // The named library, or a new empty one when it cannot be had. False when not
@@ -216,7 +225,7 @@ bool loadProgramData() {
 void runMainScreenIfTerminal() {
     if (terminalAvailable()) {
         // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
-        terminalSetEndHook(keepUnsavedWork);
+        terminalSetEndHook(endOfEditing);
         runMainScreen();
         terminalSetEndHook(nullptr);
     } else {

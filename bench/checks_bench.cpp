@@ -13,6 +13,7 @@
 #include "library/reference.h"
 #include "platform/heap.h"
 #include "po/po_file.h"
+#include "po/po_import.h"
 #include "timing.h"
 
 int main() {

@@ -19,6 +19,8 @@
 #include "library/colours.h"
 #include "library/escapes.h"
 #include "library/library.h"
+#include "library/reference.h"
+#include "po/po_file.h"
 #include "platform/own_path.h"
 #include "tools/reference_data.h"
 
@@ -175,6 +177,36 @@ bool terminalSeeds() {
     return n > 0 && writeFile(dir + "/all", all);
 }
 
+// PO files as the export writes them (of an empty library and of one translated with VL's
+// own texts), and a few forms that only other tools write.
+bool poSeeds(const std::vector<ShortString>& texts, const std::vector<LengthEntry>& lengths) {
+    std::string dir = dirOf("po_import_fuzz");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        reference().referenceStrings[i] = newHeapString(texts[i]);
+        lengthTable()[i] = lengths[i];
+    }
+    bool ok = loadLibrary(ShortString()) == statusNewLibrary;
+    for (int translated = 0; ok && translated < 2; ++translated) {
+        for (int i = 0; translated && ok && i < libraryStringCount(); ++i)
+            ok = replaceLibraryString(i, texts[static_cast<std::size_t>(i)]);
+        FileHandle file;
+        std::string path = dir + (translated ? "/translated.po" : "/empty.po");
+        PoExportInfo info;
+        info.libraryName = "GERMAN.VLT";
+        ok = ok && fileCreate(file, path) && exportPo(file, info);
+        fileClose(file);
+    }
+    const char* header = "msgid \"\"\nmsgstr \"Language: de_DE\\nContent-Type: text/plain; charset=UTF-8\\n\"\n";
+    ok = ok && writeFile(dir + "/one-line", bytesOf(std::string(header) +
+                         "msgctxt \"106\" msgid \"Ring\" msgstr \"Es \" \"klingelt$G\"\n")) &&
+         writeFile(dir + "/other-forms", bytesOf(std::string(header) +
+                         "#, fuzzy\n#| msgid \"old\"\nmsgctxt \"1\"\nmsgid \"File not found\"\nmsgstr \"Datei \\303\\274\"\n\n"
+                         "#~ msgctxt \"2\"\n#~ msgid \"x\"\n#~ msgstr \"y\"\nmsgctxt \"3\"\nmsgid \"a\"\n"
+                         "msgid_plural \"b\"\nmsgstr[0] \"c\"\n"));
+    referenceReset();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,7 +228,7 @@ int main(int argc, char** argv) {
     }
     heapReset(defaultHeapSize);
     bool done = librarySeeds(referenceItem) && archiveSeeds(referenceItem, buildLengthItem(lengths)) &&
-                colourSeeds() && escapeSeeds(texts) && terminalSeeds();
+                colourSeeds() && escapeSeeds(texts) && terminalSeeds() && poSeeds(texts, lengths);
     libraryReset();
     if (!done) {
         std::fprintf(stderr, "seed_corpus: could not write the seeds in %s\n", out.c_str());

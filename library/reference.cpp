@@ -60,15 +60,6 @@ ShortString readReferenceRecord(uint16_t offset) {
 
 }  // namespace
 
-ShortString readReferenceString(int k) {
-    uint8_t entry[2] = {0, 0};
-    seekItem(referenceItem, static_cast<uint32_t>(layoutOffsetTable + 2 * (k - 1)));
-    readItem(referenceItem, entry, 2);
-    ShortString raw = readReferenceRecord(get16(entry));
-    statusCode() = statusDone;
-    return raw;
-}
-
 uint8_t loadReferenceLibrary() {
     openItem(referenceItem);
     uint8_t header[layoutHeaderSize] = {};

@@ -17,8 +17,6 @@ void referenceReset();  // releases the strings, zeroes the model (test hook, ap
 uint8_t loadLengthTable();
 // Item 0 into the reference model; status 0 or 5.
 uint8_t loadReferenceLibrary();
-// Reference string k (from 1) in raw form, read through item 0's offset table; status 0.
-ShortString readReferenceString(int k);
 
 ShortString referenceString(int index);  // empty when the slot holds nothing
 void releaseReferenceStrings();

@@ -23,5 +23,3 @@ ClockState& clockState() {
 }  // namespace
 
 std::int64_t monotonicMilliseconds() { return rawMilliseconds() - clockState().origin; }
-
-std::int32_t tickCount() { return static_cast<std::int32_t>(monotonicMilliseconds()); }

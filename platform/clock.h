@@ -6,8 +6,6 @@
 constexpr std::int32_t ticksPerSecond = 1000;
 
 // Milliseconds since the clock was first read, from the monotonic clock: never goes back
-// when the wall clock is changed. As a signed 32-bit count it lasts 24 days before it wraps.
-std::int32_t tickCount();
-
-// The same clock in 64 bits, for deadlines.
+// when the wall clock is changed. Event time stamps take its low 32 bits, which wrap after
+// 24 days; deadlines use all 64.
 std::int64_t monotonicMilliseconds();

@@ -309,11 +309,6 @@ std::size_t currentDirectory(char* buffer, std::size_t size) {
     return std::strlen(buffer);
 }
 
-std::string currentDirectory() {
-    char buffer[PATH_MAX];
-    return std::string(buffer, currentDirectory(buffer, sizeof buffer));
-}
-
 bool homeDirectory(FilePath& home) {
     const char* named = std::getenv("HOME");
     if (!named || !*named) {

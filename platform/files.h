@@ -55,9 +55,8 @@ bool fileSeek(FileHandle& file, uint64_t position);
 int64_t fileSize(FileHandle& file);  // -1 on error
 void fileClose(FileHandle& file);
 
-std::string currentDirectory();  // the working directory, "" if it cannot be had
-// The same into a buffer, without the standard library's allocator: its length, 0 when
-// it cannot be had or does not fit.
+// The working directory into a buffer, without the standard library's allocator: its
+// length, 0 when it cannot be had or does not fit.
 std::size_t currentDirectory(char* buffer, std::size_t size);
 // $HOME, else the user's entry in the password file; false when there is none or it does
 // not fit.

@@ -31,23 +31,3 @@ struct PoText {
     bool overflow = false;  // something did not fit
 };
 void appendWrapped(PoText& text, const char* keyword, std::string_view value);
-
-// Problems go to a reporter, one a call: the line of the PO file (0 for the whole file) and
-// a one-line message in UTF-8.
-using PoReporter = void (*)(void* context, int line, const char* message);
-
-struct PoImport {
-    bool useFuzzy = false;            // take fuzzy entries as translations (msgfmt leaves them out)
-    // Filled by the import:
-    ShortString language;             // the header's Language, upper case (code page 437)
-    int lineOf[maxStrings] = {};      // the msgstr line each string came from, 0 when none
-    int problems = 0;                 // the number of problems reported
-};
-
-// Reads a PO file into the library model: strings by their msgctxt number, missing ones
-// empty, the group counts 95, 64 and 155 unless the header's X-VLT-Groups says otherwise.
-// Every entry that is not UTF-8, has a character that code page 437 lacks, or is longer
-// than its string allows is reported with its line, as are syntax errors. True when there
-// was no problem; the model then holds the imported library. On false the model is as it
-// was, except that the strings may have been replaced when memory ran out (status 5).
-bool importPo(std::string_view path, PoImport& import, PoReporter report, void* context);

@@ -30,7 +30,6 @@ struct ScreenState {
 const ScreenState& screenState();
 uint8_t screenColumns();
 uint8_t screenRows();
-uint16_t rowBytes();
 bool colourDisplay();
 const uint8_t* displayBase();
 uint8_t windowLeft();
@@ -93,7 +92,3 @@ void putAtTextCursor(uint8_t ch, uint8_t attr);
 // Reading cells back (tests, the presenter's view).
 uint8_t cellChar(uint8_t x, uint8_t y);
 uint8_t cellAttr(uint8_t x, uint8_t y);
-
-// Hands the finished frame to the terminal (only what changed is written). The input
-// layer calls the terminal's flush itself; this is for code that pauses otherwise.
-void flushScreen();

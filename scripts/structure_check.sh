@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lists what keeps the program's code from reading top down: circles between files (by
 # their includes and by the names one takes from another's header), arrows that run up
-# the folders' order, and functions over 60 lines. Fails when it lists anything.
+# the folders' order, the library model reached into from outside library/, and functions
+# over 60 lines. Fails when it lists anything.
 # "--folders" prints which folder uses which instead (the drawing in the README).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,8 +1,9 @@
 // Lists what keeps the program's code from reading top down: circles between modules (a
 // header with the source beside it), found through their includes and through the names
-// one takes from another's header; arrows that run up the folders' order; and functions
-// longer than 60 lines. Exits 1 when it lists anything. Only the program's own folders
-// are read, not the tests, the fuzz targets or the benchmarks.
+// one takes from another's header; arrows that run up the folders' order; the library
+// model's fields reached from outside library/ (through its test hook, library()); and
+// functions longer than 60 lines. Exits 1 when it lists anything. Only the program's own
+// folders are read, not the tests, the fuzz targets or the benchmarks.
 //
 //   structure_check ROOT            the lists, exit 1 when there is anything in them
 //   structure_check --folders ROOT  which folder uses which, for the README's drawing
@@ -414,6 +415,22 @@ int listArrowsUp(const Graph& g) {
     return up;
 }
 
+// Outside library/ the model is read and changed through its functions alone.
+int listModelReachedInto(const std::vector<SourceFile>& files) {
+    int found = 0;
+    for (const SourceFile& f : files) {
+        if (folderOf(f.module) == "library") continue;
+        const std::vector<Token>& t = f.tokens;
+        for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+            if (t[i].text != "library" || t[i + 1].text != "(" || t[i + 2].text != ")") continue;
+            if (follows(t, i, ".") || follows(t, i, "->") || follows(t, i, "::")) continue;
+            std::printf("library model reached into: %s:%d\n", f.path.c_str(), t[i].line);
+            ++found;
+        }
+    }
+    return found;
+}
+
 int listLongFunctions(const std::vector<SourceFile>& files) {
     int longOnes = 0;
     for (const SourceFile& f : files)
@@ -454,10 +471,11 @@ int main(int argc, char** argv) {
     }
     const int circles = listCircles(g);
     const int up = listArrowsUp(g);
+    const int reached = listModelReachedInto(files);
     const int longOnes = listLongFunctions(files);
-    if (circles + up + longOnes == 0) {
-        std::printf("structure: %zu files, no circle, no arrow up, no function over %d lines\n", files.size(),
-                    longestFunction);
+    if (circles + up + reached + longOnes == 0) {
+        std::printf("structure: %zu files, no circle, no arrow up, the library model kept to library/, "
+                    "no function over %d lines\n", files.size(), longestFunction);
         return 0;
     }
     return 1;

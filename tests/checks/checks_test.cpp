@@ -84,6 +84,13 @@ TEST(Checks, HotKeyMarker) {
         {230, "Ja", {"Hot-key marker ~ of the original is missing"}},
         {230, "~J~a", {"Hot-key marker ~ occurs 2 times instead of once"}},
         {230, "~ Ja", {"~ is followed by a blank, not a letter A to Z or a digit"}},
+        // A marker of the original's, followed by a blank at the end, and by nothing.
+        {193, "Datei ~ ",
+         {"~ is followed by a blank, not a letter A to Z or a digit",
+          "Shorter than its minimum of 26: VL gets 18 blanks added", "1 trailing blank, the original has 9"}},
+        {193, "Datei ~",
+         {"Hot-key marker ~ at the end marks no key", "Shorter than its minimum of 26: VL gets 19 blanks added",
+          "0 trailing blanks, the original has 9"}},
         {230, "~$GJa",
          {"~ is followed by $G, not a letter A to Z or a digit", "Control character $G is not in the original"}},
         {230, "~1", {}},
@@ -157,6 +164,8 @@ TEST(Checks, Lengths) {
         {74, " AUS", {}},
         {36, "Abbreche", {}},
         {36, "Abbrechen", {"Longer than its maximum: 9 characters of 8"}},
+        // Too long and a second error: both are given, the length first.
+        {36, "Abbrech~n", {"Longer than its maximum: 9 characters of 8", "Hot-key marker ~ is not in the original"}},
     });
 }
 

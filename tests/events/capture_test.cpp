@@ -315,10 +315,11 @@ TEST_F(Capture, WaitEventIgnoresMovesBeforeEnter) {
 }
 
 TEST(Clock, TicksAreMillisecondsThatNeverGoBack) {
-    std::int32_t a = tickCount();
+    // The 32 bits of the event time stamps, and the whole clock.
+    std::int32_t a = static_cast<std::int32_t>(monotonicMilliseconds());
     std::int64_t m = monotonicMilliseconds();
     pauseMilliseconds(5);
-    std::int32_t b = tickCount();
+    std::int32_t b = static_cast<std::int32_t>(monotonicMilliseconds());
     EXPECT_GE(b - a, 5);
     EXPECT_GE(monotonicMilliseconds() - m, 5);
     EXPECT_EQ(ticksPerSecond, 1000);

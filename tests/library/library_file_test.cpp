@@ -417,6 +417,34 @@ TEST_F(LibraryFile, RecordsBeyond16BitOffsetsAreRefused) {
     EXPECT_EQ(loadLibrary(ShortString(path)), statusDone);
 }
 
+// Offsets are 16 bits: the last record may start at 65535, not at 65536.
+TEST_F(LibraryFile, TheLastRecordStartsAt65535AtMost) {
+    for (uint32_t start : {65535u, 65536u}) {
+        ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
+        // The header and the offset table take 777 bytes, each record its length and one.
+        uint32_t remaining = start - 777 - 313;
+        for (int i = 0; i < 313; ++i) {
+            uint32_t length = remaining < 255 ? remaining : 255;
+            remaining -= length;
+            ASSERT_TRUE(replaceLibraryString(i, ShortString(std::string(length, 'w'))));
+        }
+        ASSERT_EQ(remaining, 0u);
+        ASSERT_TRUE(replaceLibraryString(313, ShortString("last")));
+        std::string path = dir.file("EDGE" + std::to_string(start) + ".VLT");
+        if (start == 65535) {
+            ASSERT_EQ(saveLibrary(ShortString(path), ShortString("X")), statusDone);
+            Bytes file = readBytes(path);
+            EXPECT_EQ(get16(file, 149 + 2 * 313), 65535);
+            EXPECT_EQ(file.size(), 65535u + 5);
+            EXPECT_EQ(loadLibrary(ShortString(path)), statusDone);
+            EXPECT_EQ(libraryString(313), ShortString("last"));
+        } else {
+            EXPECT_EQ(saveLibrary(ShortString(path), ShortString("X")), statusWriteError);
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
+}
+
 TEST_F(LibraryFile, StringHelpersOwnTheirBlocks) {
     heapReset(8192);
     ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);

@@ -23,7 +23,7 @@ protected:
         savedHome = home ? home : "";
         hadHome = home != nullptr;
         setenv("HOME", homeDir.path.c_str(), 1);
-        here = currentDirectory();
+        here = std::filesystem::current_path().string();
     }
     void TearDown() override {
         if (hadHome) setenv("HOME", savedHome.c_str(), 1);

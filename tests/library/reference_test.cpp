@@ -79,19 +79,16 @@ TEST_F(Reference, LoadsFromTheBuiltEditor) {
     EXPECT_EQ(referenceString(141), "      Hostmode terminal with graphical user interface$_      for IBM PC with EGA/VGA.");
     EXPECT_EQ(referenceString(313), "Word wrapping:");
     EXPECT_EQ(referenceString(314), "");
-    // Raw through the item's own offset table.
-    openItem(0);
-    ShortString raw = readReferenceString(107);
+    // Raw as the item holds it.
+    ShortString raw = decodeEscapes(referenceString(106));
     EXPECT_EQ(raw.str(), "Ring Ring Ring . . .\a");
     EXPECT_EQ(statusCode(), statusDone);
-    closeItem(0);
 
     // Every block is exactly the string's length plus one.
     std::size_t before = totalFree();
-    releaseReferenceStrings();
     std::size_t expected = 0;
-    openItem(0);
-    for (int k = 1; k <= 314; ++k) expected += (encodeEscapes(readReferenceString(k)).length() + 1 + 15) / 16 * 16;
+    for (int k = 1; k <= 314; ++k) expected += (referenceString(k - 1).length() + 1 + 15) / 16 * 16;
+    releaseReferenceStrings();
     EXPECT_EQ(totalFree() - before, expected);
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <climits>
 
 #include "tests/library/test_files.h"
 
@@ -123,9 +124,13 @@ TEST(Files, NameDifferingInCaseIsFound) {
     fileClose(file);
 
     // Relative names are looked up in the working directory.
-    std::string here = currentDirectory();
+    auto workingDirectory = [] {
+        char buffer[PATH_MAX];
+        return std::string(buffer, currentDirectory(buffer, sizeof buffer));
+    };
+    std::string here = workingDirectory();
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
-    EXPECT_EQ(currentDirectory(), std::filesystem::canonical(dir.path).string());
+    EXPECT_EQ(workingDirectory(), std::filesystem::canonical(dir.path).string());
     EXPECT_EQ(resolveFileName("GERMAN.VLT"), "german.vlt");
     ASSERT_EQ(chdir(here.c_str()), 0);
 }

@@ -283,4 +283,20 @@ TEST(PresenterSync, FramesWrappedOnceTheTerminalReportsTheMode) {
     EXPECT_EQ(frameAfter('c'), "");  // no change, no frame
 }
 
+// The states of a mode report: 1 set, 2 reset and 3 permanently set say that the terminal
+// can take the mode; 0 not known and 4 permanently reset, that it cannot.
+TEST(PresenterSync, ModeReportStatesThatTurnSynchronizedOutputOn) {
+    const struct {
+        int state;
+        bool wrapped;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, false}};
+    for (const auto& c : cases) {
+        PipeScreen screen(termCapsXterm());
+        terminalModeReport(2026, c.state);
+        putCell(5, 5, 'x', 0x1F);
+        std::string frame = screen.frame();
+        EXPECT_EQ(frame.rfind("\x1b[?2026h", 0) == 0, c.wrapped) << "state " << c.state << ": " << frame;
+    }
+}
+
 }  // namespace

@@ -256,6 +256,7 @@ std::vector<DecoderCase> decoderCases() {
         {"kitty ctrl-c", "\x1b[99;5u", "k3"},
         {"kitty ctrl-z", "\x1b[122;5u", "suspend"},
         {"kitty arrow press and release", "\x1b[1;1:1A\x1b[1;1:3A", "k328"},
+        {"kitty down pressed, repeated, released", "\x1b[1;1:1B\x1b[1;1:2B\x1b[1;1:3B", "k336 k336"},
         {"kitty insert release", "\x1b[2;1:3~", ""},
         {"kitty keypad digit", "\x1b[57400u", "k49"},
         {"kitty keypad up", "\x1b[57419u", "k328"},

@@ -18,72 +18,8 @@
 #include "platform/heap.h"
 #include "tests/library/test_files.h"
 #include "tools/reference_data.h"
+#include "tests/po/po_fixture.h"
 
-namespace {
-
-struct Problem {
-    int line;
-    std::string message;
-    bool operator==(const Problem& o) const { return line == o.line && message == o.message; }
-};
-std::ostream& operator<<(std::ostream& os, const Problem& p) { return os << p.line << ": " << p.message; }
-
-void collect(void* context, int line, const char* message) {
-    static_cast<std::vector<Problem>*>(context)->push_back({line, message});
-}
-
-class PoFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        heapReset(defaultHeapSize);
-        libraryReset();
-        referenceReset();
-        std::vector<ShortString> references;
-        std::vector<LengthEntry> limits;
-        std::string error;
-        ASSERT_TRUE(readReferenceTexts(std::string(VLT_SOURCE_DIR) + "/data/reference_texts.txt", references, error));
-        ASSERT_TRUE(readLengthTable(std::string(VLT_SOURCE_DIR) + "/data/length_table.txt", limits, error));
-        for (std::size_t i = 0; i < references.size(); ++i) {
-            reference().referenceStrings[i] = newHeapString(references[i]);
-            lengthTable()[i] = limits[i];
-        }
-        ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
-    }
-    void TearDown() override {
-        libraryReset();
-        referenceReset();
-        heapReset(defaultHeapSize);
-    }
-
-    std::vector<Problem> import(const std::string& po, PoImport& result) {
-        writeText(dir.file("in.po"), po);
-        std::vector<Problem> problems;
-        bool ok = importPo(dir.file("in.po"), result, collect, &problems);
-        EXPECT_EQ(ok, problems.empty());
-        EXPECT_EQ(result.problems, static_cast<int>(problems.size()));
-        return problems;
-    }
-    std::vector<Problem> import(const std::string& po) {
-        PoImport result;
-        return import(po, result);
-    }
-
-    std::string exportText() {
-        FileHandle out;
-        EXPECT_TRUE(fileCreate(out, dir.file("out.po")));
-        PoExportInfo info;
-        info.libraryName = "TEST.VLT";
-        EXPECT_TRUE(exportPo(out, info));
-        fileClose(out);
-        return readText(dir.file("out.po"));
-    }
-
-    ScratchDir dir;
-};
-
-const std::string header = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
-
-}  // namespace
 
 // Texts of every code page 437 character in lengths that wrap, at break opportunities of
 // every kind (blanks, hyphens, slashes, the no-break space, symbols): msgcat keeps the
@@ -172,7 +108,11 @@ TEST_F(PoFile, ImportTakesEntriesByNumber) {
         "msgid \"x\"\n"
         "msgstr \"Zeile$_Zeile \\\"zwei\\\" mit \\\\\"\n",
         result);
-    EXPECT_EQ(problems, (std::vector<Problem>{{14, "text after the closing quote"}}));
+    // msgctxt and msgid on one line are PO syntax like any other.
+    EXPECT_EQ(problems, std::vector<Problem>{});
+    EXPECT_EQ(libraryString(106), ShortString("Es klingelt$G"));
+    EXPECT_EQ(libraryString(141), ShortString("Zeile$_Zeile \"zwei\" mit \\"));
+    EXPECT_EQ(library().libraryLanguage, ShortString("DEUTSCH"));  // not a code: the name itself
 
     problems = import(header +
                           "msgctxt \"1\"\nmsgid \"File not found\"\nmsgstr \"\"\n\"Datei nicht \"\n\"gef\\303\\274nden\"\n"
@@ -207,8 +147,9 @@ TEST_F(PoFile, FuzzyEntriesWhenAskedForAndTheHeader) {
     EXPECT_EQ(libraryString(3), ShortString("Trop"));
     EXPECT_EQ(library().stringCount, 4);
     EXPECT_EQ(library().groupCounts[0], 2);
-    EXPECT_EQ(result.language, ShortString("FRAN\x87" "AIS DU "));  // upper case where a to z, 12 at most
-    EXPECT_EQ(library().libraryLanguage, result.language);
+    // Upper case where a to z, and not cut: a name that is too long is the caller's to refuse.
+    EXPECT_EQ(result.language, ShortString("FRAN\x87" "AIS DU QU\x82" "BEC"));
+    EXPECT_EQ(library().libraryLanguage, ShortString("FRAN\x87" "AIS DU "));
 }
 
 TEST_F(PoFile, ImportProblemsLeaveTheModelAlone) {
@@ -235,6 +176,15 @@ TEST_F(PoFile, ImportProblemsLeaveTheModelAlone) {
          {{4, "msgctxt must be the string's number, from 0 to 767"}}},
         {"past the library's end", header + "msgctxt \"400\"\nmsgid \"x\"\nmsgstr \"a\"\n",
          {{6, "string 400: the library has only strings 0 to 313"}}},
+        // The bounds: the library's last string is 313, the last number any library has 767.
+        {"the first past the library's end", header + "msgctxt \"314\"\nmsgid \"x\"\nmsgstr \"a\"\n",
+         {{6, "string 314: the library has only strings 0 to 313"}}},
+        {"the last number of any library", header + "msgctxt \"767\"\nmsgid \"x\"\nmsgstr \"a\"\n",
+         {{6, "string 767: the library has only strings 0 to 313"}}},
+        {"the first number past any library", header + "msgctxt \"768\"\nmsgid \"x\"\nmsgstr \"a\"\n",
+         {{4, "msgctxt must be the string's number, from 0 to 767"}}},
+        {"a first line of only a byte-order mark", "\xEF\xBB\xBF\n" + header + entry1 + "msgstr \"Datei\\q\"\n",
+         {{7, "an unknown escape sequence"}}},
         {"plural forms", header + entry1 + "msgid_plural \"Files\"\nmsgstr[0] \"a\"\n",
          {{4, "string 1: plural forms are not used in a string library"}}},
         {"no closing quote", header + entry1 + "msgstr \"Datei\n", {{6, "the string has no closing quote"}}},
@@ -262,6 +212,12 @@ TEST_F(PoFile, ImportProblemsLeaveTheModelAlone) {
               std::vector<Problem>{});
     EXPECT_EQ(import(header + "msgctxt \"191\"\nmsgid \"x\"\nmsgstr \"R~X-Klick................  \"\n"),
               (std::vector<Problem>{{6, "string 191: 27 characters in escape notation, the most it may have is 26"}}));
+    // The library's last string is taken, as is a file whose first line is the byte-order mark alone.
+    PoImport last;
+    EXPECT_EQ(import("\xEF\xBB\xBF\n" + header + "msgctxt \"313\"\nmsgid \"Word wrapping:\"\nmsgstr \"Umbruch:\"\n", last),
+              std::vector<Problem>{});
+    EXPECT_EQ(libraryString(313), ShortString("Umbruch:"));
+    EXPECT_EQ(last.lineOf[313], 7);
     EXPECT_EQ(import(header + "msgctxt \"1\"\nmsgid \"x\"\nmsgstr \"" + std::string(300, 'a') + "\"\n"),
               (std::vector<Problem>{{6, "string 1: 300 characters in escape notation, the most it may have is 50"}}));
     PoImport result;

@@ -223,7 +223,7 @@ int runRandom(uint32_t seed, int steps, const char* dump) {
         if (readByte() < 0) return 3;
         int ops = 1 + below(20);
         for (int i = 0; i < ops; ++i) randomOperation();
-        flushScreen();
+        terminalFlush();
         if (!writeDump(dump, step)) return 4;
         // The window title tells the test that the dump of this step is there.
         std::string mark = "\x1b]2;step " + std::to_string(step) + "\x07";
@@ -256,7 +256,7 @@ int runHold(bool noRead) {
     drawBackground();
     setCursorPos(12, 8);
     cursorUnderline();
-    flushScreen();
+    terminalFlush();
     if (noRead) {
         for (;;) {
             terminalFlush();
@@ -290,7 +290,7 @@ int runConsole(bool window) {
     if (window) {
         if (openWindow(0, 0, 79, 24) < 0) return 2;
         drawBackground();
-        flushScreen();
+        terminalFlush();
         closeWindow(true);
         consoleWriteLine("after the window");
     }
