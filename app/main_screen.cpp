@@ -14,6 +14,8 @@
 #include "app/menu_list.h"
 #include "app/navigation.h"
 #include "app/program_name.h"
+#include "app/other_languages_dialog.h"
+#include "app/replace_dialog.h"
 #include "app/spelling_box.h"
 #include "app/startup_messages.h"
 #include "app/undo.h"
@@ -62,6 +64,8 @@ void dispatchKey(uint16_t key) {
         case keyAltU:
         case keyAltBackspace: undoChange(); break;
         case keyAltY: redoChange(); break;
+        case keyAltR: replaceDialog(); break;
+        case keyF6: switchLeftColumn(); break;
         default: break;
     }
 }
@@ -88,14 +92,15 @@ void dispatchLeftPress(const EventRecord& event) {
 }  // namespace
 
 void popupMenu() {
-    constexpr const char* items[] = {"Save", "Load", "Info", "Colors", "Exit"};
+    constexpr const char* items[] = {"Save", "Load", "Info", "Colors", "Also load", "Exit"};
     const MenuList menu{10, 5, 25, std::size(items), items};
     switch (runMenuList(menu)) {
         case 0: saveDialog(); break;
         case 1: loadDialog(); break;
         case 2: showInfoBox(); break;
         case 3: colourDialog(); break;
-        case 4: exitDialog(); break;
+        case 4: alsoLoadDialog(); break;
+        case 5: exitDialog(); break;
         default: break;
     }
 }

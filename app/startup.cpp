@@ -10,6 +10,8 @@
 #include "app/main_screen.h"
 #include "app/overwrite_questions.h"
 #include "app/memory_reserve.h"
+#include "app/other_languages.h"
+#include "app/other_languages_dialog.h"
 #include "app/program_name.h"
 #include "app/startup_messages.h"
 #include "app/unsaved_work.h"
@@ -100,6 +102,7 @@ void releaseEverything() {
     discardStartupMessages();
     releaseReferenceStrings();
     releaseLibraryStrings();
+    releaseOtherLanguages();
     releaseMemoryReserve();
 }
 
@@ -252,6 +255,7 @@ int runEditor(int argc, char** argv) {
         return 0;
     }
     if (!libraryFileName().empty()) noteNewerRecoveryFile(libraryFileName());
+    loadAlsoLibraries(argc, argv);
 
     runMainScreenIfTerminal();
 
