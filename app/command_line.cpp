@@ -9,6 +9,7 @@
 #include <new>
 #include <string_view>
 
+#include "app/other_languages.h"
 #include "app/program_name.h"
 #include "archive/archive.h"
 #include "checks/checks.h"
@@ -66,6 +67,7 @@ struct Arguments {
     const char* language = nullptr;  // --language
     const char* dictionary = nullptr;  // --dict
     bool useFuzzy = false;
+    int alsoCount = 0;               // --also: libraries beside the original
     int fileCount = 0;
     int files[64];                   // their indexes in argv (more are refused)
 };
@@ -87,6 +89,15 @@ bool setCommand(Arguments& a, Command command, const char* option) {
     a.command = command;
     return true;
 }
+
+// --also FILE or --also=FILE, at most twice; i moves past the value.
+bool readAlso(int argc, char** argv, int& i, Arguments& a) {
+    if (std::string_view(argv[i]) == "--also" && ++i >= argc) return badCommandLine("--also needs a value");
+    if (++a.alsoCount > maxOtherLanguages) return badCommandLine("--also is given at most twice");
+    return true;
+}
+
+bool optionsFitCommand(const Arguments& a);
 
 // False with a one-line message on standard error when the command line is not understood.
 bool readArguments(int argc, char** argv, Arguments& a) {
@@ -110,6 +121,8 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             if (!setCommand(a, commandExport, arg)) return false;
         } else if (option == "--import") {
             if (!setCommand(a, commandImport, arg)) return false;
+        } else if (option == "--also" || option.rfind("--also=", 0) == 0) {
+            if (!readAlso(argc, argv, i, a)) return false;
         } else if (option == "--use-fuzzy") {
             a.useFuzzy = true;
         } else if (option == "-o" || option == "--output" || option == "--language" || option == "--dict") {
@@ -125,8 +138,14 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             return badCommandLine("unknown option %s", arg);
         }
     }
+    return optionsFitCommand(a);
+}
+
+// The options and files that each command takes.
+bool optionsFitCommand(const Arguments& a) {
     if (a.output && a.command != commandExport && a.command != commandImport)
         return badCommandLine("-o belongs to --export or --import");
+    if (a.alsoCount > 0 && a.command != commandEdit) return badCommandLine("--also belongs to the editor");
     if (a.dictionary && a.command != commandEdit && a.command != commandCheck)
         return badCommandLine("--dict belongs to the editor or --check");
     if (a.dictionary && !validDictionaryName(a.dictionary))
@@ -325,13 +344,15 @@ int runImport(char** argv, const Arguments& a) {
 }  // namespace
 
 const char* usageText() {
-    return "Usage: vltedit [--dict NAME] [library-file]\n"
+    return "Usage: vltedit [--dict NAME] [library-file] [--also other-library]...\n"
            "       vltedit --check [--dict NAME] library-file...\n"
            "       vltedit --export library-file [-o file.po]\n"
            "       vltedit --import file.po -o library-file [--language NAME] [--use-fuzzy]\n"
            "Edits the texts of a VL string library (.VLT); without a file, a new library.\n"
            "A name without \".\" gets \".VLT\"; the file-name part is taken in upper case,\n"
            "and a file that differs only in letter case is found as well.\n"
+           "  --also FILE    show another language's library beside the original, read-only\n"
+           "                 (at most twice); F6 puts the first in the left column\n"
            "  --check        list every problem of each library: lost placeholders, hot-key\n"
            "                 markers, control characters and escapes, hot-key clashes,\n"
            "                 lengths, misspelt words; then a summary per file\n"
@@ -352,7 +373,8 @@ const char* usageText() {
 }
 
 bool optionTakesValue(std::string_view option) {
-    return option == "-o" || option == "--output" || option == "--language" || option == "--dict";
+    return option == "-o" || option == "--output" || option == "--language" || option == "--dict" ||
+           option == "--also";
 }
 
 bool runCommandLine(int argc, char** argv, int& exitCode) {

@@ -68,7 +68,8 @@ void drawSentence(const ShortString& sentence) {
 // Recover: the file's strings and language in memory, as unsaved changes of the library.
 void takeRecovery(std::string_view path) {
     const ShortString shown = nameForScreen(path);
-    switch (loadLibraryAsChange(ShortString(path))) {
+    LibrarySet set;
+    switch (readLibraryFile(ShortString(path), set)) {
         case statusDone: break;
         case statusNoMemory:
             showErrorBox(boxMessage("Not enough free memory to load file ", shown, " !"));
@@ -77,6 +78,9 @@ void takeRecovery(std::string_view path) {
             showErrorBox(boxMessage("File ", shown, " is not a VLT-file!"));
             return;
     }
+    // One change of the loaded library, which undo takes back whole; the library's own
+    // file stays the one that was loaded.
+    installLibrary(set.strings, set.groups, set.language);
     setLibraryDisplayName(libraryFileName().empty() ? ShortString("UNKNOWN.VLT") : displayNameOf(libraryFileName()));
     appState().libraryModified = true;
     adoptRecoveryFile(path);

@@ -15,8 +15,11 @@ struct LibraryState {
     LengthTable lengths;  // limits per string, filled from the archive
     uint8_t status = 0;   // the status code of the last file operation
     SaveOutcome saved;    // what the last save found
-    uint32_t changes = 0; // strings stored, languages set and libraries put in place so far
     FileStamp loaded;     // the file the last load read
+    uint32_t changes = 0; // strings stored, languages set and libraries put in place so far
+    // The raw records, as the file had them, of the strings whose notation was cut at 255
+    // characters; nullptr for every other string.
+    uint8_t* wholeRecords[maxStrings] = {};
 };
 
 LibraryState state;
@@ -145,6 +148,7 @@ void putLanguage(const ShortString& language) {
 }
 
 void installSet(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    releaseTable(state.wholeRecords);
     installStrings(strings);
     for (uint8_t*& block : strings) block = nullptr;
     LibraryModel& m = state.model;
@@ -186,6 +190,7 @@ bool applyStep(const HistoryChange* change, bool undo, int& changedIndex) {
     }
     for (int i = 0; i < maxStrings; ++i) {
         if (!fresh[i]) continue;
+        freeHeapString(state.wholeRecords[i]);
         freeHeapString(state.model.libraryStrings[i]);
         state.model.libraryStrings[i] = fresh[i];
     }
@@ -214,7 +219,23 @@ uint8_t makeEmptyLibrary() {
     return finish(statusNewLibrary);
 }
 
-uint8_t loadFrom(FileHandle& file, bool asChange) {
+// Every record through the offset table, in notation; with `whole`, a record whose
+// notation does not fit is kept there as the file had it.
+uint8_t readStrings(FileHandle& file, int64_t size, const uint8_t* table, uint32_t total, uint8_t** fresh,
+                    uint8_t** whole) {
+    for (uint32_t k = 1; k <= total; ++k) {
+        ShortString raw;
+        if (!readRecordAt(file, size, get16(table + 2 * (k - 1)), raw)) return statusCorrupt;
+        fresh[k - 1] = newHeapString(encodeEscapes(raw));
+        if (!fresh[k - 1]) return statusNoMemory;
+        if (!whole || escapedLength(raw) <= 255) continue;
+        whole[k - 1] = newHeapString(raw);
+        if (!whole[k - 1]) return statusNoMemory;
+    }
+    return statusDone;
+}
+
+uint8_t readSet(FileHandle& file, LibrarySet& set, uint8_t** whole) {
     int64_t size = fileSize(file);
     uint8_t header[headerSize];
     // Too short for the checksum field: nothing to compare.
@@ -240,23 +261,25 @@ uint8_t loadFrom(FileHandle& file, bool asChange) {
     // The whole offset table at once, so that the records are then read front to back.
     uint8_t table[2 * maxStrings];
     if (!readAt(file, layoutOffsetTable, table, 2 * total)) return statusCorrupt;
-    uint8_t* fresh[maxStrings] = {};
-    for (uint32_t k = 1; k <= total; ++k) {
-        ShortString raw;
-        if (!readRecordAt(file, size, get16(table + 2 * (k - 1)), raw)) {
-            releaseTable(fresh);
-            return statusCorrupt;
-        }
-        fresh[k - 1] = newHeapString(encodeEscapes(raw));
-        if (!fresh[k - 1]) {
-            releaseTable(fresh);
-            return statusNoMemory;
-        }
+    const uint8_t status = readStrings(file, size, table, total, set.strings, whole);
+    if (status != statusDone) {
+        releaseTable(set.strings);
+        if (whole) releaseTable(whole);
+        return status;
     }
-
-    if (asChange) installLibrary(fresh, counts, languageOf(header));
-    else installLoaded(fresh, counts, languageOf(header));
+    std::memcpy(set.groups, counts, sizeof set.groups);
+    set.language = languageOf(header);
     return statusDone;
+}
+
+uint8_t loadFrom(FileHandle& file) {
+    LibrarySet set;
+    uint8_t* whole[maxStrings] = {};
+    const uint8_t status = readSet(file, set, whole);
+    if (status != statusDone) return status;
+    installLoaded(set.strings, set.groups, set.language);
+    std::memcpy(state.wholeRecords, whole, sizeof whole);
+    return status;
 }
 
 // ---- save --------------------------------------------------------------------------------
@@ -310,7 +333,10 @@ bool makeRawCopies(uint8_t** copies, uint32_t& lastOffset, const LibraryCopy& ho
     LibraryModel& m = state.model;
     lastOffset = headerSize + 2u * m.stringCount;
     for (int i = 0; i < m.stringCount; ++i) {
-        ShortString raw = decodeEscapes(i == how.replacedIndex ? how.replacedText : libraryString(i));
+        const bool replaced = i == how.replacedIndex;
+        const ShortString text = replaced ? how.replacedText : libraryString(i);
+        const uint8_t* whole = replaced ? nullptr : state.wholeRecords[i];
+        ShortString raw = whole && text == encodeEscapes(heapStringValue(whole)) ? heapStringValue(whole) : decodeEscapes(text);
         while (raw.length() < state.lengths[i].minLength) raw.append(' ');
         copies[i] = newHeapString(raw);
         if (!copies[i]) return false;
@@ -361,6 +387,7 @@ LibraryModel& library() { return state.model; }
 
 void libraryReset() {
     releaseTable(state.model.libraryStrings);
+    releaseTable(state.wholeRecords);
     historyClear();
     state = LibraryState{};
 }
@@ -385,18 +412,24 @@ uint8_t loadLibrary(const ShortString& fileName) {
     if (fileName.empty()) return makeEmptyLibrary();
     FileHandle file;
     if (!fileOpenRead(file, fileName.view())) return finish(statusNotFound);
-    uint8_t status = loadFrom(file, false);
+    uint8_t status = loadFrom(file);
     if (status == statusDone) state.loaded = fileStampOf(file);
     fileClose(file);
     return finish(status);
 }
 
-uint8_t loadLibraryAsChange(const ShortString& fileName) {
+uint8_t readLibraryFile(const ShortString& fileName, LibrarySet& set) {
+    releaseLibrarySet(set);
     FileHandle file;
     if (fileName.empty() || !fileOpenRead(file, fileName.view())) return finish(statusNotFound);
-    const uint8_t status = loadFrom(file, true);
+    const uint8_t status = readSet(file, set, nullptr);
     fileClose(file);
     return finish(status);
+}
+
+void releaseLibrarySet(LibrarySet& set) {
+    releaseTable(set.strings);
+    set = LibrarySet{};
 }
 
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language) {
@@ -457,10 +490,13 @@ bool replaceLibraryString(int index, const ShortString& text) {
         slot = newHeapString(old);
         return false;
     }
+    freeHeapString(state.wholeRecords[index]);
     historyRecord(index, old, text);
     ++state.changes;
     return true;
 }
+
+bool libraryStringCut(int index) { return index >= 0 && index < maxStrings && state.wholeRecords[index]; }
 
 const ShortString& libraryLanguage() { return state.model.libraryLanguage; }
 
@@ -510,4 +546,7 @@ void setLibraryDisplayName(const ShortString& name) {
     state.model.libraryDisplayName.cutTo(12);
 }
 
-void releaseLibraryStrings() { releaseTable(state.model.libraryStrings); }
+void releaseLibraryStrings() {
+    releaseTable(state.model.libraryStrings);
+    releaseTable(state.wholeRecords);
+}

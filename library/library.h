@@ -53,6 +53,12 @@ uint16_t libraryGroupCount(int group);        // group 0, 1 or 2; 0 for any othe
 ShortString libraryString(int index);         // empty when the slot holds nothing
 const uint8_t* const* libraryStringBlocks();  // every slot as it stands, for the checks' tables
 
+// A string whose notation is longer than a text can hold (only files made elsewhere have
+// one): the library holds its first 255 characters, and keeps the record as the file had
+// it, which the save writes in its place byte for byte while the string is not changed.
+// Any change of the string, the same text stored again included, drops the record.
+bool libraryStringCut(int index);
+
 // The one way a string changes. The old block goes back to the heap before the new one is
 // taken, so a text no longer than the old one always finds room. When the new one does
 // not, the old text goes back into the room it has just left, which cannot fail: false
@@ -92,10 +98,18 @@ void setLibraryDisplayName(const ShortString& name);  // cut to 12 characters
 // the previous library are released only then, so on 1, 2 or 5 the model is as it was.
 // A caller that released the strings itself must have used releaseLibraryStrings.
 uint8_t loadLibrary(const ShortString& fileName);
-// The strings and language of another file (a recovery file) taken in as one change of the
-// loaded library, which undo takes back whole: the library stays the one that was loaded,
-// with its file as it was then. Status 0, 1, 2 or 5; on a failure nothing changes.
-uint8_t loadLibraryAsChange(const ShortString& fileName);
+
+// A library read beside the loaded one and owned by its reader: heap strings in escape
+// notation, as the model holds them.
+struct LibrarySet {
+    uint8_t* strings[maxStrings] = {};
+    uint16_t groups[3] = {0, 0, 0};
+    ShortString language;
+};
+// Reads the named file as loadLibrary would, into the set instead of the model (whose
+// strings and history stay as they are). Status 0, 1, 2 or 5; on all but 0 the set is empty.
+uint8_t readLibraryFile(const ShortString& fileName, LibrarySet& set);
+void releaseLibrarySet(LibrarySet& set);  // its strings back to the heap, the set emptied
 
 // Writes the model under the given language name (upper case, cut to 12) to the named
 // file through a temporary file beside it, so the previous file survives every failure.

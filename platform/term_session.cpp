@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/lock_file.h"
 #include "platform/term_caps.h"
 #include "platform/term_charset.h"
 #include "platform/term_io.h"
@@ -190,7 +191,8 @@ void prepareRestore() {
         if (term.restoreHasTitle) appendText(r.after, r.afterLength, sizeof r.after, term.caps.titleEnd);
         // Cleared before it is left, so that a terminal that ignores the alternate screen
         // (GNU screen with altscreen off) keeps nothing of the editor's screen.
-        appendText(r.after, r.afterLength, sizeof r.after, "\x1b[H\x1b[2J\x1b[?25h");
+        // The scroll region and margins that the frames leave set, then the screen cleared.
+        appendText(r.after, r.afterLength, sizeof r.after, "\x1b[?69l\x1b[r\x1b[H\x1b[2J\x1b[?25h");
         appendText(r.after, r.afterLength, sizeof r.after, term.caps.altScreenOff);
     }
     restoreIndex = next;
@@ -267,8 +269,10 @@ void onEndSignal(int sig) {
 }
 
 void onCrash(int sig) {
-    // A save cut off here would leave its temporary file for ever.
+    // A save cut off here would leave its temporary file for ever; the library's lock
+    // goes too, so that the next start need not judge it stale.
     removeSaveInProgress();
+    releaseLockFileNow();
     if (!flags.inRestore) {
         flags.inRestore = 1;
         termHurryBegin(endWriteMilliseconds);

@@ -274,7 +274,7 @@ TEST(EndSignals, NewerRecoveryFileIsOfferedAtTheStart) {
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 41, 24, 1) == " "; }, waitMs)) << ptyScreenText(s);
     EXPECT_EQ(loadedText(library), "Neu Text 0|DEUTSCH");
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return !fs::exists(kept); }, waitMs));
-    EXPECT_EQ(filesIn(e.copy.dir), (std::vector<std::string>{"GERMAN.VLT", "vltedit"}));
+    for (const std::string& name : filesIn(e.copy.dir)) EXPECT_EQ(name.find(".save"), std::string::npos) << name;
     ptySend(s, "\x1bx\r");
     ASSERT_TRUE(ptyWaitExit(s, waitMs));
 
