@@ -331,6 +331,9 @@ TEST_F(CommandLine, BadCommandLinesEndWithStatus2) {
         {"--language", "X", "a"},
         {"--use-fuzzy", "a"},
         {"-o", "x", "a"},
+        {"german", "--also"},
+        {"german", "--also", "a", "--also", "b", "--also=c"},
+        {"--check", "german", "--also", "dutch"},
     };
     for (const std::vector<std::string>& args : bad) {
         Outcome r = vltedit(args);
@@ -345,6 +348,6 @@ TEST_F(CommandLine, HelpListsEveryCommand) {
     Outcome r = vltedit({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--check", "--export", "--import", "-o FILE", "--language NAME", "--use-fuzzy", "--help",
-                               "--version", "Exit status"})
+                               "--version", "--also FILE", "Exit status"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
