@@ -248,6 +248,27 @@ TEST_F(CommandLine, ImportsThatWouldDestroyAreRefused) {
     EXPECT_NE(r.out.find("FULL.VLT: written, 313 of 314 strings translated"), std::string::npos) << r.out;
 }
 
+// The PO file's Language gives the name, through the table for a code; a name too long is
+// refused, not cut; a msgid that is not VL's original gets a notice.
+TEST_F(CommandLine, ImportLanguageAndOriginals) {
+    const std::string entries = "\nmsgctxt \"0\"\nmsgid \"Invalid function\"\nmsgstr \"Falsche Funktion\"\n";
+    writeText(dir.file("de.po"), "msgid \"\"\nmsgstr \"Language: de_AT\\n\"\n" + entries);
+    writeText(dir.file("long.po"), "msgid \"\"\nmsgstr \"Language: Nedersassisch\\n\"\n" + entries);
+    Outcome r = vltedit({"--import", "de.po", "-o", "DE.VLT"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("de.po:5: notice: the original of string 0 differs: this PO file may be from another version\n"),
+              std::string::npos) << r.out;
+    Bytes file = readBytes(dir.file("DE.VLT"));
+    ASSERT_GT(file.size(), 149u);
+    EXPECT_EQ(std::string(file.begin() + 136, file.begin() + 144), std::string("\x07" "DEUTSCH"));
+    r = vltedit({"--import", "long.po", "-o", "LONG.VLT"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "long.po:2: the language name \"NEDERSASSISCH\" has more than 12 characters; nothing written "
+                     "(--language gives another)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("LONG.VLT")));
+    EXPECT_EQ(vltedit({"--import", "long.po", "-o", "LONG.VLT", "--language", "Platt"}).status, 0);
+}
+
 // The standard output is part of the result: a listing or an export that cannot be written
 // there ends with status 1 and the reason; -o - names it for --export.
 TEST_F(CommandLine, StandardOutputThatCannotBeWritten) {
