@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 
+#include "app/other_languages.h"
 #include "app/program_name.h"
 #include "archive/archive.h"
 #include "checks/checks.h"
@@ -80,6 +81,7 @@ struct Arguments {
     const char* dictionary = nullptr;  // --dict
     bool useFuzzy = false;
     bool force = false;              // --force: an import may drop translations
+    int alsoCount = 0;               // --also: libraries beside the original
     int fileCount = 0;
     int files[64];                   // their indexes in argv (more are refused)
 };
@@ -102,7 +104,14 @@ bool setCommand(Arguments& a, Command command, const char* option) {
     return true;
 }
 
-bool argumentsFit(const Arguments& a);
+// --also FILE or --also=FILE, at most twice; i moves past the value.
+bool readAlso(int argc, char** argv, int& i, Arguments& a) {
+    if (std::string_view(argv[i]) == "--also" && ++i >= argc) return badCommandLine("--also needs a value");
+    if (++a.alsoCount > maxOtherLanguages) return badCommandLine("--also is given at most twice");
+    return true;
+}
+
+bool optionsFitCommand(const Arguments& a);
 
 // False with a one-line message on standard error when the command line is not understood.
 bool readArguments(int argc, char** argv, Arguments& a) {
@@ -126,6 +135,8 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             if (!setCommand(a, commandExport, arg)) return false;
         } else if (option == "--import") {
             if (!setCommand(a, commandImport, arg)) return false;
+        } else if (option == "--also" || option.rfind("--also=", 0) == 0) {
+            if (!readAlso(argc, argv, i, a)) return false;
         } else if (option == "--use-fuzzy" || option == "--force") {
             (option == "--force" ? a.force : a.useFuzzy) = true;
         } else if (option == "-o" || option == "--output" || option == "--language" || option == "--dict") {
@@ -141,13 +152,14 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             return badCommandLine("unknown option %s", arg);
         }
     }
-    return argumentsFit(a);
+    return optionsFitCommand(a);
 }
 
-// The options that belong to another command, and the files each command takes.
-bool argumentsFit(const Arguments& a) {
+// The options and files that each command takes.
+bool optionsFitCommand(const Arguments& a) {
     if (a.output && a.command != commandExport && a.command != commandImport)
         return badCommandLine("-o belongs to --export or --import");
+    if (a.alsoCount > 0 && a.command != commandEdit) return badCommandLine("--also belongs to the editor");
     if (a.dictionary && a.command != commandEdit && a.command != commandCheck)
         return badCommandLine("--dict belongs to the editor or --check");
     if (a.dictionary && !validDictionaryName(a.dictionary))
@@ -449,7 +461,7 @@ int runImport(char** argv, const Arguments& a) {
 }  // namespace
 
 const char* usageText() {
-    return "Usage: vltedit [--dict NAME] [library-file]\n"
+    return "Usage: vltedit [--dict NAME] [library-file] [--also other-library]...\n"
            "       vltedit --check [--dict NAME] library-file...\n"
            "       vltedit --export library-file [-o file.po]\n"
            "       vltedit --import file.po -o library-file [--language NAME] [--use-fuzzy]\n"
@@ -457,6 +469,8 @@ const char* usageText() {
            "Edits the texts of a VL string library (.VLT); without a file, a new library.\n"
            "A name without \".\" gets \".VLT\"; the file-name part is taken in upper case,\n"
            "and a file that differs only in letter case is found as well.\n"
+           "  --also FILE    show another language's library beside the original, read-only\n"
+           "                 (at most twice); F6 puts the first in the left column\n"
            "  --check        list every problem of each library: lost placeholders, hot-key\n"
            "                 markers, control characters and escapes, hot-key clashes,\n"
            "                 lengths, misspelt words; then a summary per file\n"
@@ -479,7 +493,8 @@ const char* usageText() {
 }
 
 bool optionTakesValue(std::string_view option) {
-    return option == "-o" || option == "--output" || option == "--language" || option == "--dict";
+    return option == "-o" || option == "--output" || option == "--language" || option == "--dict" ||
+           option == "--also";
 }
 
 bool runCommandLine(int argc, char** argv, int& exitCode) {

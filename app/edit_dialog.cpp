@@ -5,6 +5,7 @@
 #include "app/boxes.h"
 #include "app/list_view.h"
 #include "app/live_checks.h"
+#include "app/other_languages.h"
 #include "app/spelling_box.h"
 #include "app/unsaved_work.h"
 #include "app/editor_common.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr uint8_t boxLeft = 5, boxTop = 6, boxRight = 75, boxBottom = 15;
 constexpr uint8_t widestField = 54;
+// The texts offered beside the original take rows from here on; the rest moves down.
+constexpr uint8_t offeredFirstRow = 5;
 
 // The field holds the whole text; only its first 54 cells are visible at once. A field
 // needs at least one cell, so an empty reference text gets one blank cell.
@@ -45,12 +48,36 @@ void redrawEditedRow() {
     drawScrollbar(list.selectedIndex, false);
 }
 
-void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index, LengthEntry limits) {
+// Under the original, one row each: "Alt-1", the language (or the string) and its text as
+// far as the row holds it; "\xAF" in the last cell tells that there is more.
+void drawOfferedRows(const CheckedInputLine& libraryField, const OfferedText* offers) {
+    constexpr uint8_t keyColumn = 2, nameColumn = 8, textColumn = 21, lastColumn = 68;
+    for (uint8_t n = 0; n < libraryField.offeredCount; ++n) {
+        const uint8_t row = winY(static_cast<int16_t>(offeredFirstRow + n));
+        ShortString key("Alt-");
+        key.append(static_cast<uint8_t>('1' + n));
+        putText(winX(keyColumn), row, colourScheme().menuhighlight, key);
+        ShortString name = offers[n].name;
+        name.cutTo(textColumn - nameColumn - 1);
+        putText(winX(nameColumn), row, colourScheme().menues, name);
+        ShortString text = offers[n].text;
+        constexpr int cells = lastColumn - textColumn + 1;
+        if (text.length() > cells) {
+            text.cutTo(cells - 1);
+            text.append(static_cast<uint8_t>(0xAF));
+        }
+        putText(winX(textColumn), row, colourScheme().menues, text);
+    }
+}
+
+void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index, LengthEntry limits,
+                 const OfferedText* offers) {
     hideMouse();
     drawDialog(dialog);
     if (dialogShown(dialog)) {
         drawEditorDialogFrame(editTitleText(index));
         putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
+        drawOfferedRows(libraryField, offers);
         libraryField.showChecks();
     }
 }
@@ -102,12 +129,14 @@ void editDialog(uint16_t index) {
         return;
     }
 
+    OfferedText offers[maxOfferedTexts];
+    const uint8_t offered = static_cast<uint8_t>(offeredTexts(index, offers));
     Button buttons[2] = {
-        newButton(3, 8, keyEnter, 0, "#OK"),
-        newButton(59, 8, keyEsc, 1, "#Abort"),
+        newButton(3, static_cast<uint8_t>(8 + offered), keyEnter, 0, "#OK"),
+        newButton(59, static_cast<uint8_t>(8 + offered), keyEsc, 1, "#Abort"),
     };
     ButtonControl buttonGroup = newButtonControl(1, 2, buttons);
-    Dialog dialog = newDialog(boxLeft, boxTop, boxRight, boxBottom);
+    Dialog dialog = newDialog(boxLeft, boxTop, boxRight, static_cast<uint8_t>(boxBottom + offered));
 
     const ShortString referenceText = referenceString(index);
     const uint8_t referenceLength = fieldLength(referenceText.length());
@@ -117,13 +146,16 @@ void editDialog(uint16_t index) {
     // for all of it, so that OK never cuts off what the field could not show.
     const ShortString libraryText = libraryString(index);
     const uint8_t libraryLength = std::max<uint8_t>(limits.maxLength, static_cast<uint8_t>(libraryText.length()));
-    CheckedInputLine libraryField = newCheckedInputLine(index, limits.maxLength, 2, 6, libraryLength,
-                                                        fieldWidth(libraryLength), "#New string:", libraryText);
+    CheckedInputLine libraryField =
+        newCheckedInputLine(index, limits.maxLength, 2, static_cast<uint8_t>(6 + offered), libraryLength,
+                            fieldWidth(libraryLength), "#New string:", libraryText);
+    for (uint8_t n = 0; n < offered; ++n) libraryField.offered[n] = offers[n].text;
+    libraryField.offeredCount = offered;
     addControl(dialog, referenceField);
     addControl(dialog, libraryField);
     addControl(dialog, buttonGroup);
 
-    drawEditBox(dialog, libraryField, index, limits);
+    drawEditBox(dialog, libraryField, index, limits, offers);
     const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText);
     if (outcome == EditOutcome::noMemory) showErrorBox("Not enough free memory to store that string!");
     hideMouse();

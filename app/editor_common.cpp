@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/list_view.h"
+#include "app/other_languages.h"
 #include "checks/checks.h"
 #include "events/capture.h"
 #include "library/colours.h"
@@ -40,9 +41,7 @@ void drawStatusLine() {
     putCell(39, statusRow, 179, attr);
     // Put together in short strings: the status line is drawn after every edit, and must
     // never need memory that may be gone.
-    ShortString left = reference().referenceLanguage;
-    left.append(" (Original)");
-    putText(1, statusRow, attr, left);
+    putText(1, statusRow, attr, leftColumnName());
     ShortString right = libraryLanguage();
     right.append(" (");
     right.append(libraryDisplayName());
@@ -93,4 +92,13 @@ uint16_t runEditorDialog(Dialog& dialog, uint8_t startIndex) {
     disposeDialog(dialog);
     showMouse();
     return result;
+}
+
+void redrawLibraryView() {
+    hideMouse();
+    drawListPage(listState().topIndex);
+    paintSelection(colourScheme().selectbar);
+    drawScrollbar(listState().selectedIndex, false);
+    drawStatusLine();
+    showMouse();
 }

@@ -8,6 +8,7 @@
 
 #include "app/boxes.h"
 #include "app/list_view.h"
+#include "app/lock_question.h"
 #include "app/overwrite_questions.h"
 #include "app/editor_common.h"
 #include "dialogs/buttons.h"
@@ -72,6 +73,7 @@ void takeSavedName(const ShortString& name, const ShortString& language) {
     fileName.cutTo(fileNameLength);
     setLibraryDisplayName(displayNameOf(name));
     noteLibraryOnDisk(fileName, lastSaveOutcome().written);
+    keepLockOnlyFor(fileName);
     appState().libraryModified = false;
     drawStatusLine();
 }
@@ -112,6 +114,7 @@ bool saveUnder(const ShortString& name, bool nameWhole, const ShortString& langu
 // typed names a file that cannot be found: another one that happens to match what is left
 // must not be opened in its place.
 bool loadFrom(const ShortString& path, bool nameWhole) {
+    if (nameWhole && !mayOpenLibrary(path)) return false;  // Abort: the library in memory stays
     switch (nameWhole ? loadLibrary(path) : uint8_t{statusNotFound}) {
         case statusDone: {
             ShortString& fileName = libraryFileName();
@@ -119,6 +122,7 @@ bool loadFrom(const ShortString& path, bool nameWhole) {
             fileName.cutTo(fileNameLength);
             setLibraryDisplayName(displayNameOf(path));
             noteLibraryOnDisk(fileName, lastLoadStamp());
+            lockEditedLibrary(fileName);
             appState().libraryModified = false;
             return true;
         }

@@ -1,5 +1,6 @@
 #include "app/list_view.h"
 
+#include "app/other_languages.h"
 #include "events/capture.h"
 #include "events/event_source.h"
 #include "events/events.h"
@@ -120,7 +121,9 @@ void drawListRow(uint16_t index, uint8_t row) {
     fillRect(0, row, scrollbarColumn - 1, row, ' ', attr);
     // Rows past the last string of a short library show only the divider.
     if (index < count()) {
-        putText(0, row, attr, columnText(reference().referenceStrings[index]));
+        ShortString left = leftColumnText(index);
+        left.cutTo(columnWidth);
+        putText(0, row, attr, left);
         putText(dividerColumn + 1, row, attr, columnText(libraryStringBlocks()[index]));
     }
     putCell(dividerColumn, row, charDivider, attr);

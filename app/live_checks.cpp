@@ -9,10 +9,10 @@
 
 namespace {
 
-// Dialog-relative places: the length line is on row 2, the field on row 6. The length
-// ends under the field's closing bracket; the finding line runs between the frame's
-// margins.
-constexpr uint8_t lengthRow = 2, findingRow = 7;
+// Dialog-relative places: the length line is on row 2, the finding line under the field.
+// The length ends under the field's closing bracket; the finding line runs between the
+// frame's margins.
+constexpr uint8_t lengthRow = 2;
 constexpr uint8_t lengthAreaLeft = 56, rightEdge = 68, findingLeft = 2;
 constexpr int findingWidth = rightEdge - findingLeft + 1;
 static_assert(findingWidth == findingRowWidth);
@@ -51,7 +51,27 @@ CheckedInputLine newCheckedInputLine(uint16_t index, uint8_t limit, uint8_t x, u
     return line;
 }
 
+// Alt-1 to Alt-3 put an offered text in place of the field's; the field takes the focus
+// when another control had it. Esc gives the text up as it gives up any typing.
+bool CheckedInputLine::takeOffered(uint16_t key) {
+    const int n = key == keyAlt1 ? 0 : key == keyAlt2 ? 1 : key == keyAlt3 ? 2 : -1;
+    if (n < 0 || n >= offeredCount) return false;
+    ShortString cells = offered[n];
+    cells.cutTo(maxLength);
+    while (cells.length() < maxLength) cells.append(emptyCell);
+    text = cells;
+    pos = 1;
+    col = 1;
+    drawField(focused ? dialogColours().dialogFocusColour : dialogColours().dialogTextColour);
+    code = focused ? codeHandled : codeTakeFocus;
+    return true;
+}
+
 void CheckedInputLine::handleKey(uint16_t key) {
+    if (takeOffered(key)) {
+        if (checksShown) showChecks();
+        return;
+    }
     if (key == keyF7) {
         code = codeDone;
         value = resultSpellingWanted;
@@ -77,6 +97,7 @@ void CheckedInputLine::showChecks() {
     putText(winX(static_cast<uint8_t>(rightEdge + 1 - length.length())), winY(lengthRow), lengthAttr, length);
 
     const FindingLine line = findingLine(result, findingWidth);
+    const uint8_t findingRow = static_cast<uint8_t>(y + 1);
     clearRow(findingRow, findingLeft, rightEdge);
     putText(winX(findingLeft), winY(findingRow), line.error ? errorColour() : colourScheme().menues, line.text);
 }

@@ -28,15 +28,19 @@ constexpr uint16_t resultSpellingWanted = 0x7F7;
 
 // The library field of the edit dialog. After every key that changes its text it draws
 // the length and the finding line again, once showChecks has drawn them the first time
-// (before that the dialog is not on the screen, or not yet).
+// (before that the dialog is not on the screen, or not yet). The finding line is the row
+// under the field.
 struct CheckedInputLine : InputLine {
     uint16_t stringIndex = 0;  // the string the text is checked as
     uint8_t limit = 0;         // its maxLength
     bool checksShown = false;  // showChecks has run: the dialog stands
     ShortString checkedText;   // the text the rows show the checks of
+    ShortString offered[3];    // what Alt-1, Alt-2 and Alt-3 put into the field
+    uint8_t offeredCount = 0;
 
     // F7 ends the dialog with resultSpellingWanted; every other key edits as in any field.
     void handleKey(uint16_t key) override;
+    bool takeOffered(uint16_t key);
     // Draws the two rows for the text now in the field.
     void showChecks();
 };

@@ -9,10 +9,13 @@
 #include "app/file_dialogs.h"
 #include "app/help_box.h"
 #include "app/list_view.h"
+#include "app/lock_question.h"
 #include "app/memory_reserve.h"
 #include "app/menu_list.h"
 #include "app/navigation.h"
 #include "app/program_name.h"
+#include "app/other_languages_dialog.h"
+#include "app/replace_dialog.h"
 #include "app/spelling_box.h"
 #include "app/startup_messages.h"
 #include "app/undo.h"
@@ -22,6 +25,7 @@
 #include "events/event_source.h"
 #include "events/events.h"
 #include "library/colours.h"
+#include "library/file_names.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "screen/console.h"
@@ -60,6 +64,8 @@ void dispatchKey(uint16_t key) {
         case keyAltU:
         case keyAltBackspace: undoChange(); break;
         case keyAltY: redoChange(); break;
+        case keyAltR: replaceDialog(); break;
+        case keyF6: switchLeftColumn(); break;
         default: break;
     }
 }
@@ -86,14 +92,15 @@ void dispatchLeftPress(const EventRecord& event) {
 }  // namespace
 
 void popupMenu() {
-    constexpr const char* items[] = {"Save", "Load", "Info", "Colors", "Exit"};
+    constexpr const char* items[] = {"Save", "Load", "Info", "Colors", "Also load", "Exit"};
     const MenuList menu{10, 5, 25, std::size(items), items};
     switch (runMenuList(menu)) {
         case 0: saveDialog(); break;
         case 1: loadDialog(); break;
         case 2: showInfoBox(); break;
         case 3: colourDialog(); break;
-        case 4: exitDialog(); break;
+        case 4: alsoLoadDialog(); break;
+        case 5: exitDialog(); break;
         default: break;
     }
 }
@@ -190,6 +197,12 @@ void takeDownMainScreen() {
 
 void runMainScreen() {
     if (!buildMainScreen()) return;
+    // Another editor on the library: Abort ends the editor before anything else.
+    if (!mayOpenLibrary(libraryFileName())) {
+        takeDownMainScreen();
+        return;
+    }
+    lockEditedLibrary(libraryFileName());
     showStartupMessages();
     do mainLoopStep();
     while (!appState().quitRequested);

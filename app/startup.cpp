@@ -10,6 +10,8 @@
 #include "app/main_screen.h"
 #include "app/overwrite_questions.h"
 #include "app/memory_reserve.h"
+#include "app/other_languages.h"
+#include "app/other_languages_dialog.h"
 #include "app/program_name.h"
 #include "app/startup_messages.h"
 #include "app/unsaved_work.h"
@@ -19,6 +21,7 @@
 #include "library/colours.h"
 #include "library/file_names.h"
 #include "library/library.h"
+#include "library/library_lock.h"
 #include "library/reference.h"
 #include "platform/heap.h"
 #include "platform/own_path.h"
@@ -95,10 +98,19 @@ void writeNoMemoryToRun() {
 // ---- shutdown --------------------------------------------------------------------------
 
 void releaseEverything() {
+    unlockLibrary();
     discardStartupMessages();
     releaseReferenceStrings();
     releaseLibraryStrings();
+    releaseOtherLanguages();
     releaseMemoryReserve();
+}
+
+// An end signal or a hang-up: the unsaved work is kept, and the library's lock goes.
+ShortString endOfEditing(int signal) {
+    const ShortString line = keepUnsavedWork(signal);
+    unlockLibrary();
+    return line;
 }
 
 // The named library, or a new empty one when it cannot be had. False when not
@@ -216,7 +228,7 @@ bool loadProgramData() {
 void runMainScreenIfTerminal() {
     if (terminalAvailable()) {
         // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
-        terminalSetEndHook(keepUnsavedWork);
+        terminalSetEndHook(endOfEditing);
         runMainScreen();
         terminalSetEndHook(nullptr);
     } else {
@@ -243,6 +255,7 @@ int runEditor(int argc, char** argv) {
         return 0;
     }
     if (!libraryFileName().empty()) noteNewerRecoveryFile(libraryFileName());
+    loadAlsoLibraries(argc, argv);
 
     runMainScreenIfTerminal();
 

@@ -3,8 +3,6 @@
 #include "app/boxes.h"
 #include "app/editor_common.h"
 #include "app/list_view.h"
-#include "events/capture.h"
-#include "library/colours.h"
 #include "library/library.h"
 
 namespace {
@@ -18,15 +16,6 @@ void showStep(int changedIndex) {
 }
 
 }  // namespace
-
-void redrawLibraryView() {
-    hideMouse();
-    drawListPage(listState().topIndex);
-    paintSelection(colourScheme().selectbar);
-    drawScrollbar(listState().selectedIndex, false);
-    drawStatusLine();
-    showMouse();
-}
 
 void undoChange() {
     if (!canUndoLibraryChange()) return;

@@ -4,7 +4,3 @@
 
 void undoChange();  // Alt-U, Alt-Backspace
 void redoChange();  // Alt-Y
-
-// After a change of many strings at once: the visible rows, the selection and the status
-// line drawn anew.
-void redrawLibraryView();

@@ -210,7 +210,7 @@ uint8_t makeEmptyLibrary() {
     return finish(statusNewLibrary);
 }
 
-uint8_t loadFrom(FileHandle& file) {
+uint8_t readSet(FileHandle& file, LibrarySet& set) {
     int64_t size = fileSize(file);
     uint8_t header[headerSize];
     // Too short for the checksum field: nothing to compare.
@@ -236,7 +236,7 @@ uint8_t loadFrom(FileHandle& file) {
     // The whole offset table at once, so that the records are then read front to back.
     uint8_t table[2 * maxStrings];
     if (!readAt(file, layoutOffsetTable, table, 2 * total)) return statusCorrupt;
-    uint8_t* fresh[maxStrings] = {};
+    uint8_t** fresh = set.strings;
     for (uint32_t k = 1; k <= total; ++k) {
         ShortString raw;
         if (!readRecordAt(file, size, get16(table + 2 * (k - 1)), raw)) {
@@ -249,9 +249,16 @@ uint8_t loadFrom(FileHandle& file) {
             return statusNoMemory;
         }
     }
-
-    installLoaded(fresh, counts, languageOf(header));
+    std::memcpy(set.groups, counts, sizeof set.groups);
+    set.language = languageOf(header);
     return statusDone;
+}
+
+uint8_t loadFrom(FileHandle& file) {
+    LibrarySet set;
+    const uint8_t status = readSet(file, set);
+    if (status == statusDone) installLoaded(set.strings, set.groups, set.language);
+    return status;
 }
 
 // ---- save --------------------------------------------------------------------------------
@@ -371,6 +378,20 @@ uint8_t loadLibrary(const ShortString& fileName) {
     if (status == statusDone) state.loaded = fileStampOf(file);
     fileClose(file);
     return finish(status);
+}
+
+uint8_t readLibraryFile(const ShortString& fileName, LibrarySet& set) {
+    releaseLibrarySet(set);
+    FileHandle file;
+    if (fileName.empty() || !fileOpenRead(file, fileName.view())) return finish(statusNotFound);
+    const uint8_t status = readSet(file, set);
+    fileClose(file);
+    return finish(status);
+}
+
+void releaseLibrarySet(LibrarySet& set) {
+    releaseTable(set.strings);
+    set = LibrarySet{};
 }
 
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language) {

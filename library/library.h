@@ -93,6 +93,18 @@ void setLibraryDisplayName(const ShortString& name);  // cut to 12 characters
 // A caller that released the strings itself must have used releaseLibraryStrings.
 uint8_t loadLibrary(const ShortString& fileName);
 
+// A library read beside the loaded one and owned by its reader: heap strings in escape
+// notation, as the model holds them.
+struct LibrarySet {
+    uint8_t* strings[maxStrings] = {};
+    uint16_t groups[3] = {0, 0, 0};
+    ShortString language;
+};
+// Reads the named file as loadLibrary would, into the set instead of the model (whose
+// strings and history stay as they are). Status 0, 1, 2 or 5; on all but 0 the set is empty.
+uint8_t readLibraryFile(const ShortString& fileName, LibrarySet& set);
+void releaseLibrarySet(LibrarySet& set);  // its strings back to the heap, the set emptied
+
 // Writes the model under the given language name (upper case, cut to 12) to the named
 // file through a temporary file beside it, so the previous file survives every failure.
 // Status 0, 4 (empty name, cannot create or write) or 5 (no memory). The model is unchanged.

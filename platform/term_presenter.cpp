@@ -50,6 +50,11 @@ struct PresenterState {
     int cursorX = 0, cursorY = 0;   // the visible cursor the program wants
     int cursorShape = -1;           // the shape it wants, -1 none chosen yet
     int bells = 0;                  // bells waiting for the next frame
+    // The scroll region and the left and right margins the terminal has now, in screen
+    // rows and columns; kept over successive scrolls, reset before drawing outside them.
+    int regionTop = -1, regionBottom = -1;  // -1: the whole screen
+    int marginLeft = -1, marginRight = -1;  // -1: none (the margin mode off)
+    bool regionUnknown = false;             // after a repaint: reset it to be sure
     ScrollHint hints[maxHints];
     int hintCount = 0;
     size_t frameLength = 0;
@@ -261,67 +266,93 @@ uint32_t cellAt(int i) {
     return static_cast<uint32_t>(pres.cells[2 * i]) | static_cast<uint32_t>(pres.cells[2 * i + 1]) << 8;
 }
 
-// Moves that cost less than a cursor position: to the next row's start, straight down,
-// back to the row's start. A carriage return ends the wait to wrap after the last column
-// everywhere; a move down does not under GNU screen, so it is not used from there.
-// Returns false when none fits.
-bool shortMove(int x, int y) {
-    if (pres.atX < 0 || pres.atY < 0 || y < pres.atY) return false;
-    if (x == 0 && y == pres.atY + 1) {
-        frameText("\r\n");
-    } else if (x == pres.atX && y > pres.atY && !pres.wrapPending) {
-        frameText("\x1b[");
-        if (y - pres.atY > 1) frameNumber(y - pres.atY);
-        frameText("B");
-    } else if (x == 0 && y == pres.atY) {
-        frameText("\r");
-    } else {
-        return false;
-    }
-    pres.atX = x;
-    pres.atY = y;
+// ---- scroll region and margins ----
+
+bool regionSet() { return pres.regionTop >= 0 || pres.marginLeft >= 0; }
+
+// Both back to the whole screen. Setting either puts the cursor home.
+void resetRegion() {
+    if (pres.marginLeft >= 0 || pres.regionUnknown) frameText("\x1b[?69l");
+    if (pres.regionTop >= 0 || pres.regionUnknown) frameText("\x1b[r");
+    pres.regionTop = pres.regionBottom = pres.marginLeft = pres.marginRight = -1;
+    pres.regionUnknown = false;
+    pres.atX = pres.atY = -1;
     pres.wrapPending = false;
-    return true;
 }
 
-void moveTo(int x, int y) {
-    if (pres.atY == y && pres.atX == x && !pres.wrapPending) return;
-    if (pres.caps.ansiCursor && shortMove(x, y)) return;
+// The region for a scroll: only what differs from the one the terminal has is sent.
+void setRegion(int top, int bottom, int left, int right) {
+    if (pres.regionUnknown) resetRegion();
+    if (left != pres.marginLeft || right != pres.marginRight) {
+        if (left < 0) {
+            frameText("\x1b[?69l");
+        } else {
+            if (pres.marginLeft < 0) frameText("\x1b[?69h");
+            frameText("\x1b[");
+            frameNumber(left + 1);
+            frameText(";");
+            frameNumber(right + 1);
+            frameText("s");
+        }
+        pres.marginLeft = left;
+        pres.marginRight = right;
+        pres.atX = pres.atY = -1;
+    }
+    if (top != pres.regionTop || bottom != pres.regionBottom) {
+        frameText("\x1b[");
+        frameNumber(top + 1 - pres.firstRow);
+        frameText(";");
+        frameNumber(bottom + 1 - pres.firstRow);
+        frameText("r");
+        pres.regionTop = top;
+        pres.regionBottom = bottom;
+        pres.atX = pres.atY = -1;
+    }
+    pres.wrapPending = false;
+}
+
+// Writing in columns x1..x2 of row y: the margins go first where the cells lie outside
+// them (a write would wrap at the right margin). The scroll region stays: only moves
+// across its edges are kept from relative forms.
+void leaveRoomFor(int x1, int x2) {
+    if (pres.marginLeft >= 0 && (x1 < pres.marginLeft || x2 > pres.marginRight)) resetRegion();
+}
+
+// A relative move from row a to row b (down or up) stops at the region's edge it meets.
+bool verticalMoveFree(int from, int to) {
+    if (pres.regionTop < 0) return true;
+    if (to > from) return to <= pres.regionBottom || from > pres.regionBottom;
+    return to >= pres.regionTop || from < pres.regionTop;
+}
+
+// A relative move along the row stops at the margin it meets.
+bool horizontalMoveFree(int from, int to) {
+    if (pres.marginLeft < 0) return true;
+    if (to > from) return to <= pres.marginRight || from > pres.marginRight;
+    return to >= pres.marginLeft || from < pres.marginLeft;
+}
+
+// ---- cursor moves ----
+
+int digitCount(int value) { return value < 10 ? 1 : (value < 100 ? 2 : 3); }
+
+// CSI n and the final byte; n is left out where it is 1.
+int relativeLength(int n) { return 3 + (n > 1 ? digitCount(n) : 0); }
+
+void relativeMove(int n, const char* final) {
+    frameText("\x1b[");
+    if (n > 1) frameNumber(n);
+    frameText(final);
+}
+
+int cursorToLength(int x, int y) {
+    return 3 + digitCount(y + 1 - pres.firstRow) + (x > 0 ? 1 + digitCount(x + 1) : 0);
+}
+
+void cursorTo(int x, int y) {
     if (!pres.caps.ansiCursor) {
         char move[64];
         frameAppend(move, static_cast<size_t>(termCapsCursorTo(pres.caps, x, y - pres.firstRow, move, sizeof move)));
-        pres.atX = x;
-        pres.atY = y;
-        pres.wrapPending = false;
-        return;
-    }
-    if (pres.atY == y && pres.atX >= 0 && x > pres.atX && !pres.wrapPending) {
-        int gap = x - pres.atX;
-        // Cells in between that the terminal already shows in the current pen can be
-        // written again when that is shorter than a cursor move.
-        char glyphs[16];
-        int length = 0;
-        bool rewrite = gap <= 3;
-        for (int i = 0; rewrite && i < gap; ++i) {
-            uint32_t cell = pres.shown[y * pres.columns + pres.atX + i];
-            if (cell == unknownCell || static_cast<int>(cell >> 8) != pres.penAttr) {
-                rewrite = false;
-            } else {
-                const OutputGlyph& g = glyphOf(cell);
-                if (!fitsCurrentSet(g)) rewrite = false;
-                std::memcpy(glyphs + length, g.text, g.length);
-                length += g.length;
-            }
-        }
-        int moveLength = gap == 1 ? 3 : (gap < 10 ? 4 : 5);
-        if (rewrite && length <= moveLength) {
-            frameAppend(glyphs, static_cast<size_t>(length));
-        } else {
-            frameText("\x1b[");
-            if (gap > 1) frameNumber(gap);
-            frameText("C");
-        }
-        pres.atX = x;
         return;
     }
     frameText("\x1b[");
@@ -331,6 +362,72 @@ void moveTo(int x, int y) {
         frameNumber(x + 1);
     }
     frameText("H");
+}
+
+// Cells between the cursor and x on its row that the terminal already shows in the
+// current pen, written again where that is shorter than a move; their length, or -1.
+int rewriteLength(int x, int y, char* glyphs, int capacity) {
+    int gap = x - pres.atX, length = 0;
+    if (gap > 3 || !horizontalMoveFree(pres.atX, x)) return -1;
+    for (int i = 0; i < gap; ++i) {
+        uint32_t cell = pres.shown[y * pres.columns + pres.atX + i];
+        if (cell == unknownCell || static_cast<int>(cell >> 8) != pres.penAttr) return -1;
+        const OutputGlyph& g = glyphOf(cell);
+        if (!fitsCurrentSet(g) || length + g.length > capacity) return -1;
+        std::memcpy(glyphs + length, g.text, g.length);
+        length += g.length;
+    }
+    return length;
+}
+
+// Along the row: forward (by rewriting or CSI C), back (CR, CSI D).
+bool moveAlongRow(int x, int y) {
+    if (x == pres.atX) return true;
+    if (!horizontalMoveFree(pres.atX, x) || (pres.marginLeft >= 0 && x < pres.atX)) return false;
+    if (x > pres.atX) {
+        char glyphs[16];
+        int length = rewriteLength(x, y, glyphs, sizeof glyphs);
+        if (length >= 0 && length <= relativeLength(x - pres.atX)) frameAppend(glyphs, static_cast<size_t>(length));
+        else relativeMove(x - pres.atX, "C");
+        return true;
+    }
+    if (relativeLength(pres.atX - x) > cursorToLength(x, y)) return false;
+    relativeMove(pres.atX - x, "D");
+    return true;
+}
+
+// Relative moves where they are shorter than a cursor position: never from a cell where
+// the next character would wrap (GNU screen does not cancel that on a move), and never
+// past an edge of the scroll region or the margins, where they would stop.
+bool relativeMoveTo(int x, int y) {
+    if (pres.atX < 0 || pres.atY < 0 || !pres.caps.ansiCursor) return false;
+    bool scrollsAtEnd = pres.atY == pres.regionBottom || pres.atY == pres.rows - 1;
+    // A carriage return ends the wait to wrap everywhere (to the left margin, column 0).
+    bool returnFree = pres.marginLeft <= 0;
+    if (x == 0 && returnFree && y == pres.atY + 1 && !scrollsAtEnd && verticalMoveFree(pres.atY, y)) {
+        frameText("\r\n");
+        return true;
+    }
+    if (x == 0 && returnFree && y == pres.atY) {
+        frameText("\r");
+        return true;
+    }
+    if (pres.wrapPending) return false;
+    if (y == pres.atY) return moveAlongRow(x, y);
+    if (!verticalMoveFree(pres.atY, y) || x != pres.atX) return false;
+    int n = y > pres.atY ? y - pres.atY : pres.atY - y;
+    if (n == 1 && y > pres.atY && !scrollsAtEnd) {
+        frameText("\n");  // no output processing: a line feed keeps the column
+        return true;
+    }
+    if (relativeLength(n) >= cursorToLength(x, y)) return false;
+    relativeMove(n, y > pres.atY ? "B" : "A");
+    return true;
+}
+
+void moveTo(int x, int y) {
+    if (pres.atY == y && pres.atX == x && !pres.wrapPending) return;
+    if (!relativeMoveTo(x, y)) cursorTo(x, y);
     pres.atX = x;
     pres.atY = y;
     pres.wrapPending = false;
@@ -344,6 +441,9 @@ void invalidate() {
     pres.shownVisible = -1;
     pres.shownShape = -1;
     pres.titleLength = -1;
+    // Whatever became of the region (a resize, a stop), it is reset before the next frame.
+    if (regionSet()) pres.regionUnknown = true;
+    pres.regionTop = pres.regionBottom = pres.marginLeft = pres.marginRight = -1;
 }
 
 // A scroll the screen layer made is repeated on the terminal when that leaves more of
@@ -386,33 +486,14 @@ void applyHints() {
         }
         // The scroll costs about as much as writing eight cells.
         if (scrolled - stay < 8) continue;
-        frameText("\x1b[0m");
-        if (margins) {
-            frameText("\x1b[?69h\x1b[");
-            frameNumber(x1 + 1);
-            frameText(";");
-            frameNumber(x2 + 1);
-            frameText("s");
-        }
+        setRegion(top, bottom, margins ? x1 : -1, margins ? x2 : -1);
         frameText("\x1b[");
-        frameNumber(top + 1 - pres.firstRow);
-        frameText(";");
-        frameNumber(bottom + 1 - pres.firstRow);
-        frameText("r\x1b[");
         if (n > 1) frameNumber(n);
         frameText(hint.up ? "S" : "T");
-        if (margins) frameText("\x1b[?69l");
-        // Resetting the margins puts the cursor home, but not under every terminal.
-        frameText("\x1b[r");
-        pres.penAttr = -1;
-        pres.atX = pres.atY = -1;
-        pres.wrapPending = false;
         shiftShown(x1, x2, top, bottom, n, hint.up);
     }
     pres.hintCount = 0;
 }
-
-int digitCount(int value) { return value < 10 ? 1 : (value < 100 ? 2 : 3); }
 
 // How many cells from x on repeat the cell, up to the last of them the terminal does not
 // show yet.
@@ -457,8 +538,9 @@ int drawRun(int y, int x, uint32_t cell) {
         emitGlyph(g);
     }
     for (int k = 0; k < run; ++k) pres.shown[y * pres.columns + x + k] = cell;
-    pres.wrapPending = x + run == pres.columns;
-    pres.atX = pres.wrapPending ? pres.columns - 1 : x + run;
+    // At the right margin, as at the screen's edge, the next character would wrap.
+    pres.wrapPending = x + run == pres.columns || (pres.marginLeft >= 0 && x + run - 1 == pres.marginRight);
+    pres.atX = pres.wrapPending ? x + run - 1 : x + run;
     return run;
 }
 
@@ -470,6 +552,7 @@ void drawCells() {
                 x++;
                 continue;
             }
+            leaveRoomFor(x, x + runOf(y, x, cell) - 1);
             moveTo(x, y);
             setPen(static_cast<int>(cell >> 8));
             x += drawRun(y, x, cell);
@@ -590,6 +673,7 @@ void presenterReset(TerminalColourMode mode) {
     pres.firstRow = 0;
     pres.titleTouched = false;
     invalidate();
+    pres.regionUnknown = false;
 }
 
 void presenterSetLive(bool live) { pres.live = live; }
@@ -607,6 +691,7 @@ void presenterSend() { sendFrame(); }
 
 void presenterDraw() {
     if (!pres.cells) return;
+    if (pres.regionUnknown) resetRegion();
     applyHints();
     drawCells();
     sendTitle();

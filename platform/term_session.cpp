@@ -173,7 +173,8 @@ void prepareRestore() {
         if (term.restoreHasTitle) appendText(r.after, r.afterLength, sizeof r.after, term.caps.titleEnd);
         // Cleared before it is left, so that a terminal that ignores the alternate screen
         // (GNU screen with altscreen off) keeps nothing of the editor's screen.
-        appendText(r.after, r.afterLength, sizeof r.after, "\x1b[H\x1b[2J\x1b[?25h");
+        // The scroll region and margins that the frames leave set, then the screen cleared.
+        appendText(r.after, r.afterLength, sizeof r.after, "\x1b[?69l\x1b[r\x1b[H\x1b[2J\x1b[?25h");
         appendText(r.after, r.afterLength, sizeof r.after, term.caps.altScreenOff);
     }
     restoreIndex = next;

@@ -29,7 +29,6 @@ int spanOf(uint8_t from, uint8_t to) { return to >= from ? to - from + 1 : 0; }
 const ScreenState& screenState() { return screen; }
 uint8_t screenColumns() { return screen.screenColumns; }
 uint8_t screenRows() { return screen.screenRows; }
-uint16_t rowBytes() { return screen.rowBytes; }
 bool colourDisplay() { return screen.colourDisplay; }
 const uint8_t* displayBase() { return screen.displayBase; }
 uint8_t windowLeft() { return screen.windowLeft; }

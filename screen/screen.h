@@ -30,7 +30,6 @@ struct ScreenState {
 const ScreenState& screenState();
 uint8_t screenColumns();
 uint8_t screenRows();
-uint16_t rowBytes();
 bool colourDisplay();
 const uint8_t* displayBase();
 uint8_t windowLeft();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/user_directories.h"
 
 namespace {
 
@@ -35,13 +36,8 @@ bool tryDirectory(std::string_view directory, std::string_view name, DictionaryF
 
 bool tryUnderHome(std::string_view name, DictionaryFiles& files) {
     FilePath base;
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') {
-        if (!base.assign(data)) return false;
-    } else if (!homeDirectory(base) || !base.append("/.local/share")) {
-        return false;
-    }
-    return base.append("/hunspell") && tryDirectory(base.view(), name, files);
+    return userBaseDirectory(base, "XDG_DATA_HOME", ".local/share") && base.append("/hunspell") &&
+           tryDirectory(base.view(), name, files);
 }
 
 // Hunspell's names of encodings, as iconv knows them.

@@ -1,37 +1,16 @@
 #include "spell/personal_words.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <string>
 
+#include "platform/user_directories.h"
 #include "spell/dictionary.h"
 
 namespace {
 
 constexpr long largestFile = 1 << 20;  // a list of words, not a dictionary of its own
 
-// The directory and every missing one above it, each made for the user alone.
-bool makeDirectories(const FilePath& directory) {
-    FilePath part;
-    for (std::size_t i = 1; i <= directory.length; ++i) {
-        if (i < directory.length && directory.text[i] != '/') continue;
-        if (!part.assign(directory.view().substr(0, i))) return false;
-        struct stat st;
-        if (::stat(part.c_str(), &st) == 0 ? !S_ISDIR(st.st_mode) : ::mkdir(part.c_str(), 0700) != 0) return false;
-    }
-    return true;
-}
-
 bool configDirectory(FilePath& directory) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    // A relative path counts as unset, as the XDG rules say.
-    if (config && config[0] == '/') {
-        if (!directory.assign(config)) return false;
-    } else if (!homeDirectory(directory) || !directory.append("/.config")) {
-        return false;
-    }
-    return directory.append("/vltedit");
+    return userBaseDirectory(directory, "XDG_CONFIG_HOME", ".config") && directory.append("/vltedit");
 }
 
 // The whole file, empty when there is none. False when it cannot be read to its end:
@@ -76,7 +55,7 @@ int loadPersonalWords(std::string_view dictionaryName) {
 bool addPersonalWord(std::string_view dictionaryName, const ShortString& word) {
     dictionaryAdd(word);
     FilePath path, directory;
-    if (!personalWordsPath(dictionaryName, path) || !configDirectory(directory) || !makeDirectories(directory))
+    if (!personalWordsPath(dictionaryName, path) || !configDirectory(directory) || !makeDirectories(directory.view()))
         return false;
     std::string text;
     if (!readWhole(path, text)) return false;

@@ -30,7 +30,7 @@ uint8_t textAttr(const Shot& picture, int y) {
     return 0;
 }
 int menuBarRow(const Shot& picture) {
-    for (int y = 6; y <= 10; ++y)
+    for (int y = 6; y <= 11; ++y)
         if (picture.attr(11, y) == menuBarAttr && picture.attr(24, y) == menuBarAttr) return y;
     return -1;
 }
@@ -130,7 +130,7 @@ TEST_F(BoxesTest, MenuBarWrapsAndTheMenuClosesWithoutAnAction) {
         std::vector<uint16_t> keys;  // after F10; the last closes the menu
         int barBeforeLast;
     } cases[] = {
-        {"Up on Save goes to Exit", {keyUp, keyEsc}, 10},
+        {"Up on Save goes to Exit", {keyUp, keyEsc}, 11},
         {"Down on Exit goes to Save", {keyUp, keyDown, keyEsc}, 6},
         {"Down twice", {keyDown, keyDown, keyF10}, 8},
         {"other keys do nothing", {'x', keyPgDn, keyEsc}, 6},
@@ -146,9 +146,10 @@ TEST_F(BoxesTest, MenuBarWrapsAndTheMenuClosesWithoutAnAction) {
         EXPECT_EQ(menuBarRow(menu), 6) << "the menu starts on Save";
         EXPECT_EQ(menu.text(6, 12, 15), "Save");
         EXPECT_EQ(menu.text(9, 12, 17), "Colors");
-        EXPECT_EQ(menu.text(10, 12, 15), "Exit");
+        EXPECT_EQ(menu.text(10, 12, 20), "Also load");
+        EXPECT_EQ(menu.text(11, 12, 15), "Exit");
         EXPECT_EQ(menu.ch(10, 5), 0xDA);
-        EXPECT_EQ(menu.ch(25, 11), 0xD9);
+        EXPECT_EQ(menu.ch(25, 12), 0xD9);
         EXPECT_EQ(menu.attr(12, 7), menuAttr);
         EXPECT_EQ(menuBarRow(shots().back()), c.barBeforeLast);
         EXPECT_EQ(screenBytes(), mainScreen);
@@ -185,7 +186,7 @@ TEST_F(BoxesTest, LeftPressInTheMenuChoosesAndOutsideIsIgnored) {
 
     shots().clear();
     pushKey(keyF10);
-    pushLeftPress(24, 10);  // "Exit", at the bar's last cell
+    pushLeftPress(24, 11);  // "Exit", at the bar's last cell
     pushKey(keyEnter);
     runLoop();
     EXPECT_TRUE(appState().quitRequested);

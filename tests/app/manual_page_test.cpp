@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "library/language_codes.h"
 #include "tests/library/test_files.h"
 
 namespace {
@@ -34,8 +35,19 @@ TEST(ManualPage, RendersWithoutWarnings) {
     for (const char* part : {"SYNOPSIS", "OPTIONS", "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS", "--check",
                              "--export", "--import", "--language", "--use-fuzzy", "--force", "--help", "--version", "Alt-N",
                              "Alt-P", "Alt-F", "F3", "Alt-G", "Home, End", "F1", "F10", "Alt-S", "Alt-I",
-                             "ZADIZAR.COL", "XDG_CONFIG_HOME", ".save", "UNKNOWN.VLT.save", "TERM", "COLORTERM", "NO_COLOR", "LC_ALL"})
+                             "ZADIZAR.COL", "XDG_CONFIG_HOME", ".save", "UNKNOWN.VLT.save", "TERM", "COLORTERM", "NO_COLOR", "LC_ALL",
+                             "--dict", "F7", "SPELLING", "VLTEDIT_DICT", "DICPATH", "words.de_DE",
+                             "--also", "Alt-U", "Alt-Y", "Alt-R", "F6", "Alt-1"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
+TEST(ManualPage, TheTableOfLanguagesIsTheProgramsOwn) {
+    const std::string source = readText(page);
+    const std::string readme = readText(std::string(VLT_SOURCE_DIR) + "/README.md");
+    for (const LanguageCode& c : languageCodes()) {
+        EXPECT_NE(source.find(std::string(c.name) + "\t" + c.locale), std::string::npos) << c.name;
+        EXPECT_NE(readme.find(std::string("| ") + c.name + " | " + c.locale + " |"), std::string::npos) << c.name;
+    }
 }
 
 TEST(ManualPage, InstalledBesideTheProgram) {

@@ -2,6 +2,8 @@
 // under a new name and language, set and save the colours, and fail to save without losing
 // the previous file. The files are checked byte for byte against the library file format.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -418,4 +420,114 @@ TEST(EditorDialogsEndToEnd, AReadOnlyLibraryIsOverwrittenOnlyWhenConfirmed) {
     EXPECT_EQ(LibraryFileView{fileBytes(file)}.record(0).substr(0, 3), "Neu");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     exitProgram(s);
+}
+
+namespace {
+
+constexpr const char* altL = "\x1bl";
+
+// The lock beside the library, as its holder wrote it: "pid N" among its lines.
+std::string lockPid(const fs::path& lock) {
+    const std::string text = fileBytes(lock);
+    const std::size_t at = text.find("\npid ");
+    return at == std::string::npos ? std::string() : text.substr(at + 5, text.find('\n', at + 5) - at - 5);
+}
+
+std::string userName() {
+    const struct passwd* entry = getpwuid(geteuid());
+    return entry ? entry->pw_name : std::to_string(geteuid());
+}
+
+std::string hostName() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return host;
+}
+
+struct TwoEditors {
+    TempDir programDir, dataDir;
+    fs::path program = copyProgram(programDir.path());
+    fs::path file = dataDir.path() / "GERMAN.VLT";
+    fs::path lock = dataDir.path() / "GERMAN.VLT.lock";
+    TwoEditors() { writeLibrary(file, {}); }
+    bool start(PtySession& s) { return ptyStart(s, {program.string(), "GERMAN.VLT"}, {}, dataDir.path().string()); }
+};
+
+}  // namespace
+
+TEST(EditorDialogsEndToEnd, ASecondEditorOnALockedLibraryIsAskedAndAbortEndsIt) {
+    TwoEditors t;
+    PtySession first, second;
+    ASSERT_TRUE(t.start(first));
+    ASSERT_TRUE(waitFor(first, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(first);
+    ASSERT_EQ(lockPid(t.lock), std::to_string(first.pid));
+
+    ASSERT_TRUE(t.start(second));
+    const std::string who = "GERMAN.VLT is being edited by " + userName() + " on " + hostName();
+    ASSERT_TRUE(waitFor(second, who)) << ptyScreenText(second);
+    EXPECT_NE(ptyScreenText(second).find("(process " + std::to_string(first.pid) + ") since "), std::string::npos)
+        << ptyScreenText(second);
+    EXPECT_NE(ptyScreenText(second).find("< Open anyway >"), std::string::npos);
+    send(second, enterKey);  // Abort, the default
+    ASSERT_TRUE(ptyWaitExit(second, waitMs)) << ptyScreenText(second);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(lockPid(t.lock), std::to_string(first.pid)) << "the first editor's lock was touched";
+
+    // Open anyway: the library is edited without a lock of its own, and the first editor's stays.
+    PtySession third;
+    ASSERT_TRUE(t.start(third));
+    ASSERT_TRUE(waitFor(third, who)) << ptyScreenText(third);
+    send(third, tabKey);
+    send(third, enterKey);
+    ASSERT_TRUE(waitUntil(third, [&] { return ptyScreenText(third).find(who) == std::string::npos; }));
+    EXPECT_NE(ptyRowText(third, 24).find("DEUTSCH (GERMAN.VLT)"), std::string::npos) << ptyScreenText(third);
+    exitProgram(third);
+    EXPECT_EQ(lockPid(t.lock), std::to_string(first.pid));
+
+    exitProgram(first);
+    EXPECT_FALSE(fs::exists(t.lock)) << "the lock stayed after the editor left";
+}
+
+TEST(EditorDialogsEndToEnd, AStaleLockIsTakenOverAndAnEndSignalRemovesTheLock) {
+    TwoEditors t;
+    PtySession killed;
+    ASSERT_TRUE(t.start(killed));
+    ASSERT_TRUE(waitFor(killed, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(killed);
+    ptyKill(killed, SIGKILL);
+    ASSERT_TRUE(ptyWaitExit(killed, waitMs));
+    ASSERT_EQ(lockPid(t.lock), std::to_string(killed.pid)) << "a killed editor leaves its lock";
+
+    PtySession next;
+    ASSERT_TRUE(t.start(next));
+    ASSERT_TRUE(waitFor(next, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(next);
+    EXPECT_EQ(ptyScreenText(next).find("is being edited"), std::string::npos) << "asked about a stale lock";
+    EXPECT_EQ(lockPid(t.lock), std::to_string(next.pid));
+    ptyKill(next, SIGTERM);
+    ASSERT_TRUE(ptyWaitExit(next, waitMs));
+    EXPECT_FALSE(fs::exists(t.lock)) << "SIGTERM left the lock";
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.dataDir.path()), {}), 1) << "a file was left beside the library";
+}
+
+TEST(EditorDialogsEndToEnd, TheLoadDialogAsksAboutALockedLibraryAndAbortKeepsTheOneInMemory) {
+    TwoEditors t;
+    writeLibrary(t.dataDir.path() / "OTHER.VLT", {{0, "Anderes"}});
+    PtySession holder, loader;
+    ASSERT_TRUE(t.start(holder));
+    ASSERT_TRUE(waitFor(holder, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(holder);
+    ASSERT_TRUE(ptyStart(loader, {t.program.string(), "OTHER.VLT"}, {}, t.dataDir.path().string()));
+    ASSERT_TRUE(waitFor(loader, "DEUTSCH (OTHER.VLT)")) << ptyScreenText(loader);
+    send(loader, altL);
+    ASSERT_TRUE(waitFor(loader, " Load ")) << ptyScreenText(loader);
+    send(loader, "german");
+    send(loader, enterKey);
+    ASSERT_TRUE(waitFor(loader, "GERMAN.VLT is being edited by")) << ptyScreenText(loader);
+    send(loader, enterKey);  // Abort
+    ASSERT_TRUE(waitUntil(loader, [&] { return ptyScreenText(loader).find("is being edited") == std::string::npos; }));
+    send(loader, escKey);
+    ASSERT_TRUE(waitUntil(loader, [&] { return ptyScreenText(loader).find(" Load ") == std::string::npos; }));
+    EXPECT_NE(ptyRowText(loader, 24).find("DEUTSCH (OTHER.VLT)"), std::string::npos) << ptyScreenText(loader);
+    EXPECT_EQ(rowFrom(loader, 1, 40, 7), "Anderes");
+    EXPECT_TRUE(fs::exists(t.dataDir.path() / "OTHER.VLT.lock"));
+    exitProgram(loader);
+    exitProgram(holder);
 }

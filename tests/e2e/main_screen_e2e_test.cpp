@@ -152,9 +152,10 @@ TEST_F(MainScreenE2E, F10OpensTheMenuAndEscClosesIt) {
     EXPECT_EQ(cellText(s, 12, 7, 4), "Load");
     EXPECT_EQ(cellText(s, 12, 8, 4), "Info");
     EXPECT_EQ(cellText(s, 12, 9, 6), "Colors");
-    EXPECT_EQ(cellText(s, 12, 10, 4), "Exit");
+    EXPECT_EQ(cellText(s, 12, 10, 9), "Also load");
+    EXPECT_EQ(cellText(s, 12, 11, 4), "Exit");
     EXPECT_EQ(ptyCell(s, 10, 5).ch, U'\u250C');
-    EXPECT_EQ(ptyCell(s, 25, 11).ch, U'\u2518');
+    EXPECT_EQ(ptyCell(s, 25, 12).ch, U'\u2518');
     for (int x = 11; x <= 24; ++x) EXPECT_EQ(cellAttribute(s, x, 6), menuBarAttr) << x;
     EXPECT_EQ(cellAttribute(s, 12, 7), menuAttr);
 

@@ -112,10 +112,11 @@ TEST(TooSmallTerminal, KeysChangeNothingUntilTheScreenFitsAgain) {
     EditorCopy copy;
     writeLibrary(copy.dir / "GERMAN.VLT");
     const std::string before = fileBytes(copy.dir / "GERMAN.VLT");
-    const std::vector<std::string> filesBefore = filesIn(copy.dir);
     PtySession s;
     ASSERT_TRUE(ptyStart(s, {copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, copy.dir.string(), 80, 24));
     ASSERT_TRUE(ptyWaitText(s, "DEUTSCH (GERMAN.VLT)", waitMs)) << ptyScreenText(s);
+    // The library's lock is there from the start; nothing else may appear.
+    const std::vector<std::string> filesBefore = filesIn(copy.dir);
     const std::string shown = ptyScreenText(s);
     ptyResize(s, 70, 20);
     ASSERT_TRUE(ptyWaitText(s, "too small", waitMs)) << ptyScreenText(s);

@@ -113,4 +113,48 @@ TEST_F(UndoReplaceE2E, ThreeEditsAreUndoneWithTheSelectionFollowingAndRedone) {
     EXPECT_EQ(selectedReference(), original5);
 }
 
+TEST_F(UndoReplaceE2E, AReplaceWithReplaceSkipAndAllIsTakenBackByOneUndo) {
+    const char* texts[][2] = {{"0", "Datei laden"}, {"1", "Datei sichern"}, {"2", "Keine Datei"},
+                              {"3", "Da~tei weg"},  {"36", "Datei"}};  // string 36 holds 8 characters
+    for (const auto& t : texts) {
+        goTo(std::stoi(t[0]));
+        edit(t[1]);
+    }
+    ptySend(s, homeKey);
+    ASSERT_TRUE(waitSelected("Datei laden"));
+
+    ptySend(s, altR);
+    ASSERT_TRUE(waitFor("Whole words")) << ptyScreenText(s);
+    ptySend(s, "datei" + tabKey + "Dokumente" + enterKey);
+    ASSERT_TRUE(waitFor(" Replace in string 0 ")) << ptyScreenText(s);
+    // The match stands out in the colour of the menu bar.
+    const int textRow = 9, textColumn = 8;
+    EXPECT_EQ(cellText(s, textColumn, textRow, 11), "Datei laden");
+    EXPECT_EQ(cellAttribute(s, textColumn, textRow), 0x3E);
+    EXPECT_NE(cellAttribute(s, textColumn + 6, textRow), 0x3E);
+    ptySend(s, "r");
+    ASSERT_TRUE(waitFor(" Replace in string 1 ")) << ptyScreenText(s);
+    ptySend(s, "s");
+    ASSERT_TRUE(waitFor(" Replace in string 2 ")) << ptyScreenText(s);
+    ptySend(s, "a");
+    ASSERT_TRUE(waitFor("3 replaced, 2 skipped.")) << ptyScreenText(s);
+    EXPECT_TRUE(waitFor("Skipped: 1 by you, 1 too long for its string")) << ptyScreenText(s);
+    ptySend(s, enterKey);
+    ASSERT_TRUE(waitFor("Dokumente laden")) << ptyScreenText(s);
+    const std::string screen = ptyScreenText(s);
+    EXPECT_NE(screen.find("Datei sichern"), std::string::npos) << "skipped";
+    EXPECT_NE(screen.find("Keine Dokumente"), std::string::npos);
+    EXPECT_NE(screen.find("Do~kumente weg"), std::string::npos) << "the ~ where it stood";
+    goTo(36);
+    EXPECT_EQ(selectedText(), "Datei") << "too long";
+
+    ptySend(s, altU);
+    ASSERT_TRUE(waitSelected("Datei laden")) << ptyScreenText(s);
+    const std::string back = ptyScreenText(s);
+    EXPECT_EQ(back.find("Dokumente"), std::string::npos) << back;
+    EXPECT_NE(back.find("Keine Datei"), std::string::npos);
+    EXPECT_NE(back.find("Da~tei weg"), std::string::npos);
+    EXPECT_TRUE(modifiedMark()) << "the edits before the replace are still there";
+}
+
 }  // namespace

@@ -43,9 +43,16 @@ namespace {
 // ---- the emulator ----
 
 // Replies of the terminal (cursor reports, device attributes) go back as typed input.
+// A mode report (ESC [ ? mode ; state $ y), which libvterm writes in one piece.
+bool isModeReport(const char* bytes, size_t len) {
+    std::string_view text(bytes, len);
+    return text.size() > 5 && text.substr(0, 3) == "\x1b[?" && text.substr(text.size() - 2) == "$y";
+}
+
 void emulatorOutput(const char* bytes, size_t len, void* user) {
     auto* s = static_cast<PtySession*>(user);
     if (s->masterFd < 0) return;
+    if (!s->answersModeQueries && isModeReport(bytes, len)) return;
     while (len > 0) {
         ssize_t n = ::write(s->masterFd, bytes, len);
         if (n < 0 && errno == EINTR) continue;

@@ -53,6 +53,8 @@ struct PtySession {
     std::string output;       // the same bytes, when keepOutput is set
     bool keepOutput = false;
     bool latin1 = false;      // the terminal reads ISO-8859-1, not UTF-8 (kept over ptyStart)
+    bool answersModeQueries = true;  // false: mode queries (DECRQM) go unanswered, as under
+                                     // tmux and GNU screen (kept over ptyStart)
     std::string heldBack;     // the start of a UTF-8 character whose rest has not come yet
     // terminal state libvterm reports
     bool cursorVisible = true;

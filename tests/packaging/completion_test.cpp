@@ -28,8 +28,8 @@ COMP_POINT=${#COMP_LINE}
 read -ra COMP_WORDS <<<"$COMP_LINE"
 [[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-spec=$(complete -p vltedit) || exit 1
-function=${spec#*-F }
+registered=$(complete -p vltedit) || exit 1
+function=${registered#*-F }
 function=${function%% *}
 "$function" vltedit "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
@@ -37,9 +37,10 @@ exit 0
 )";
 
 // Standard output of bash running the script with the arguments, each passed as one word.
-std::string bash(const std::string& script, const std::vector<std::string>& args, const ScratchDir& dir) {
+std::string bash(const std::string& script, const std::vector<std::string>& args, const ScratchDir& dir,
+                 const std::string& env = {}) {
     writeText(dir.file("script.sh"), script);
-    std::string command = "bash --norc --noprofile '" + dir.file("script.sh") + "'";
+    std::string command = env + "bash --norc --noprofile '" + dir.file("script.sh") + "'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " 2>'" + dir.file("errors") + "'";
     std::string out;
@@ -52,15 +53,20 @@ std::string bash(const std::string& script, const std::vector<std::string>& args
     return out;
 }
 
-// The names of the hunspell dictionaries installed, as --dict takes them.
-std::string installedDictionaries() {
+// The names of the hunspell dictionaries installed where Debian's packages put them.
+std::vector<std::string> installedDictionaries() {
     std::vector<std::string> names;
     std::error_code none;
-    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/hunspell", none))
-        if (entry.path().extension() == ".dic") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    std::string lines;
-    for (const std::string& n : names) lines += n + "\n";
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/hunspell", none)) {
+        const std::filesystem::path aff = std::filesystem::path(entry.path()).replace_extension(".aff");
+        if (entry.path().extension() == ".dic" && std::filesystem::exists(aff)) names.push_back(entry.path().stem().string());
+    }
+    return names;
+}
+
+// Candidates one a line, shown on one.
+std::string oneLine(std::string lines) {
+    std::replace(lines.begin(), lines.end(), '\n', ' ');
     return lines;
 }
 
@@ -72,9 +78,17 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(completionFile));
         std::filesystem::create_directories(dir.file("work/sub"));
         for (const char* name : {"GERMAN.VLT", "dutch.vlt", "de.po", "notes.txt"}) writeText(dir.file("work/") + name, "");
+        // Dictionaries of the user's: in DICPATH and in $XDG_DATA_HOME/hunspell; one .dic
+        // without its .aff, which the program would not take.
+        std::filesystem::create_directories(dir.file("dicts"));
+        std::filesystem::create_directories(dir.file("data/hunspell"));
+        for (const char* file : {"dicts/xx_TEST.aff", "dicts/xx_TEST.dic", "data/hunspell/yy_HOME.aff",
+                                 "data/hunspell/yy_HOME.dic", "dicts/zz_NOAFF.dic"})
+            writeText(dir.file(file), "");
     }
     std::string candidates(const std::string& line) {
-        return bash(askForCandidates, {bashCompletion, completionFile, dir.file("work"), line}, dir);
+        return bash(askForCandidates, {bashCompletion, completionFile, dir.file("work"), line}, dir,
+                    "DICPATH='" + dir.file("dicts") + "' XDG_DATA_HOME='" + dir.file("data") + "' ");
     }
     ScratchDir dir;
 };
@@ -107,21 +121,29 @@ TEST_F(Completion, CandidatesAfterACommandLine) {
         {"vltedit --import de.po -o GERMAN.VLT --language s", "SLOVENSCINA\nSLOVENSKY\nSUOMI\nSVENSKA\n"},
         {"vltedit --import de.po -o GERMAN.VLT --language=FR", "FRANCAIS\n"},
         {"vltedit --version ", ""},
-        {"vltedit --dict ", installedDictionaries()},
+        {"vltedit --dict xx", "xx_TEST\n"},
+        {"vltedit --dict yy", "yy_HOME\n"},
+        {"vltedit --dict zz", ""},
     };
     for (const Case& c : cases) {
         const std::string offered = candidates(c.line);
         EXPECT_EQ(offered, c.expected) << c.line;
-        std::string shown = offered;
-        std::replace(shown.begin(), shown.end(), '\n', ' ');
-        std::printf("%s<Tab>: %s\n", c.line, shown.c_str());
+        std::printf("%s<Tab>: %s\n", c.line, oneLine(offered).c_str());
     }
+}
+
+TEST_F(Completion, TheDictionariesInstalled) {
+    const std::string offered = candidates("vltedit --dict ");
+    for (const std::string& name : installedDictionaries()) EXPECT_NE(offered.find(name + "\n"), std::string::npos) << name;
+    EXPECT_NE(offered.find("xx_TEST\n"), std::string::npos) << offered;
+    std::printf("vltedit --dict <Tab>: %s\n", oneLine(offered).c_str());
 }
 
 // The options of --help are offered: the file is written from that text.
 TEST_F(Completion, TheOptionsOfTheHelpAreOffered) {
     const std::string offered = candidates("vltedit -");
-    for (const char* option : {"--check", "--export", "--import", "-o", "--language", "--use-fuzzy", "--help", "--version"})
+    for (const char* option : {"--check", "--export", "--import", "-o", "--language", "--use-fuzzy", "--dict", "--help",
+                               "--version"})
         EXPECT_NE(offered.find(std::string(option) + "\n"), std::string::npos) << option << " in\n" << offered;
 }
 

@@ -170,7 +170,7 @@ TEST_P(PresenterEmulator, PageScrollLeavesNoStaleRow) {
     terminalModeReport(69, 2);
     drawList(0);
     show();
-    int top = 0;
+    int top = 0, step = 0;
     for (int delta : {10, 10, -7, 22, -22}) {
         top += delta;
         if (delta > 0) scrollRegionUp(0, static_cast<uint8_t>(1 + delta), 78, 23, static_cast<uint8_t>(delta), 0x70);
@@ -180,8 +180,11 @@ TEST_P(PresenterEmulator, PageScrollLeavesNoStaleRow) {
         ASSERT_EQ(mismatches(), "") << "delta " << delta;
         if (caps.scrollRegion && delta == 10) {
             EXPECT_NE(bytes.find("\x1b[10S"), std::string::npos) << "scrolled";
-            EXPECT_EQ(bytes.find("\x1b[?69h") != std::string::npos, caps.leftRightMargins) << "margins";
+            // The margins and the region are set for the first scroll and kept for the next.
+            EXPECT_EQ(bytes.find("\x1b[?69h") != std::string::npos, caps.leftRightMargins && step == 0) << "margins";
+            EXPECT_EQ(bytes.find("\x1b[2;24r") != std::string::npos, step == 0) << "region";
         }
+        step++;
     }
 }
 

@@ -188,13 +188,14 @@ TEST_F(Presenter, ScrollOfTheListRowsScrollsTheTerminal) {
     scrollRegionUp(0, 2, 78, 23, 1, 0x1E);
     putText(0, 23, 0x1E, "string number 24");
     std::string text = frame();
-    EXPECT_NE(text.find("\x1b[2;24r\x1b[S\x1b[r"), std::string::npos);
+    EXPECT_NE(text.find("\x1b[2;24r\x1b[S"), std::string::npos);
     EXPECT_LT(text.size(), 400u);
-    // Down again, by two: one scroll of two rows.
+    // Down again, by two: one scroll of two rows, in the region that stayed set.
     scrollRegionDown(0, 1, 78, 22, 1, 0x1E);
     scrollRegionDown(0, 1, 78, 22, 1, 0x1E);
     text = frame();
-    EXPECT_NE(text.find("\x1b[2;24r\x1b[2T\x1b[r"), std::string::npos);
+    EXPECT_NE(text.find("\x1b[2T"), std::string::npos);
+    EXPECT_EQ(text.find("\x1b[2;24r"), std::string::npos) << "the region was set again";
 }
 
 TEST_F(Presenter, CursorPlaceVisibilityAndShape) {

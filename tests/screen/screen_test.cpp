@@ -40,7 +40,7 @@ TEST_F(ScreenBuffer, LayoutIsCharacterThenAttributeRowAfterRow) {
     EXPECT_EQ(displayBase()[cellAddress(3, 2) + 1], 0x1F);
     EXPECT_EQ(screenColumns(), 80);
     EXPECT_EQ(screenRows(), 25);
-    EXPECT_EQ(rowBytes(), 160);
+    EXPECT_EQ(screenState().rowBytes, 160);
 }
 
 TEST_F(ScreenBuffer, WindowRelativeCoordinatesWrapModulo256) {

@@ -1,0 +1,34 @@
+// A lock file: a small text file that says which process of which user on which host
+// holds something, and since when. It is made complete under a temporary name and then
+// linked to its own name, so that it appears whole or not at all, and never twice; on a
+// file system without hard links it is created exclusively instead. One lock is held at a
+// time.
+#pragma once
+#include <cstdint>
+
+#include "platform/files.h"
+
+struct LockHolder {
+    long pid = 0;
+    char user[64] = {};
+    char host[256] = {};
+    int64_t since = 0;  // seconds since the epoch
+};
+
+enum LockResult : uint8_t {
+    lockTaken,        // ours now (a lock whose holder is gone was taken over)
+    lockHeld,         // another live process holds it; `holder` says who
+    lockUnavailable,  // the directory takes no lock file: go on without one
+};
+
+// Takes the lock file at the path, giving up the one held before once this one is ours.
+// A lock already ours stays ours. A holder on this host is alive while its process
+// exists; one on another host is taken as alive.
+LockResult takeLockFile(const FilePath& path, LockHolder& holder);
+// Who holds the lock at the path, when it is a live process other than this one.
+bool lockHeldElsewhere(const FilePath& path, LockHolder& holder);
+// Removes the lock file held, if it still is ours. The second form is async-signal-safe.
+void releaseLockFile();
+void releaseLockFileNow();
+// The path of the lock held, empty for none.
+FilePath heldLockPath();
