@@ -505,6 +505,14 @@ TEST(EditorDialogsEndToEnd, AStaleLockIsTakenOverAndAnEndSignalRemovesTheLock) {
     ptyKill(next, SIGTERM);
     ASSERT_TRUE(ptyWaitExit(next, waitMs));
     EXPECT_FALSE(fs::exists(t.lock)) << "SIGTERM left the lock";
+    PtySession crashed;
+    ASSERT_TRUE(t.start(crashed));
+    ASSERT_TRUE(waitFor(crashed, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(crashed);
+    ASSERT_TRUE(fs::exists(t.lock));
+    ptyKill(crashed, SIGSEGV);
+    ASSERT_TRUE(ptyWaitExit(crashed, waitMs));
+    EXPECT_EQ(crashed.termSignal, SIGSEGV);
+    EXPECT_FALSE(fs::exists(t.lock)) << "a crash left the lock";
     EXPECT_EQ(std::distance(fs::directory_iterator(t.dataDir.path()), {}), 1) << "a file was left beside the library";
 }
 
