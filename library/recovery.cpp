@@ -126,8 +126,9 @@ int recoveryMode(const ShortString& libraryPath) {
 }
 
 uint8_t writeTo(std::string_view path, const ShortString& libraryPath, const OpenText& open, bool newFile,
-                bool& taken) {
+                bool exactName, bool& taken) {
     LibraryCopy copy;
+    copy.options.exactName = exactName;
     copy.replacedIndex = open.index;
     copy.replacedText = open.text;
     copy.options.newMode = recoveryMode(libraryPath);
@@ -150,7 +151,7 @@ bool claimNewFile(const ShortString& libraryPath, const OpenText& open, FilePath
             if (!candidate(place, n, path)) break;
             if ((scan.scanned ? scan.present[n] : fileExists(path.view()))) continue;
             bool taken = false;
-            const uint8_t status = writeTo(path.view(), libraryPath, open, true, taken);
+            const uint8_t status = writeTo(path.view(), libraryPath, open, true, place.exactCase, taken);
             if (status == statusDone) {
                 claimed = path;
                 return true;
@@ -171,7 +172,7 @@ ShortString recoveryBaseName(const ShortString& libraryPath) {
 bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open) {
     if (!state.owned.empty()) {
         bool taken = false;
-        const uint8_t status = writeTo(state.owned.view(), libraryPath, open, false, taken);
+        const uint8_t status = writeTo(state.owned.view(), libraryPath, open, false, true, taken);
         if (status == statusDone) return true;
         if (status == statusNoMemory) return false;
         // The place stopped taking it (its directory went, the disk filled): the previous
