@@ -439,6 +439,9 @@ TEST_F(CommandLine, BadCommandLinesEndWithStatus2) {
         {"--language", "X", "a"},
         {"--use-fuzzy", "a"},
         {"-o", "x", "a"},
+        {"german", "--also"},
+        {"german", "--also", "a", "--also", "b", "--also=c"},
+        {"--check", "german", "--also", "dutch"},
         {"--import", "a.po", "-o", "-"},
         {"--force", "a"},
         {"a.vlt", "b.vlt"},
@@ -455,7 +458,7 @@ TEST_F(CommandLine, BadCommandLinesEndWithStatus2) {
 TEST_F(CommandLine, HelpListsEveryCommand) {
     Outcome r = vltedit({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--check", "--export", "--import", "-o FILE", "--language NAME", "--use-fuzzy", "--force", "--help",
-                               "--version", "Exit status"})
+    for (const char* option : {"--check", "--export", "--import", "-o FILE", "--language NAME", "--use-fuzzy", "--force",
+                               "--help", "--version", "--also FILE", "Exit status"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
