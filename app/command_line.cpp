@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -27,10 +29,21 @@ namespace {
 
 // ---- output ----------------------------------------------------------------------------
 
+// The first write error on the standard output: a listing that did not arrive is a failure
+// of the command (vltedit --check >/dev/full).
+int& outputError() {
+    static int error = 0;
+    return error;
+}
+
 void writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t n = ::write(fd, text.data(), text.size());
-        if (n <= 0) return;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (fd == STDOUT_FILENO && outputError() == 0) outputError() = n < 0 ? errno : EIO;
+            return;
+        }
         text.remove_prefix(static_cast<std::size_t>(n));
     }
 }
@@ -67,6 +80,7 @@ struct Arguments {
     const char* language = nullptr;  // --language
     const char* dictionary = nullptr;  // --dict
     bool useFuzzy = false;
+    bool force = false;              // --force: an import may drop translations
     int alsoCount = 0;               // --also: libraries beside the original
     int fileCount = 0;
     int files[64];                   // their indexes in argv (more are refused)
@@ -123,8 +137,8 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             if (!setCommand(a, commandImport, arg)) return false;
         } else if (option == "--also" || option.rfind("--also=", 0) == 0) {
             if (!readAlso(argc, argv, i, a)) return false;
-        } else if (option == "--use-fuzzy") {
-            a.useFuzzy = true;
+        } else if (option == "--use-fuzzy" || option == "--force") {
+            (option == "--force" ? a.force : a.useFuzzy) = true;
         } else if (option == "-o" || option == "--output" || option == "--language" || option == "--dict") {
             if (i + 1 >= argc) return badCommandLine("%s needs a value", arg);
             (option == "--language" ? a.language : option == "--dict" ? a.dictionary : a.output) = argv[++i];
@@ -150,8 +164,8 @@ bool optionsFitCommand(const Arguments& a) {
         return badCommandLine("--dict belongs to the editor or --check");
     if (a.dictionary && !validDictionaryName(a.dictionary))
         return badCommandLine("--dict takes a dictionary's name, such as de_DE");
-    if ((a.language || a.useFuzzy) && a.command != commandImport)
-        return badCommandLine("%s belongs to --import", a.language ? "--language" : "--use-fuzzy");
+    if ((a.language || a.useFuzzy || a.force) && a.command != commandImport)
+        return badCommandLine("%s belongs to --import", a.language ? "--language" : a.force ? "--force" : "--use-fuzzy");
     switch (a.command) {
         case commandCheck:
             if (a.fileCount == 0) return badCommandLine("--check needs at least one library file");
@@ -162,6 +176,10 @@ bool optionsFitCommand(const Arguments& a) {
         case commandImport:
             if (a.fileCount != 1) return badCommandLine("--import takes one PO file");
             if (!a.output) return badCommandLine("--import needs -o and the library file to write");
+            if (std::strcmp(a.output, "-") == 0) return badCommandLine("--import writes a library file, not the standard output");
+            break;
+        case commandEdit:
+            if (a.fileCount > 1) return badCommandLine("the editor takes one library file, not %d", a.fileCount);
             break;
         default: break;
     }
@@ -261,40 +279,52 @@ int runCheck(char** argv, const Arguments& a) {
     return status;
 }
 
+// ---- imports and exports that cannot destroy --------------------------------------------
+
+// -o is taken exactly as written; it must not name the file the command reads.
+bool outputIsInput(const char* input, const char* output) {
+    if (!sameFile(input, output)) return false;
+    printTo(STDERR_FILENO, "vltedit: %s: -o names the file that is read; nothing written\n", output);
+    return true;
+}
+
+// The file a command writes: as named, not one that differs in letter case.
+SaveOptions asNamed() {
+    SaveOptions options;
+    options.exactName = true;
+    return options;
+}
+
+// Written beside the target and renamed over it, so a failure leaves an older file whole.
+int exportToFile(const char* output, const PoExportInfo& info) {
+    SafeSave save;
+    bool begun = beginSafeSave(save, output, asNamed());
+    bool ok = begun && exportPo(save.file, info);
+    int error = save.error ? save.error : errno;
+    if (ok && commitSafeSave(save)) return 0;
+    if (ok) error = save.error;
+    else if (begun) abandonSafeSave(save);
+    printTo(STDERR_FILENO, "vltedit: %s: could not be written: %s\n", output, std::strerror(error ? error : EIO));
+    return 1;
+}
+
 int runExport(char** argv, const Arguments& a) {
     if (!loadOriginals(argv)) return 1;
     ShortString path = libraryPath(argv[a.files[0]]);
+    const bool toOutput = !a.output || std::strcmp(a.output, "-") == 0;
+    if (!toOutput && outputIsInput(path.str().c_str(), a.output)) return 1;
     if (!loadNamedLibrary(path)) return 1;
     PoExportInfo info;
     info.libraryName = displayNameOf(path);
     int64_t changed = fileModifiedTime(path.view());
     info.revisionTime = changed < 0 ? 0 : changed / 1000000000;
-
-    if (!a.output || std::strcmp(a.output, "-") == 0) {
-        FileHandle out;
-        out.fd = STDOUT_FILENO;
-        if (!exportPo(out, info)) {
-            printTo(STDERR_FILENO, "vltedit: the PO file could not be written to standard output\n");
-            return 1;
-        }
-        return 0;
-    }
-    // Written beside the target and renamed over it, so a failure leaves an older file whole.
-    SafeSave save;
-    if (!beginSafeSave(save, a.output)) {
-        printTo(STDERR_FILENO, "vltedit: %s: cannot be created\n", a.output);
-        return 1;
-    }
-    if (!exportPo(save.file, info)) {
-        abandonSafeSave(save);
-        printTo(STDERR_FILENO, "vltedit: %s: could not be written (is the disk full?)\n", a.output);
-        return 1;
-    }
-    if (!commitSafeSave(save)) {
-        printTo(STDERR_FILENO, "vltedit: %s: could not be written\n", a.output);
-        return 1;
-    }
-    return 0;
+    if (!toOutput) return exportToFile(a.output, info);
+    FileHandle out;
+    out.fd = STDOUT_FILENO;
+    if (exportPo(out, info)) return 0;
+    printTo(STDERR_FILENO, "vltedit: the PO file could not be written to standard output: %s\n",
+            std::strerror(errno ? errno : EIO));
+    return 1;
 }
 
 struct ImportContext {
@@ -309,36 +339,123 @@ void reportImportProblem(void* context, int line, const char* message) {
         printTo(STDERR_FILENO, "%s: %s\n", file, message);
 }
 
-int runImport(char** argv, const Arguments& a) {
-    if (!loadOriginals(argv)) return 1;
-    const char* input = argv[a.files[0]];
+// Notices go with the findings, to the standard output.
+void reportImportNotice(void* context, int line, const char* message) {
+    printTo(STDOUT_FILENO, "%s:%d: notice: %s\n", static_cast<ImportContext*>(context)->file, line, message);
+}
+
+// The translated strings of the library file that the import would replace.
+struct Target {
+    bool exists = false;
+    bool translated[maxStrings] = {};
+};
+
+// False, with the reason, when the file is there but no library: only --force replaces it.
+bool readTarget(const char* output, bool force, Target& t) {
+    t.exists = existsAsNamed(output);
+    if (!t.exists) return true;
+    if (loadLibrary(ShortString(output)) != statusDone) {
+        if (force) return true;
+        printTo(STDERR_FILENO, "vltedit: %s: not a VLT file that can be read; nothing written (--force replaces it)\n",
+                output);
+        return false;
+    }
+    for (int i = 0; i < libraryStringCount(); ++i)
+        t.translated[i] = isTranslated(libraryString(i), lengthTable()[static_cast<std::size_t>(i)]);
+    return true;
+}
+
+// An import may not empty a translated string that the PO file gives no entry for (an
+// entry with an empty msgstr is an intended empty translation), unless --force says so.
+bool dropsTranslations(const Target& t, const PoImport& import, const char* output) {
+    int count = 0;
+    char numbers[64] = "";
+    std::size_t used = 0;
+    for (int i = 0; i < maxStrings; ++i) {
+        if (!t.translated[i] || import.lineOf[i] != 0) continue;
+        if (++count <= 5)
+            used += static_cast<std::size_t>(std::snprintf(numbers + used, sizeof numbers - used, "%s%d",
+                                                           count > 1 ? ", " : "", i));
+    }
+    if (count == 0) return false;
+    printTo(STDERR_FILENO,
+            "vltedit: %s: nothing written: the PO file has no entry for %d translated %s of it (%s%s); "
+            "--force writes it all the same\n",
+            output, count, plural(count, "string", "strings"), numbers, count > 5 ? ", ..." : "");
+    return true;
+}
+
+// The name of the imported library: --language, else the PO file's; an empty name or one
+// longer than a library holds is refused, not cut.
+bool importLanguage(const Arguments& a, const PoImport& import, const char* input, ShortString& language) {
+    if (!a.language) {
+        language = import.language;
+        if (language.length() <= 12) return true;
+        printTo(STDERR_FILENO, "%s:%d: the language name \"%s\" has more than 12 characters; nothing written "
+                "(--language gives another)\n", input, import.languageLine, utf8Of(language.str().c_str()).text);
+        return false;
+    }
+    language = upcaseText(nameForScreen(a.language));
+    if (!language.empty() && language.length() <= 12 && std::strlen(a.language) <= 255) return true;
+    printTo(STDERR_FILENO, "vltedit: --language %s: a language name has 1 to 12 characters; nothing written\n",
+            a.language);
+    return false;
+}
+
+// What is refused before the PO file is read: -o naming it, a bad --language, a target
+// that is no library.
+bool importMayBegin(const char* input, const Arguments& a, Target& target) {
+    ShortString unused;
+    PoImport none;
+    if (outputIsInput(input, a.output)) return false;
+    if (a.language && !importLanguage(a, none, input, unused)) return false;
+    if (std::strlen(a.output) > 255) {
+        printTo(STDERR_FILENO, "vltedit: -o: a library file name has at most 255 characters\n");
+        return false;
+    }
+    return readTarget(a.output, a.force, target);
+}
+
+// The PO file read into the model, and what then keeps it from being written.
+bool importRead(const char* input, const Arguments& a, const Target& target, PoImport& import,
+                ShortString& language) {
     ImportContext context{input};
-    PoImport import;
     import.useFuzzy = a.useFuzzy;
+    import.notice = reportImportNotice;
     if (!importPo(input, import, reportImportProblem, &context)) {
         printTo(STDERR_FILENO, "vltedit: %s: nothing written, %d %s in %s\n", a.output, import.problems,
                 plural(import.problems, "problem", "problems"), input);
-        return 1;
+        return false;
     }
-    ShortString language = import.language;
-    if (a.language) {
-        ShortString typed = nameForScreen(a.language);
-        language = upcaseText(typed);
-        language.cutTo(12);
+    if (import.entries == 0) {
+        printTo(STDERR_FILENO, "vltedit: %s: not one entry of a string; nothing written\n", input);
+        return false;
     }
+    if (!importLanguage(a, import, input, language)) return false;
+    return a.force || !dropsTranslations(target, import, a.output);
+}
+
+int runImport(char** argv, const Arguments& a) {
+    if (!loadOriginals(argv)) return 1;
+    const char* input = argv[a.files[0]];
+    Target target;
+    PoImport import;
+    ShortString language;
+    if (!importMayBegin(input, a, target) || !importRead(input, a, target, import, language)) return 1;
     Tally tally = listFindings(input, import.lineOf, false);
-    ShortString path = libraryPath(a.output);
-    if (saveLibrary(path, language) != statusDone) {
-        printTo(STDERR_FILENO, "vltedit: %.*s: cannot be written\n", path.length(),
-                reinterpret_cast<const char*>(path.chars()));
+    if (saveLibraryWith(ShortString(a.output), language, asNamed()) != statusDone) {
+        int error = lastSaveOutcome().error;
+        printTo(STDERR_FILENO, "vltedit: %s: cannot be written: %s\n", a.output, std::strerror(error ? error : EIO));
         return 1;
     }
-    std::string shown = resolveFileName(path.view());
-    printTo(STDOUT_FILENO, "%s: written, %d of %d strings translated, %d %s, %d %s\n", shown.c_str(),
-            tally.translated, libraryStringCount(), tally.errors, plural(tally.errors, "error", "errors"),
-            tally.notices, plural(tally.notices, "notice", "notices"));
+    printTo(STDOUT_FILENO, "%s: written, %d of %d strings translated, %d %s, %d %s\n", a.output, tally.translated,
+            libraryStringCount(), tally.errors, plural(tally.errors, "error", "errors"), tally.notices,
+            plural(tally.notices, "notice", "notices"));
     // Written all the same: the translator decides, as in the editor; scripts learn of it.
-    return tally.errors > 0 ? 1 : 0;
+    if (tally.errors == 0) return 0;
+    printTo(STDERR_FILENO, "vltedit: %s: written with %d %s (listed above)\n", a.output, tally.errors,
+            plural(tally.errors, "error", "errors"));
+    return 1;
 }
 
 }  // namespace
@@ -348,6 +465,7 @@ const char* usageText() {
            "       vltedit --check [--dict NAME] library-file...\n"
            "       vltedit --export library-file [-o file.po]\n"
            "       vltedit --import file.po -o library-file [--language NAME] [--use-fuzzy]\n"
+           "                        [--force]\n"
            "Edits the texts of a VL string library (.VLT); without a file, a new library.\n"
            "A name without \".\" gets \".VLT\"; the file-name part is taken in upper case,\n"
            "and a file that differs only in letter case is found as well.\n"
@@ -361,11 +479,13 @@ const char* usageText() {
            "  --export       write the library as a gettext PO file (standard output\n"
            "                 unless -o names a file)\n"
            "  --import       build a library from a PO file; nothing is written when an\n"
-           "                 entry cannot be stored\n"
-           "  -o FILE        the file --export or --import writes\n"
+           "                 entry cannot be stored or the file has none\n"
+           "  -o FILE        the file --export or --import writes, exactly as named; never\n"
+           "                 the file that is read\n"
            "  --language NAME  the language name of the imported library (default: the\n"
            "                 PO file's Language)\n"
-           "  --use-fuzzy    take fuzzy entries as translations (they are left out)\n"
+           "  --use-fuzzy    take fuzzy entries as translations (they are left out)\n"           "  --force        let --import replace a library whose translated strings the\n"
+           "                 PO file has no entry for\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n"
            "Exit status: 0 done; 1 a file could not be read or written or has errors;\n"
@@ -399,6 +519,10 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
         }
     } catch (const std::bad_alloc&) {
         printTo(STDERR_FILENO, "vltedit: not enough memory to finish the command\n");
+        exitCode = 1;
+    }
+    if (outputError() != 0) {
+        printTo(STDERR_FILENO, "vltedit: the standard output could not be written: %s\n", std::strerror(outputError()));
         exitCode = 1;
     }
     releaseLibraryStrings();

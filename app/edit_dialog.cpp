@@ -25,6 +25,7 @@ constexpr uint8_t boxLeft = 5, boxTop = 6, boxRight = 75, boxBottom = 15;
 constexpr uint8_t widestField = 54;
 // The texts offered beside the original take rows from here on; the rest moves down.
 constexpr uint8_t offeredFirstRow = 5;
+constexpr const char* cutStringNote = "Too long to show whole: OK keeps only what the field shows.";
 
 // The field holds the whole text; only its first 54 cells are visible at once. A field
 // needs at least one cell, so an empty reference text gets one blank cell.
@@ -77,6 +78,8 @@ void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index,
     if (dialogShown(dialog)) {
         drawEditorDialogFrame(editTitleText(index));
         putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
+        // A string from a file made elsewhere whose notation is longer than a field holds.
+        if (libraryStringCut(index)) putText(winX(2), winY(3), errorColour(), cutStringNote);
         drawOfferedRows(libraryField, offers);
         libraryField.showChecks();
     }
@@ -95,8 +98,11 @@ EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& library
     const bool ok = runEditDialogWithSpelling(dialog, 2, index, libraryField) == 0;
     forgetOpenEdit();
     // An unchanged text is left alone, byte for byte: the field would give a code 255 in
-    // it back as a blank, and a confirmed text is no change to save.
-    if (!ok || libraryField.text == openedCells || libraryField.getText() == libraryText) return EditOutcome::unchanged;
+    // it back as a blank, and a confirmed text is no change to save. A string too long to
+    // show whole is the exception: OK keeps what the field shows, and no more.
+    if (!ok) return EditOutcome::unchanged;
+    const bool same = libraryField.text == openedCells || libraryField.getText() == libraryText;
+    if (same && !libraryStringCut(index)) return EditOutcome::unchanged;
     if (!replaceLibraryString(index, libraryField.getText())) return EditOutcome::noMemory;
     appState().libraryModified = true;
     return EditOutcome::stored;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint8_t boxLeft = 8, boxTop = 2, boxRight = 72, boxBottom = 21;
+constexpr uint8_t boxLeft = 8, boxTop = 1, boxRight = 72, boxBottom = 23;
 constexpr uint8_t firstLineRow = 2, keysColumn = 3, actionColumn = 22;
 
 }  // namespace
@@ -25,12 +25,15 @@ const HelpLine helpLines[] = {
     {"Alt-N, Alt-P", "next or previous empty or wrong string"},
     {"Alt-F, F3", "find a text, find it again"},
     {"Alt-G", "go to a string by its number"},
+    {"Alt-R", "replace a text in the translations"},
+    {"Alt-U, Alt-Y", "undo the last change, redo it"},
     {"F10, right button", "the menu"},
     {"Alt-S", "save the library"},
     {"Alt-L", "load another library"},
     {"Alt-C", "set the colours"},
     {"Alt-I", "the Info box"},
     {"F7", "spelling from the selected string on"},
+    {"F6", "the other language in the left column"},
     {"F1", "this help"},
     {"Esc, Alt-X, Alt-E", "leave the editor"},
 };
@@ -39,7 +42,7 @@ const int helpLineCount = static_cast<int>(std::size(helpLines));
 void showHelpBox() {
     releaseMemoryReserve();
     // Esc as in the other boxes with one button.
-    Button ok = newButton(29, 17, keyEsc, 0, "#OK");
+    Button ok = newButton(29, 21, keyEsc, 0, "#OK");
     ButtonControl group = newButtonControl(1, 1, &ok);
     Dialog dialog = newDialog(boxLeft, boxTop, boxRight, boxBottom);
     addControl(dialog, group);

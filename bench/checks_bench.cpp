@@ -14,16 +14,11 @@
 #include "platform/heap.h"
 #include "po/po_file.h"
 #include "po/po_import.h"
+#include "originals.h"
 #include "timing.h"
 
 int main() {
-    heapReset(defaultHeapSize);
-    openArchive(VLT_BINARY);
-    if (loadLengthTable() != statusDone || loadReferenceLibrary() != statusDone) {
-        std::printf("the archive of %s cannot be read\n", VLT_BINARY);
-        return 1;
-    }
-    loadLibrary(ShortString());
+    if (!loadOriginalsAndANewLibrary()) return 1;
     // Every string translated as its original with a word in front: all checks have work.
     for (int i = 0; i < library().stringCount; ++i) {
         ShortString text("X ");

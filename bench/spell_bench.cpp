@@ -16,6 +16,7 @@
 #include "platform/heap.h"
 #include "spell/dictionary.h"
 #include "spell/spelling.h"
+#include "originals.h"
 #include "timing.h"
 
 namespace {
@@ -49,13 +50,7 @@ int main() {
     const std::string dir = std::filesystem::temp_directory_path().string() + "/vlt-spell-bench-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);  // no personal word list of the user's
-    heapReset(defaultHeapSize);
-    openArchive(VLT_BINARY);
-    if (loadLengthTable() != statusDone || loadReferenceLibrary() != statusDone) {
-        std::printf("the archive of %s cannot be read\n", VLT_BINARY);
-        return 1;
-    }
-    loadLibrary(ShortString());
+    if (!loadOriginalsAndANewLibrary()) return 1;
     for (const char* name : {"de_DE", "en_US"}) {
         const double opened = average(5, [&] { openDictionary(name); }) / 1000;
         std::printf("opening %s: %.1f ms\n", name, opened);

@@ -10,17 +10,12 @@
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
+#include "originals.h"
 #include "timing.h"
 
 int main() {
-    heapReset(defaultHeapSize);
-    openArchive(VLT_BINARY);
-    if (loadLengthTable() != statusDone || loadReferenceLibrary() != statusDone) {
-        std::printf("the archive behind %s could not be read\n", VLT_BINARY);
-        return 1;
-    }
+    if (!loadOriginalsAndANewLibrary()) return 1;
     // Every string translated as VL's own text: no string is empty, none has an error.
-    loadLibrary(ShortString());
     for (int i = 0; i < library().stringCount; ++i) replaceLibraryString(i, referenceString(i));
 
     int findings = 0;

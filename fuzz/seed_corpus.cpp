@@ -135,11 +135,14 @@ bool colourSeeds() {
            writeFile(dir + "/shorter", shorter) && writeFile(dir + "/longer", longer);
 }
 
+// VL's texts in notation, and for the escapes also decoded; the word splitter of the
+// spelling takes the notation.
 bool escapeSeeds(const std::vector<ShortString>& texts) {
-    std::string dir = dirOf("escapes_fuzz");
+    std::string dir = dirOf("escapes_fuzz"), words = dirOf("spell_words_fuzz");
     for (std::size_t k = 0; k < texts.size(); ++k) {
         std::string number = std::to_string(k);
         if (!writeFile(dir + "/text-" + number, bytesOf(texts[k].view())) ||
+            !writeFile(words + "/text-" + number, bytesOf(texts[k].view())) ||
             !writeFile(dir + "/raw-" + number, bytesOf(decodeEscapes(texts[k]).view())))
             return false;
     }

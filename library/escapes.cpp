@@ -20,6 +20,15 @@ ShortString encodeEscapes(const ShortString& raw) {
     return out;
 }
 
+int escapedLength(const ShortString& raw) {
+    int length = 0;
+    for (std::size_t i = 0; i < raw.length(); ++i) {
+        const uint8_t c = raw.at(i);
+        length += c <= 26 || c == '$' ? 2 : 1;
+    }
+    return length;
+}
+
 int decodeEscapeAt(const ShortString& notation, std::size_t i, std::size_t& next) {
     const std::size_t n = notation.length();
     const uint8_t c = notation.at(i);

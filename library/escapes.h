@@ -4,6 +4,8 @@
 #include "platform/short_string.h"
 
 ShortString encodeEscapes(const ShortString& raw);       // cut at 255 characters
+// How long the notation of the raw text is, uncut: more than 255 when encodeEscapes cuts it.
+int escapedLength(const ShortString& raw);
 ShortString decodeEscapes(const ShortString& notation);  // $A..$Z, $$, $_, $0..$255
 // The character that the notation from position i stands for, or -1 for an escape that
 // stands for nothing; next is where the following one starts. decodeEscapes walks this.

@@ -16,6 +16,9 @@ struct LibraryState {
     uint8_t status = 0;   // the status code of the last file operation
     SaveOutcome saved;    // what the last save found
     FileStamp loaded;     // the file the last load read
+    // The raw records, as the file had them, of the strings whose notation was cut at 255
+    // characters; nullptr for every other string.
+    uint8_t* wholeRecords[maxStrings] = {};
 };
 
 LibraryState state;
@@ -142,6 +145,7 @@ void putLanguage(const ShortString& language) {
 }
 
 void installSet(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
+    releaseTable(state.wholeRecords);
     installStrings(strings);
     for (uint8_t*& block : strings) block = nullptr;
     LibraryModel& m = state.model;
@@ -183,6 +187,7 @@ bool applyStep(const HistoryChange* change, bool undo, int& changedIndex) {
     }
     for (int i = 0; i < maxStrings; ++i) {
         if (!fresh[i]) continue;
+        freeHeapString(state.wholeRecords[i]);
         freeHeapString(state.model.libraryStrings[i]);
         state.model.libraryStrings[i] = fresh[i];
     }
@@ -210,7 +215,23 @@ uint8_t makeEmptyLibrary() {
     return finish(statusNewLibrary);
 }
 
-uint8_t readSet(FileHandle& file, LibrarySet& set) {
+// Every record through the offset table, in notation; with `whole`, a record whose
+// notation does not fit is kept there as the file had it.
+uint8_t readStrings(FileHandle& file, int64_t size, const uint8_t* table, uint32_t total, uint8_t** fresh,
+                    uint8_t** whole) {
+    for (uint32_t k = 1; k <= total; ++k) {
+        ShortString raw;
+        if (!readRecordAt(file, size, get16(table + 2 * (k - 1)), raw)) return statusCorrupt;
+        fresh[k - 1] = newHeapString(encodeEscapes(raw));
+        if (!fresh[k - 1]) return statusNoMemory;
+        if (!whole || escapedLength(raw) <= 255) continue;
+        whole[k - 1] = newHeapString(raw);
+        if (!whole[k - 1]) return statusNoMemory;
+    }
+    return statusDone;
+}
+
+uint8_t readSet(FileHandle& file, LibrarySet& set, uint8_t** whole) {
     int64_t size = fileSize(file);
     uint8_t header[headerSize];
     // Too short for the checksum field: nothing to compare.
@@ -236,18 +257,11 @@ uint8_t readSet(FileHandle& file, LibrarySet& set) {
     // The whole offset table at once, so that the records are then read front to back.
     uint8_t table[2 * maxStrings];
     if (!readAt(file, layoutOffsetTable, table, 2 * total)) return statusCorrupt;
-    uint8_t** fresh = set.strings;
-    for (uint32_t k = 1; k <= total; ++k) {
-        ShortString raw;
-        if (!readRecordAt(file, size, get16(table + 2 * (k - 1)), raw)) {
-            releaseTable(fresh);
-            return statusCorrupt;
-        }
-        fresh[k - 1] = newHeapString(encodeEscapes(raw));
-        if (!fresh[k - 1]) {
-            releaseTable(fresh);
-            return statusNoMemory;
-        }
+    const uint8_t status = readStrings(file, size, table, total, set.strings, whole);
+    if (status != statusDone) {
+        releaseTable(set.strings);
+        if (whole) releaseTable(whole);
+        return status;
     }
     std::memcpy(set.groups, counts, sizeof set.groups);
     set.language = languageOf(header);
@@ -256,8 +270,11 @@ uint8_t readSet(FileHandle& file, LibrarySet& set) {
 
 uint8_t loadFrom(FileHandle& file) {
     LibrarySet set;
-    const uint8_t status = readSet(file, set);
-    if (status == statusDone) installLoaded(set.strings, set.groups, set.language);
+    uint8_t* whole[maxStrings] = {};
+    const uint8_t status = readSet(file, set, whole);
+    if (status != statusDone) return status;
+    installLoaded(set.strings, set.groups, set.language);
+    std::memcpy(state.wholeRecords, whole, sizeof whole);
     return status;
 }
 
@@ -301,7 +318,9 @@ bool makeRawCopies(uint8_t** copies, uint32_t& lastOffset) {
     LibraryModel& m = state.model;
     lastOffset = headerSize + 2u * m.stringCount;
     for (int i = 0; i < m.stringCount; ++i) {
-        ShortString raw = decodeEscapes(libraryString(i));
+        const ShortString text = libraryString(i);
+        const uint8_t* whole = state.wholeRecords[i];
+        ShortString raw = whole && text == encodeEscapes(heapStringValue(whole)) ? heapStringValue(whole) : decodeEscapes(text);
         while (raw.length() < state.lengths[i].minLength) raw.append(' ');
         copies[i] = newHeapString(raw);
         if (!copies[i]) return false;
@@ -350,6 +369,7 @@ LibraryModel& library() { return state.model; }
 
 void libraryReset() {
     releaseTable(state.model.libraryStrings);
+    releaseTable(state.wholeRecords);
     historyClear();
     state = LibraryState{};
 }
@@ -384,7 +404,7 @@ uint8_t readLibraryFile(const ShortString& fileName, LibrarySet& set) {
     releaseLibrarySet(set);
     FileHandle file;
     if (fileName.empty() || !fileOpenRead(file, fileName.view())) return finish(statusNotFound);
-    const uint8_t status = readSet(file, set);
+    const uint8_t status = readSet(file, set, nullptr);
     fileClose(file);
     return finish(status);
 }
@@ -436,9 +456,12 @@ bool replaceLibraryString(int index, const ShortString& text) {
         slot = newHeapString(old);
         return false;
     }
+    freeHeapString(state.wholeRecords[index]);
     historyRecord(index, old, text);
     return true;
 }
+
+bool libraryStringCut(int index) { return index >= 0 && index < maxStrings && state.wholeRecords[index]; }
 
 const ShortString& libraryLanguage() { return state.model.libraryLanguage; }
 
@@ -488,4 +511,7 @@ void setLibraryDisplayName(const ShortString& name) {
     state.model.libraryDisplayName.cutTo(12);
 }
 
-void releaseLibraryStrings() { releaseTable(state.model.libraryStrings); }
+void releaseLibraryStrings() {
+    releaseTable(state.model.libraryStrings);
+    releaseTable(state.wholeRecords);
+}

@@ -53,6 +53,12 @@ uint16_t libraryGroupCount(int group);        // group 0, 1 or 2; 0 for any othe
 ShortString libraryString(int index);         // empty when the slot holds nothing
 const uint8_t* const* libraryStringBlocks();  // every slot as it stands, for the checks' tables
 
+// A string whose notation is longer than a text can hold (only files made elsewhere have
+// one): the library holds its first 255 characters, and keeps the record as the file had
+// it, which the save writes in its place byte for byte while the string is not changed.
+// Any change of the string, the same text stored again included, drops the record.
+bool libraryStringCut(int index);
+
 // The one way a string changes. The old block goes back to the heap before the new one is
 // taken, so a text no longer than the old one always finds room. When the new one does
 // not, the old text goes back into the room it has just left, which cannot fail: false

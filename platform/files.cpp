@@ -405,6 +405,20 @@ bool fileReadOnly(std::string_view path) {
     return readOnlyFile(name.c_str(), st);
 }
 
+bool sameFile(std::string_view found, std::string_view exact) {
+    FilePath first, second;
+    struct stat a, b;
+    if (found.empty() || exact.empty() || !resolveInto(found, first) || !second.assign(exact)) return false;
+    if (::stat(first.c_str(), &a) != 0 || ::stat(second.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool existsAsNamed(std::string_view path) {
+    FilePath name;
+    struct stat st;
+    return !path.empty() && name.assign(path) && ::stat(name.c_str(), &st) == 0;
+}
+
 bool removeFile(std::string_view path) {
     FilePath name;
     return !path.empty() && name.assign(path) && ::unlink(name.c_str()) == 0;
@@ -441,10 +455,10 @@ void ignoreFileSizeSignal(SafeSave& save) {
 }
 
 // The target as the user named it, then the file its links end at.
-bool resolveTarget(SafeSave& save, std::string_view target) {
+bool resolveTarget(SafeSave& save, std::string_view target, bool exactName) {
     FilePath named;
     if (target.empty() || target.back() == '/') return failSave(save, target.empty() ? ENOENT : EISDIR);
-    if (!resolveInto(target, named)) return failSave(save, ENAMETOOLONG);
+    if (exactName ? !named.assign(target) : !resolveInto(target, named)) return failSave(save, ENAMETOOLONG);
     if (!followLinks(named.c_str(), save.targetPath.text)) return failSave(save, errno);
     save.targetPath.length = std::strlen(save.targetPath.text);
     return true;
@@ -501,7 +515,7 @@ bool beginSafeSave(SafeSave& save, std::string_view target) { return beginSafeSa
 
 bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options) {
     save = SafeSave{};
-    if (!resolveTarget(save, target)) return false;
+    if (!resolveTarget(save, target, options.exactName)) return false;
     struct stat st;
     const bool exists = ::stat(save.targetPath.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return failSave(save, errno);

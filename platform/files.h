@@ -93,6 +93,11 @@ FileStamp fileStampAt(std::string_view path);
 // The file is there and is read-only: no write bit at all in its mode (whoever saves,
 // root too), or it is the user's own and the user may not write it.
 bool fileReadOnly(std::string_view path);
+// Whether both names are there and are one file, after symbolic links; the first is found
+// as fileOpenRead finds it (a name differing in letter case), the second only as written.
+bool sameFile(std::string_view found, std::string_view exact);
+// Whether the path names something that is there, exactly as written (links followed).
+bool existsAsNamed(std::string_view path);
 // Removes the file the path names (not a case-insensitive match); false when it cannot.
 bool removeFile(std::string_view path);
 // Sets when the file's contents last changed; false when it cannot.
@@ -120,6 +125,7 @@ bool setFileModifiedTime(std::string_view path, int64_t nanoseconds);
 struct SaveOptions {
     bool overwriteReadOnly = false;
     bool inPlaceAllowed = false;
+    bool exactName = false;  // the target as named: no file differing in letter case stands for it
 };
 struct SafeSave {
     FileHandle file;

@@ -30,6 +30,28 @@ HeldLock heldLock;
 
 // ---- contents --------------------------------------------------------------------------
 
+// The first line of a small file under /proc, without its line end; "" when unreadable.
+void readProcLine(const char* path, char* out, std::size_t size) {
+    out[0] = '\0';
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const ssize_t n = ::read(fd, out, size - 1);
+    ::close(fd);
+    out[n > 0 ? n : 0] = '\0';
+    out[std::strcspn(out, "\n")] = '\0';
+}
+
+// When the process started, in clock ticks after the boot (the 22nd field of its stat,
+// counted after the name in parentheses, which may hold blanks); 0 when unknown.
+unsigned long long processStart(long pid) {
+    char path[64], line[1024];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    readProcLine(path, line, sizeof line);
+    const char* at = std::strrchr(line, ')');
+    for (int field = 2; at && field < 22; ++field) at = std::strchr(at + 1, ' ');
+    return at ? std::strtoull(at + 1, nullptr, 10) : 0;
+}
+
 void thisHolder(LockHolder& me) {
     me = LockHolder{};
     me.pid = static_cast<long>(::getpid());
@@ -41,11 +63,13 @@ void thisHolder(LockHolder& me) {
         std::snprintf(me.user, sizeof me.user, "%u", static_cast<unsigned>(::geteuid()));
     if (::gethostname(me.host, sizeof me.host - 1) != 0 || !me.host[0]) std::snprintf(me.host, sizeof me.host, "localhost");
     me.since = static_cast<int64_t>(std::time(nullptr));
+    readProcLine("/proc/sys/kernel/random/boot_id", me.boot, sizeof me.boot);
+    me.started = processStart(me.pid);
 }
 
 std::size_t formatHolder(const LockHolder& h, char (&out)[contentSize]) {
-    const int n = std::snprintf(out, sizeof out, "VLT-Edit lock\npid %ld\nuser %s\nhost %s\nsince %lld\n", h.pid, h.user,
-                                h.host, static_cast<long long>(h.since));
+    const int n = std::snprintf(out, sizeof out, "VLT-Edit lock\npid %ld\nuser %s\nhost %s\nsince %lld\nboot %s\nstarted %llu\n",
+                                h.pid, h.user, h.host, static_cast<long long>(h.since), h.boot, h.started);
     return n < 0 ? 0 : static_cast<std::size_t>(n) < sizeof out ? static_cast<std::size_t>(n) : sizeof out - 1;
 }
 
@@ -66,7 +90,10 @@ void readField(const char* text, const char* key, char* value, std::size_t size)
 
 bool parseHolder(const char* text, LockHolder& h) {
     h = LockHolder{};
-    char pid[32] = {}, since[32] = {};
+    char pid[32] = {}, since[32] = {}, started[32] = {};
+    readField(text, "boot", h.boot, sizeof h.boot);
+    readField(text, "started", started, sizeof started);
+    h.started = std::strtoull(started, nullptr, 10);
     readField(text, "pid", pid, sizeof pid);
     readField(text, "user", h.user, sizeof h.user);
     readField(text, "host", h.host, sizeof h.host);
@@ -92,7 +119,13 @@ bool holderAlive(const LockHolder& h) {
     if (::gethostname(host, sizeof host - 1) != 0 || !host[0]) std::snprintf(host, sizeof host, "localhost");
     if (std::strcmp(h.host, host) != 0) return true;  // another host: no way to know
     if (h.pid == static_cast<long>(::getpid())) return false;  // a lock of ours we no longer hold
-    return ::kill(static_cast<pid_t>(h.pid), 0) == 0 || errno == EPERM;
+    char boot[sizeof h.boot];
+    readProcLine("/proc/sys/kernel/random/boot_id", boot, sizeof boot);
+    if (h.boot[0] && boot[0] && std::strcmp(h.boot, boot) != 0) return false;  // from before a reboot
+    if (::kill(static_cast<pid_t>(h.pid), 0) != 0 && errno != EPERM) return false;
+    // Alive, unless the id now belongs to a process that started later.
+    const unsigned long long started = processStart(h.pid);
+    return h.started == 0 || started == 0 || started == h.started;
 }
 
 bool ownedByUs(const char* path) {

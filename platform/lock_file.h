@@ -13,6 +13,10 @@ struct LockHolder {
     char user[64] = {};
     char host[256] = {};
     int64_t since = 0;  // seconds since the epoch
+    // What tells this process from a later one under the same id: the system's boot and
+    // the process's start in clock ticks after it ("" and 0 where /proc does not say).
+    char boot[40] = {};
+    unsigned long long started = 0;
 };
 
 enum LockResult : uint8_t {
@@ -23,7 +27,8 @@ enum LockResult : uint8_t {
 
 // Takes the lock file at the path, giving up the one held before once this one is ours.
 // A lock already ours stays ours. A holder on this host is alive while its process
-// exists; one on another host is taken as alive.
+// exists (the same process: not one that got its id after a reboot or after it ended);
+// one on another host is taken as alive.
 LockResult takeLockFile(const FilePath& path, LockHolder& holder);
 // Who holds the lock at the path, when it is a live process other than this one.
 bool lockHeldElsewhere(const FilePath& path, LockHolder& holder);

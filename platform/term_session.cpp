@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/lock_file.h"
 #include "platform/term_caps.h"
 #include "platform/term_charset.h"
 #include "platform/term_io.h"
@@ -254,8 +255,10 @@ void onEndSignal(int sig) {
 }
 
 void onCrash(int sig) {
-    // A save cut off here would leave its temporary file for ever.
+    // A save cut off here would leave its temporary file for ever; the library's lock
+    // goes too, so that the next start need not judge it stale.
     removeSaveInProgress();
+    releaseLockFileNow();
     dieOf(sig);
 }
 

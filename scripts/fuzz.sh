@@ -15,7 +15,7 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 case "$seconds" in '' | *[!0-9]*) echo "usage: bash scripts/fuzz.sh [SECONDS] [TARGET...]" >&2; exit 2 ;; esac
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(library_load_fuzz archive_fuzz colour_file_fuzz escapes_fuzz term_input_fuzz po_import_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(library_load_fuzz archive_fuzz colour_file_fuzz escapes_fuzz term_input_fuzz po_import_fuzz spell_words_fuzz)
 
 if [ "$seconds" -eq 0 ] && ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not found, the fuzz targets are not run (bash scripts/packages.sh fuzz installs it)"
@@ -40,7 +40,7 @@ run() {
   local options=(-print_final_stats=1 -artifact_prefix="$build/findings/$1/")
   mkdir -p "$build/findings/$target"
   [ -f "$dict" ] && options+=(-dict="$dict")
-  [ "$target" = escapes_fuzz ] && options+=(-max_len=255)
+  [ "$target" = escapes_fuzz ] || [ "$target" = spell_words_fuzz ] && options+=(-max_len=255)
   if [ "$seconds" -eq 0 ]; then
     "$build/fuzz/$target" "${options[@]}" -runs=0 "$build/seeds/$target"
   else

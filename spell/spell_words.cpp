@@ -80,7 +80,8 @@ SpellWords spellWordsOf(const ShortString& notation) {
     int used = 0;
     for (int k = 0; k < d.count;) {
         const int skip = placeholderLength(d, k);
-        if (skip > 0 || !inWord(d, k)) {
+        // A word never begins with its apostrophe, even after the letter of a placeholder.
+        if (skip > 0 || !inWord(d, k) || d.ch[k] == '\'') {
             k += skip > 0 ? skip : 1;
             continue;
         }

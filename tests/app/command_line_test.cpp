@@ -146,7 +146,7 @@ TEST_F(CommandLine, ExportPassesGettextAndImportsBackToTheSameBytes) {
     // Some lines had to wrap, or the wrapping would not have been tried.
     EXPECT_NE(po.find("msgstr \"\"\n\"      Hostmode-Terminal"), std::string::npos);
 
-    Outcome imported = vltedit({"--import", "again.po", "-o", "back"});
+    Outcome imported = vltedit({"--import", "again.po", "-o", "BACK.VLT"});
     ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
     EXPECT_EQ(imported.err, "");
     EXPECT_EQ(readBytes(dir.file("BACK.VLT")), readBytes(dir.file("GERMAN.VLT")));
@@ -165,7 +165,7 @@ TEST_F(CommandLine, ImportRefusesACharacterOutsideTheCodePage) {
     writeText(dir.file("german.po"), po);
     writeBytes(dir.file("OLD.VLT"), readBytes(dir.file("GERMAN.VLT")));
 
-    for (const char* target : {"new", "old"}) {
+    for (const char* target : {"NEW.VLT", "OLD.VLT"}) {
         Outcome r = vltedit({"--import", "german.po", "-o", target});
         EXPECT_EQ(r.status, 1) << target;
         EXPECT_EQ(r.err, "german.po:" + std::to_string(number) +
@@ -177,6 +177,113 @@ TEST_F(CommandLine, ImportRefusesACharacterOutsideTheCodePage) {
     EXPECT_EQ(readBytes(dir.file("OLD.VLT")), readBytes(dir.file("GERMAN.VLT")));
 }
 
+// Imports that would destroy a file are refused, and leave it byte for byte as it was;
+// --force takes a PO file that lacks translated strings of the library it replaces.
+TEST_F(CommandLine, ImportsThatWouldDestroyAreRefused) {
+    // Every string translated, with VL's own texts: no check error muddles the outcomes.
+    std::vector<ShortString> references;
+    std::string error;
+    ASSERT_TRUE(readReferenceTexts(std::string(VLT_SOURCE_DIR) + "/data/reference_texts.txt", references, error));
+    std::vector<std::pair<int, std::string>> every;
+    for (int i = 0; i < 314; ++i) every.push_back({i, references[static_cast<std::size_t>(i)].str()});
+    writeLibrary("FULL.VLT", every);
+    ASSERT_EQ(vltedit({"--export", "FULL.VLT", "-o", "full.po"}).status, 0);
+    const std::string po = readText(dir.file("full.po"));
+    const std::size_t header = po.find("\n\n#. ") + 2;
+    const std::size_t entry100 = po.find("msgctxt \"100\"");
+    const std::size_t cut = po.rfind("\n\n", entry100) + 2;  // between entries 99 and 100
+    std::string crOnly = po;
+    for (char& c : crOnly) c = c == '\n' ? '\r' : c;
+    writeText(dir.file("empty.po"), "");
+    writeText(dir.file("header.po"), po.substr(0, header));
+    writeText(dir.file("mac.po"), crOnly);
+    writeText(dir.file("cut.po"), po.substr(0, cut));
+    ASSERT_EQ(::symlink("full.po", dir.file("link.po").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;   // what stays as it was
+        std::string error;  // the one line on standard error
+    };
+    const Case cases[] = {
+        {{"--import", "full.po", "-o", "full.po"}, "full.po", "vltedit: full.po: -o names the file that is read; nothing written"},
+        {{"--import", "full.po", "-o", "link.po"}, "full.po", "vltedit: link.po: -o names the file that is read; nothing written"},
+        {{"--import", "FULL.PO", "-o", "full.po"}, "full.po", "vltedit: full.po: -o names the file that is read; nothing written"},
+        {{"--export", "full", "-o", "FULL.VLT"}, "FULL.VLT", "vltedit: FULL.VLT: -o names the file that is read; nothing written"},
+        {{"--import", "empty.po", "-o", "FULL.VLT"}, "FULL.VLT", "vltedit: empty.po: not one entry of a string; nothing written"},
+        {{"--import", "header.po", "-o", "FULL.VLT"}, "FULL.VLT", "vltedit: header.po: not one entry of a string; nothing written"},
+        {{"--import", "mac.po", "-o", "FULL.VLT"}, "FULL.VLT", "vltedit: mac.po: not one entry of a string; nothing written"},
+        {{"--import", "cut.po", "-o", "FULL.VLT"}, "FULL.VLT",
+         "vltedit: FULL.VLT: nothing written: the PO file has no entry for 214 translated strings of it (100, 101, "
+         "102, 103, 104, ...); --force writes it all the same"},
+        {{"--import", "cut.po", "-o", "FULL.VLT", "--language", ""}, "FULL.VLT",
+         "vltedit: --language : a language name has 1 to 12 characters; nothing written"},
+        {{"--import", "cut.po", "-o", "FULL.VLT", "--language", "PLATTDUETSCH1"}, "FULL.VLT",
+         "vltedit: --language PLATTDUETSCH1: a language name has 1 to 12 characters; nothing written"},
+    };
+    for (const Case& c : cases) {
+        const Bytes before = readBytes(dir.file(c.file));
+        Outcome r = vltedit(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[1];
+        EXPECT_EQ(r.err, c.error + "\n") << c.args[1];
+        EXPECT_EQ(readBytes(dir.file(c.file)), before) << c.args[1];
+    }
+    // -o exactly as written: a file differing in case is another file.
+    Outcome r = vltedit({"--import", "cut.po", "-o", "full.vlt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("full.vlt")));
+    // With --force the cut file replaces the library, its strings 100 to 313 empty.
+    r = vltedit({"--import", "cut.po", "-o", "FULL.VLT", "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(dir.file("FULL.VLT")), readBytes(dir.file("full.vlt")));
+    EXPECT_NE(r.out.find("FULL.VLT: written, 100 of 314 strings translated"), std::string::npos) << r.out;
+    // An entry with an empty msgstr is an intended empty translation: no --force needed.
+    std::string emptied = po;
+    const std::string entry5 = "msgctxt \"5\"\nmsgid \"Invalid file handle\"\nmsgstr \"Invalid file handle\"";
+    ASSERT_NE(emptied.find(entry5), std::string::npos);
+    emptied.replace(emptied.find(entry5), entry5.size(), "msgctxt \"5\"\nmsgid \"Invalid file handle\"\nmsgstr \"\"");
+    writeText(dir.file("emptied.po"), emptied);
+    writeLibrary("FULL.VLT", every);
+    r = vltedit({"--import", "emptied.po", "-o", "FULL.VLT"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("FULL.VLT: written, 313 of 314 strings translated"), std::string::npos) << r.out;
+}
+
+// The PO file's Language gives the name, through the table for a code; a name too long is
+// refused, not cut; a msgid that is not VL's original gets a notice.
+TEST_F(CommandLine, ImportLanguageAndOriginals) {
+    const std::string entries = "\nmsgctxt \"0\"\nmsgid \"Invalid function\"\nmsgstr \"Falsche Funktion\"\n";
+    writeText(dir.file("de.po"), "msgid \"\"\nmsgstr \"Language: de_AT\\n\"\n" + entries);
+    writeText(dir.file("long.po"), "msgid \"\"\nmsgstr \"Language: Nedersassisch\\n\"\n" + entries);
+    Outcome r = vltedit({"--import", "de.po", "-o", "DE.VLT"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("de.po:5: notice: the original of string 0 differs: this PO file may be from another version\n"),
+              std::string::npos) << r.out;
+    Bytes file = readBytes(dir.file("DE.VLT"));
+    ASSERT_GT(file.size(), 149u);
+    EXPECT_EQ(std::string(file.begin() + 136, file.begin() + 144), std::string("\x07" "DEUTSCH"));
+    r = vltedit({"--import", "long.po", "-o", "LONG.VLT"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "long.po:2: the language name \"NEDERSASSISCH\" has more than 12 characters; nothing written "
+                     "(--language gives another)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("LONG.VLT")));
+    EXPECT_EQ(vltedit({"--import", "long.po", "-o", "LONG.VLT", "--language", "Platt"}).status, 0);
+}
+
+// The standard output is part of the result: a listing or an export that cannot be written
+// there ends with status 1 and the reason; -o - names it for --export.
+TEST_F(CommandLine, StandardOutputThatCannotBeWritten) {
+    writeLibrary("GERMAN.VLT", germanTexts);
+    for (const char* command : {"--check GERMAN.VLT", "--export GERMAN.VLT", "--export GERMAN.VLT -o -"}) {
+        std::string line = "cd '" + dir.path + "' && '" + VLT_BINARY + "' " + command + " >/dev/full 2>err.txt";
+        int raw = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << command;
+        std::vector<std::string> err = linesOf(readText(dir.file("err.txt")));
+        ASSERT_EQ(err.size(), 1u) << command;
+        EXPECT_NE(err[0].find("No space left on device"), std::string::npos) << err[0];
+    }
+    EXPECT_EQ(vltedit({"--export", "GERMAN.VLT", "-o", "-"}).out, vltedit({"--export", "GERMAN.VLT"}).out);
+}
+
 TEST_F(CommandLine, ImportReportsEveryEntryThatCannotBeStored) {
     writeText(dir.file("bad.po"),
               "msgid \"\"\nmsgstr \"Language: fran\xC3\xA7" "ais\\n\"\n"
@@ -186,12 +293,12 @@ TEST_F(CommandLine, ImportReportsEveryEntryThatCannotBeStored) {
               "msgctxt \"37\"\nmsgid \"Yes\"\nmsgstr \"\"\n\"O\xE2\x80\x9Cui\"\n"  // a typographic quote
               "\n"
               "msgctxt \"38\"\nmsgid \"No\"\nmsgstr \"Non\"\n");
-    Outcome r = vltedit({"--import", "bad.po", "-o", "fr"});
+    Outcome r = vltedit({"--import", "bad.po", "-o", "FR.VLT"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "bad.po:6: string 36: 9 characters in escape notation, the most it may have is 8\n"
               "bad.po:11: string 37: \"\xE2\x80\x9C\" (U+201C) cannot be stored: code page 437 has no such character\n"
-              "vltedit: fr: nothing written, 2 problems in bad.po\n");
+              "vltedit: FR.VLT: nothing written, 2 problems in bad.po\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("FR.VLT")));
 }
 
@@ -204,7 +311,7 @@ TEST_F(CommandLine, ImportTakesTheLanguageAndListsTheFindings) {
               "#, fuzzy\nmsgctxt \"182\"\nmsgid \"~Foreground\"\nmsgstr \"~Fond\"\n"
               "\n"
               "#~ msgctxt \"183\"\n#~ msgid \"~Inverse\"\n#~ msgstr \"~Fond\"\n");
-    Outcome r = vltedit({"--import", "fr.po", "-o", "fr"});
+    Outcome r = vltedit({"--import", "fr.po", "-o", "FR.VLT"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::vector<std::string> out = linesOf(r.out);
@@ -221,8 +328,9 @@ TEST_F(CommandLine, ImportTakesTheLanguageAndListsTheFindings) {
     EXPECT_EQ(r.status, 1) << "written with errors";
     EXPECT_NE(r.out.find("fr.po:6: string 181: error: Hot key F is also used by string 182\n"), std::string::npos);
     EXPECT_NE(r.out.find("fr.po:11: string 182: error: Hot key F is also used by string 181\n"), std::string::npos);
-    EXPECT_NE(r.out.find("FR2.VLT: written, 2 of 314 strings translated, 2 errors,"), std::string::npos);
-    file = readBytes(dir.file("FR2.VLT"));
+    EXPECT_NE(r.out.find("fr2.vlt: written, 2 of 314 strings translated, 2 errors,"), std::string::npos);
+    EXPECT_EQ(r.err, "vltedit: fr2.vlt: written with 2 errors (listed above)\n");
+    file = readBytes(dir.file("fr2.vlt"));
     ASSERT_GT(file.size(), 149u);
     EXPECT_EQ(std::string(file.begin() + 136, file.begin() + 143), std::string("\x06" "FRENCH"));
 }
@@ -310,7 +418,7 @@ TEST_F(CommandLine, ExportErrors) {
     EXPECT_EQ(r.err, "vltedit: BROKEN.VLT: not a valid VLT file (its checksum or layout does not match)\n");
     r = vltedit({"--export", "german", "-o", "no/such/dir/german.po"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vltedit: no/such/dir/german.po: cannot be created\n");
+    EXPECT_EQ(r.err, "vltedit: no/such/dir/german.po: could not be written: No such file or directory\n");
     // Without -o the PO file goes to the standard output.
     r = vltedit({"--export", "german"});
     EXPECT_EQ(r.status, 0);
@@ -331,6 +439,12 @@ TEST_F(CommandLine, BadCommandLinesEndWithStatus2) {
         {"--language", "X", "a"},
         {"--use-fuzzy", "a"},
         {"-o", "x", "a"},
+        {"german", "--also"},
+        {"german", "--also", "a", "--also", "b", "--also=c"},
+        {"--check", "german", "--also", "dutch"},
+        {"--import", "a.po", "-o", "-"},
+        {"--force", "a"},
+        {"a.vlt", "b.vlt"},
     };
     for (const std::vector<std::string>& args : bad) {
         Outcome r = vltedit(args);
@@ -344,7 +458,7 @@ TEST_F(CommandLine, BadCommandLinesEndWithStatus2) {
 TEST_F(CommandLine, HelpListsEveryCommand) {
     Outcome r = vltedit({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--check", "--export", "--import", "-o FILE", "--language NAME", "--use-fuzzy", "--help",
-                               "--version", "Exit status"})
+    for (const char* option : {"--check", "--export", "--import", "-o FILE", "--language NAME", "--use-fuzzy", "--force",
+                               "--help", "--version", "--also FILE", "Exit status"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }

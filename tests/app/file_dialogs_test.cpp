@@ -121,6 +121,7 @@ TEST_F(FileDialogsTest, EmptyNameReportsAWriteErrorAndTheDialogStays) {
     saveDialog();
     ASSERT_EQ(shots().size(), 3u);
     EXPECT_EQ(shots()[1].text(9, 11, 69).find("Error writing file  !"), 19u);
+    EXPECT_TRUE(shots()[1].rowHas(10, "No file name was given."));
     EXPECT_TRUE(shots()[1].rowHas(7, " Error "));
     EXPECT_TRUE(shots()[2].rowHas(4, " Save "));
     EXPECT_FALSE(shots()[2].rowHas(7, " Error "));

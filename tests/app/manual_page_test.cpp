@@ -33,10 +33,11 @@ TEST(ManualPage, RendersWithoutWarnings) {
     EXPECT_EQ(readText(dir.file("warnings")), "");
     std::string text = readText(dir.file("page"));
     for (const char* part : {"SYNOPSIS", "OPTIONS", "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS", "--check",
-                             "--export", "--import", "--language", "--use-fuzzy", "--help", "--version", "Alt-N",
+                             "--export", "--import", "--language", "--use-fuzzy", "--force", "--help", "--version", "Alt-N",
                              "Alt-P", "Alt-F", "F3", "Alt-G", "Home, End", "F1", "F10", "Alt-S", "Alt-I",
                              "ZADIZAR.COL", "XDG_CONFIG_HOME", ".save", "UNKNOWN.VLT.save", "TERM", "COLORTERM", "NO_COLOR", "LC_ALL",
-                             "--dict", "F7", "SPELLING", "VLTEDIT_DICT", "DICPATH", "words.de_DE"})
+                             "--dict", "F7", "SPELLING", "VLTEDIT_DICT", "DICPATH", "words.de_DE",
+                             "--also", "Alt-U", "Alt-Y", "Alt-R", "F6", "Alt-1"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 

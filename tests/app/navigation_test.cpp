@@ -167,13 +167,13 @@ TEST_F(NavigationTest, F1ShowsTheKeysOfTheMainScreen) {
     press({keyF1, keyEsc});
     ASSERT_EQ(shots().size(), 2u);
     const Shot& box = shots()[1];
-    EXPECT_EQ(box.text(2, 37, 42), " Help ");
+    EXPECT_EQ(box.text(1, 37, 42), " Help ");
     for (int i = 0; i < helpLineCount; ++i) {
-        const std::string row = box.text(4 + i);
+        const std::string row = box.text(3 + i);
         EXPECT_EQ(row.substr(11, std::string(helpLines[i].keys).size()), helpLines[i].keys);
         EXPECT_EQ(row.substr(30, std::string(helpLines[i].action).size()), helpLines[i].action);
     }
-    EXPECT_EQ(box.text(19, 37, 42), "< OK >");
+    EXPECT_EQ(box.text(22, 37, 42), "< OK >");
     EXPECT_EQ(screenBytes(), mainScreen);
     EXPECT_TRUE(memoryReserveHeld());
 }

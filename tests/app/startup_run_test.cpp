@@ -88,7 +88,6 @@ TEST_F(StartupRun, ConsoleLinesForEachKindOfStart) {
         {"missing absolute path", {work + "/Sub.d/gone"}, "\n  File " + work + "/Sub.d/GONE.VLT not found!" + bell + "\n\n"},
         {"corrupt file", {"bad.vlt"}, "\n  BAD.VLT is not a valid VLT-file!" + bell + "\n\n"},
         {"accented name shown as typed", {"\xC3\xBC" "bersetzung"}, "\n  File \xC3\xBC" "BERSETZUNG.VLT not found!" + bell + "\n\n"},
-        {"first file name counts", {"good", "nope"}, ""},
         {"after -- a dash starts a name", {"--", "-dash"}, "\n  File -DASH.VLT not found!" + bell + "\n\n"},
     };
     for (const Case& c : cases) {

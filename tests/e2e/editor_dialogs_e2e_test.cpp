@@ -505,6 +505,14 @@ TEST(EditorDialogsEndToEnd, AStaleLockIsTakenOverAndAnEndSignalRemovesTheLock) {
     ptyKill(next, SIGTERM);
     ASSERT_TRUE(ptyWaitExit(next, waitMs));
     EXPECT_FALSE(fs::exists(t.lock)) << "SIGTERM left the lock";
+    PtySession crashed;
+    ASSERT_TRUE(t.start(crashed));
+    ASSERT_TRUE(waitFor(crashed, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(crashed);
+    ASSERT_TRUE(fs::exists(t.lock));
+    ptyKill(crashed, SIGSEGV);
+    ASSERT_TRUE(ptyWaitExit(crashed, waitMs));
+    EXPECT_EQ(crashed.termSignal, SIGSEGV);
+    EXPECT_FALSE(fs::exists(t.lock)) << "a crash left the lock";
     EXPECT_EQ(std::distance(fs::directory_iterator(t.dataDir.path()), {}), 1) << "a file was left beside the library";
 }
 
@@ -530,4 +538,77 @@ TEST(EditorDialogsEndToEnd, TheLoadDialogAsksAboutALockedLibraryAndAbortKeepsThe
     EXPECT_TRUE(fs::exists(t.dataDir.path() / "OTHER.VLT.lock"));
     exitProgram(loader);
     exitProgram(holder);
+}
+
+namespace {
+
+// The library file with record k replaced, as a program other than this one would write
+// it: offsets and checksum made anew.
+std::string withRecord(const std::string& bytes, int k, const std::string& record) {
+    const LibraryFileView old{bytes};
+    LibraryFileView file{bytes.substr(0, 149 + 2 * old.count())};
+    std::size_t offset = file.bytes.size();
+    for (int i = 0; i < old.count(); ++i) {
+        const std::string r = i == k ? record : old.record(i);
+        file.bytes[149 + 2 * i] = static_cast<char>(offset);
+        file.bytes[150 + 2 * i] = static_cast<char>(offset >> 8);
+        file.bytes += static_cast<char>(r.size());
+        file.bytes += r;
+        offset += 1 + r.size();
+    }
+    const uint16_t sum = file.computedChecksum();
+    file.bytes[128] = static_cast<char>(sum);
+    file.bytes[129] = static_cast<char>(sum >> 8);
+    return file.bytes;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace
+
+TEST(EditorDialogsEndToEnd, AStringTooLongToShowIsKeptUntilOKStoresWhatTheFieldShows) {
+    TempDir programDir, dataDir;
+    const fs::path program = copyProgram(programDir.path());
+    const fs::path file = dataDir.path() / "GERMAN.VLT";
+    writeLibrary(file, {});
+    // 200 bell characters: 400 characters in the notation.
+    const std::string original = withRecord(fileBytes(file), 0, std::string(200, '\a'));
+    writeFile(file, original);
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {program.string(), "GERMAN.VLT"}, {}, dataDir.path().string()));
+    ASSERT_TRUE(waitFor(s, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
+    const std::string note = "Too long to show whole: OK keeps only what the field shows.";
+    send(s, enterKey);
+    ASSERT_TRUE(waitFor(s, note)) << ptyScreenText(s);
+    send(s, escKey);
+    ASSERT_TRUE(waitUntil(s, [&] { return ptyScreenText(s).find(note) == std::string::npos; }));
+    // Another string changed and saved: the long one is written as the file had it.
+    send(s, downKey);
+    send(s, enterKey);
+    ASSERT_TRUE(waitFor(s, " Edit ")) << ptyScreenText(s);
+    EXPECT_EQ(ptyScreenText(s).find(note), std::string::npos) << "the note on an ordinary string";
+    send(s, "x");
+    send(s, enterKey);
+    ASSERT_TRUE(waitUntil(s, [&] { return rowFrom(s, 24, 41, 1) == "*"; })) << ptyScreenText(s);
+    send(s, altS);
+    ASSERT_TRUE(waitFor(s, " Save ")) << ptyScreenText(s);
+    send(s, enterKey);
+    ASSERT_TRUE(waitUntil(s, [&] { return rowFrom(s, 24, 41, 1) == " "; })) << ptyScreenText(s);
+    EXPECT_EQ(LibraryFileView{fileBytes(file)}.record(0), std::string(200, '\a'));
+
+    // OK on the long string, unchanged: it now holds what the field showed.
+    send(s, upKey);
+    send(s, enterKey);
+    ASSERT_TRUE(waitFor(s, note)) << ptyScreenText(s);
+    send(s, enterKey);
+    ASSERT_TRUE(waitUntil(s, [&] { return rowFrom(s, 24, 41, 1) == "*"; })) << ptyScreenText(s);
+    send(s, altS);
+    ASSERT_TRUE(waitFor(s, " Save ")) << ptyScreenText(s);
+    send(s, enterKey);
+    ASSERT_TRUE(waitUntil(s, [&] { return rowFrom(s, 24, 41, 1) == " "; })) << ptyScreenText(s);
+    EXPECT_EQ(LibraryFileView{fileBytes(file)}.record(0), std::string(127, '\a'));
+    exitProgram(s);
 }

@@ -156,11 +156,11 @@ TEST_F(TranslatorHelpE2E, TheStatusLineAndTheEditTitleNameTheSelectedString) {
 
 TEST_F(TranslatorHelpE2E, F1ShowsTheKeysAndEscClosesIt) {
     ptySend(s, f1Key);
-    ASSERT_TRUE(waitRow(2, " Help ")) << ptyScreenText(s);
-    for (const char* keys : {"Home, End", "Alt-N, Alt-P", "Alt-F, F3", "Alt-G", "F1"})
+    ASSERT_TRUE(waitRow(1, " Help ")) << ptyScreenText(s);
+    for (const char* keys : {"Home, End", "Alt-N, Alt-P", "Alt-F, F3", "Alt-G", "Alt-R", "Alt-U, Alt-Y", "F6", "F1"})
         EXPECT_TRUE(ptyScreenText(s).find(keys) != std::string::npos) << keys;
     ptySend(s, escKey);
-    ASSERT_TRUE(waitRowGone(2, " Help ")) << ptyScreenText(s);
+    ASSERT_TRUE(waitRowGone(1, " Help ")) << ptyScreenText(s);
     EXPECT_EQ(selectedRow(), 1);
 }
 

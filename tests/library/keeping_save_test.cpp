@@ -178,7 +178,9 @@ TEST_F(KeepingSave, TableOfSaveCases) {
         EXPECT_EQ(std::string(now.begin() + 137, now.begin() + 140), "NEU") << c.name;
         for (const std::string& name : dir.names())
             EXPECT_TRUE(name == "LIB.VLT" || name == "OTHER.VLT") << c.name << ": " << name << " was left";
-        if (c.inPlace && before.st_nlink > 1) EXPECT_EQ(readBytes(dir.file("OTHER.VLT")), now) << c.name;
+        if (c.inPlace && before.st_nlink > 1) {
+            EXPECT_EQ(readBytes(dir.file("OTHER.VLT")), now) << c.name;
+        }
     }
 }
 
@@ -242,7 +244,11 @@ TEST_F(KeepingSave, AFailedWriteInPlaceLeavesTheCompleteCopy) {
     const std::string previousHome = oldHome ? oldHome : "";
     ::setenv("HOME", home.path.c_str(), 1);
     const uint8_t status = saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false);
-    if (oldHome) ::setenv("HOME", previousHome.c_str(), 1); else ::unsetenv("HOME");
+    if (oldHome) {
+        ::setenv("HOME", previousHome.c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
+    }
     EXPECT_EQ(status, statusWriteError);
     EXPECT_STREQ(std::strerror(keepingSaveError()), "No space left on device");
     const std::string copy = home.file("LIB.VLT.save");

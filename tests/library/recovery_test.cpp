@@ -127,3 +127,30 @@ TEST_F(Recovery, NewerRecoveryFileIsFound) {
     EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("FRENCH.VLT"))).str(), "");
     EXPECT_EQ(newerRecoveryFile(ShortString()).str(), "");
 }
+
+namespace {
+
+// The path of what newerRecoveryFile found, whichever form it gives it in.
+std::string foundPath(const ShortString& path) { return path.str(); }
+template <class Found>
+std::string foundPath(const Found& found) {
+    return std::string(found.path.view());
+}
+
+}  // namespace
+
+// Only a recovery file newer than its library is offered: one exactly as old was written
+// no later than the library was saved, so the library holds its changes.
+TEST_F(Recovery, ARecoveryFileExactlyAsOldAsItsLibraryIsNotOffered) {
+    namespace fs = std::filesystem;
+    const std::string library = dir.file("GERMAN.VLT");
+    const std::string kept = dir.file("GERMAN.VLT.save");
+    editedLibrary("x");
+    ASSERT_EQ(saveLibrary(ShortString(library), ShortString("DEUTSCH")), statusDone);
+    const auto base = fs::last_write_time(library);
+    writeBytes(kept, Bytes{1});
+    fs::last_write_time(kept, base);
+    EXPECT_EQ(foundPath(newerRecoveryFile(ShortString(library))), "");
+    fs::last_write_time(kept, base + std::chrono::microseconds(1));
+    EXPECT_EQ(foundPath(newerRecoveryFile(ShortString(library))), kept);
+}

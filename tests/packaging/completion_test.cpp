@@ -114,6 +114,7 @@ TEST_F(Completion, CandidatesAfterACommandLine) {
         {"vltedit --import ", poFiles},
         {"vltedit --export ", libraries},
         {"vltedit --check GERMAN.VLT ", libraries},
+        {"vltedit GERMAN.VLT --also ", libraries},
         {"vltedit ", libraries},
         {"vltedit G", "GERMAN.VLT\n"},
         {"vltedit -- --", ""},
@@ -142,7 +143,7 @@ TEST_F(Completion, TheDictionariesInstalled) {
 // The options of --help are offered: the file is written from that text.
 TEST_F(Completion, TheOptionsOfTheHelpAreOffered) {
     const std::string offered = candidates("vltedit -");
-    for (const char* option : {"--check", "--export", "--import", "-o", "--language", "--use-fuzzy", "--dict", "--help",
+    for (const char* option : {"--check", "--export", "--import", "-o", "--language", "--use-fuzzy", "--dict", "--also", "--help",
                                "--version"})
         EXPECT_NE(offered.find(std::string(option) + "\n"), std::string::npos) << option << " in\n" << offered;
 }

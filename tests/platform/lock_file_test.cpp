@@ -33,8 +33,21 @@ long deadPid() {
     return child;
 }
 
-std::string lockText(long pid, const std::string& host) {
-    return "VLT-Edit lock\npid " + std::to_string(pid) + "\nuser someone\nhost " + host + "\nsince 1700000000\n";
+std::string lockText(long pid, const std::string& host, const std::string& more = "") {
+    return "VLT-Edit lock\npid " + std::to_string(pid) + "\nuser someone\nhost " + host + "\nsince 1700000000\n" + more;
+}
+
+std::string procLine(const std::string& path) {
+    std::string line = readText(path);
+    return line.substr(0, line.find('\n'));
+}
+
+// The 22nd field of the process's stat: when it started.
+std::string startOf(long pid) {
+    const std::string stat = procLine("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t at = stat.rfind(')');
+    for (int field = 2; at != std::string::npos && field < 22; ++field) at = stat.find(' ', at + 1);
+    return at == std::string::npos ? "" : stat.substr(at + 1, stat.find(' ', at + 1) - at - 1);
 }
 
 struct LockCase {
@@ -48,6 +61,14 @@ struct LockCase {
 TEST(LockFile, ALockThereIsHeldOrTakenOverByWhatItSays) {
     const LockCase cases[] = {
         {"a live process on this host", lockText(getppid(), thisHost()), lockHeld},
+        {"the same live process, by boot and start",
+         lockText(getppid(), thisHost(),
+                  "boot " + procLine("/proc/sys/kernel/random/boot_id") + "\nstarted " + startOf(getppid()) + "\n"),
+         lockHeld},
+        {"a live process's id, but from before a reboot",
+         lockText(getppid(), thisHost(), "boot 00000000-0000-0000-0000-000000000000\n"), lockTaken},
+        {"a live process's id, but a process that started later", lockText(getppid(), thisHost(), "started 1\n"),
+         lockTaken},
         {"a process that is gone", lockText(deadPid(), thisHost()), lockTaken},
         {"a process on another host", lockText(deadPid(), "elsewhere.example"), lockHeld},
         {"this process's own, left from before", lockText(getpid(), thisHost()), lockTaken},

@@ -225,3 +225,45 @@ TEST_F(PoFile, ImportProblemsLeaveTheModelAlone) {
     EXPECT_FALSE(importPo(dir.file("none.po"), result, collect, &missing));
     EXPECT_EQ(missing, (std::vector<Problem>{{0, "cannot be opened"}}));
 }
+
+namespace {
+
+void collectNotice(void* context, int line, const char* message) {
+    static_cast<std::vector<Problem>*>(context)->push_back({-line, message});
+}
+
+}  // namespace
+
+// A Language code names the language through the table; a msgid that is not VL's original
+// of its number gets a notice; a file in another character set is one problem, not one a line.
+TEST_F(PoFile, LanguageCodesNoticesAndOtherCharacterSets) {
+    const struct {
+        const char* language;
+        const char* name;
+    } languages[] = {{"de", "DEUTSCH"}, {"de_AT", "DEUTSCH"}, {"nl_NL", "NEDERLANDS"}, {"pt-BR", "PORTUGUES"},
+                     {"Deutsch", "DEUTSCH"}, {"xx_YY", "XX_YY"}, {"", "UNKNOWN"}};
+    for (const auto& l : languages) {
+        PoImport result;
+        EXPECT_EQ(import("msgid \"\"\nmsgstr \"Language: " + std::string(l.language) +
+                             "\\n\"\n\nmsgctxt \"1\"\nmsgid \"File not found\"\nmsgstr \"Datei\"\n",
+                         result),
+                  std::vector<Problem>{});
+        EXPECT_EQ(result.language, ShortString(l.name)) << l.language;
+    }
+
+    PoImport result;
+    std::vector<Problem> notices;
+    result.notice = collectNotice;
+    writeText(dir.file("in.po"), header + "msgctxt \"0\"\nmsgid \"Invalid function\"\nmsgstr \"Falsch\"\n\n"
+                                          "msgctxt \"1\"\nmsgid \"File not found\"\nmsgstr \"Datei\"\n");
+    ASSERT_TRUE(importPo(dir.file("in.po"), result, collectNotice, &notices));
+    EXPECT_EQ(notices, (std::vector<Problem>{
+                           {-5, "the original of string 0 differs: this PO file may be from another version"}}));
+    EXPECT_EQ(result.notices, 1);
+    EXPECT_EQ(libraryString(0), ShortString("Falsch"));  // taken all the same
+
+    std::string latin1 = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n";
+    for (int i = 1; i <= 5; ++i)
+        latin1 += "\nmsgctxt \"" + std::to_string(i) + "\"\nmsgid \"x\"\nmsgstr \"gef\xFCllt\"\n";
+    EXPECT_EQ(import(latin1), (std::vector<Problem>{{2, "the file is in the character set ISO-8859-1; only UTF-8 is read"}}));
+}

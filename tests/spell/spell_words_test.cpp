@@ -40,6 +40,8 @@ TEST(SpellWords, MarkerEscapesAndPlaceholdersAreTakenOutAndPlacesKept) {
         {"erwartet: #1, berechnet: #2", {{"erwartet", 0, 8}, {"berechnet", 14, 23}}},
         {"Zeit %y => %c", {{"Zeit", 0, 4}}},
         {"Wort%yWort", {{"Wort", 0, 4}, {"Wort", 6, 10}}},
+        {"%n'Abo", {{"Abo", 3, 6}}},                           // the letter of "%n" is no word's
+        {"t$99aaa", {{"tcaaa", 0, 7}}},                        // $99 is the letter c
         {"Befehl \"//ECHO\"", {{"Befehl", 0, 6}, {"ECHO", 10, 14}}},
         {"Can't, don't'", {{"Can't", 0, 5}, {"don't", 7, 12}}},
         {"Hostmode-Terminal", {{"Hostmode", 0, 8}, {"Terminal", 9, 17}}},
