@@ -39,6 +39,8 @@ constexpr int syncMode = 2026;
 constexpr int marginMode = 69;
 constexpr const char* metaSendsEscapeOn = "\x1b[?1036h";
 constexpr const char* metaSendsEscapeOff = "\x1b[?1036l";
+constexpr const char* autowrapOff = "\x1b[?7l";
+constexpr const char* autowrapOn = "\x1b[?7h";
 
 struct FullScreenMode {
     char on[modeTextSize];
@@ -72,6 +74,7 @@ struct TerminalState {
     bool restoreHasTitle = false;   // and gives the window title up
     TermCaps caps = termCapsXterm();  // what the terminal has, from its terminfo entry
     bool syncOutput = false;        // the terminal reported synchronized output
+    bool noWrap = false;            // autowrap is switched off with the full screen
     const char* unavailableReason = nullptr;  // why the full screen cannot be shown
     FullScreenMode modes[maxModes];
     int modeCount = 0;
@@ -558,6 +561,7 @@ void resetState() {
     term.rawWanted = false;
     term.caps = termCapsXterm();
     term.syncOutput = false;
+    term.noWrap = false;
     term.unavailableReason = nullptr;
     term.fullScreen = false;
     term.tooSmall = false;
@@ -596,6 +600,8 @@ void readTerminalType() {
     // xterm's metaSendsEscape: Alt with a key arrives as Esc and the key, as the decoder
     // reads it, and never as an eight-bit character (a stock xterm sends Alt-S as "ó").
     terminalAddMode(metaSendsEscapeOn, metaSendsEscapeOff);
+    // Without autowrap the last column needs no care: moves from it are the short ones.
+    term.noWrap = term.caps.autowrapModes && terminalAddMode(autowrapOff, autowrapOn);
 }
 
 TerminalColourMode coloursFromEnvironment() {
@@ -629,6 +635,7 @@ TerminalInfo terminalStart() {
     if (term.available) readTerminalType();
     presenterReset(term.colours);
     presenterSetCaps(term.caps);
+    presenterSetNoWrap(term.noWrap);
     if (term.available && ::tcgetattr(STDIN_FILENO, &term.savedTermios) == 0) {
         term.rawWanted = true;
         installHandlers();
