@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,6 +88,25 @@ int main() {
             std::printf("vltedit did not show its main screen\n");
         }
         ptyClose(s);
+    }
+    {
+        // Unsaved changes: once their recovery file is written, the editor is idle again.
+        char pattern[] = "/tmp/idle_bench_XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        PtySession s;
+        if (dir && ptyStart(s, {VLT_BINARY}, {}, dir) && ptyWaitUntil(s, [&] { return s.altScreen; }, 5000)) {
+            ptySend(s, "\r");
+            ptyPump(s, 300, 300);
+            ptySend(s, "\x1b[1;5Hkept\r");  // the first string emptied, typed and confirmed
+            ptyPump(s, 1000, 1000);
+            measure("vltedit with unsaved changes, kept", s, seconds);
+            const bool kept = access((std::string(dir) + "/UNKNOWN.VLT.save").c_str(), F_OK) == 0;
+            std::printf("  (its recovery file %s)\n", kept ? "written before the idle seconds" : "missing");
+        } else {
+            std::printf("vltedit did not show its main screen\n");
+        }
+        ptyClose(s);
+        if (dir) std::system(("rm -rf " + std::string(dir)).c_str());
     }
     return 0;
 }

@@ -83,6 +83,7 @@ public:
     int signal_;
     std::mt19937 random_;
     int offered = 0, withoutChanges = 0;
+    int confirmedEdits = 0, typedTexts = 0, aborted = 0, dueValues = 0;  // over all trials
 
     int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     std::string word() {
@@ -250,6 +251,10 @@ public:
                                " strings changed in all)").c_str()
                             : "nothing unsaved was due, no recovery file");
         if (!present) ++withoutChanges;
+        confirmedEdits += t.confirmedEdits;
+        typedTexts += t.typedTexts;
+        aborted += t.aborted;
+        this->dueValues += dueValues;
         return present;
     }
 
@@ -276,16 +281,18 @@ public:
             Trial t;
             ASSERT_NO_FATAL_FAILURE(start(t, offer));
             startedAt_ = now();
-            t.killAt = startedAt_ + static_cast<uint64_t>(uniform(300, 2500));
+            t.killAt = startedAt_ + static_cast<uint64_t>(uniform(300, 3500));
             run(t);
             const uint64_t endedAt = now();
             ASSERT_NO_FATAL_FAILURE(end());
             offer = check(t, trial, endedAt);
             if (::testing::Test::HasFailure()) return;
         }
-        std::printf("%s: %d trials, every one kept what was due; %d recoveries offered and taken, %d trials "
-                    "ended with nothing unsaved due\n",
-                    sigabbrev_np(signal_), count, offered, withoutChanges);
+        std::printf("%s: %d trials (%d edits confirmed, %d texts typed, %d given up), every one kept what was "
+                    "due (%d strings changed more than a second before an end); %d recoveries offered and taken, "
+                    "%d trials ended with nothing unsaved due\n",
+                    sigabbrev_np(signal_), count, confirmedEdits, typedTexts, aborted, dueValues, offered,
+                    withoutChanges);
     }
 
 private:
