@@ -1,8 +1,8 @@
 #include "app/string_search.h"
 
+#include "app/other_languages.h"
 #include "checks/checks.h"
 #include "library/library.h"
-#include "library/reference.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ bool textContains(const ShortString& text, const ShortString& wanted) {
 int findStringWith(const ShortString& wanted, int selected) {
     if (searchForm(wanted).empty()) return noString;
     return firstFrom(selected, 1, [&](int index) {
-        return textContains(heapStringValue(reference().referenceStrings[index]), wanted) ||
+        return textContains(leftColumnText(index), wanted) ||
                textContains(libraryString(index), wanted);
     });
 }

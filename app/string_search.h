@@ -16,8 +16,8 @@ ShortString searchForm(const ShortString& text);
 bool textContains(const ShortString& text, const ShortString& wanted);
 
 // The first string after `selected`, going round past the last to the first and ending
-// with `selected` itself, whose reference or library text contains wanted; noString when
-// there is none.
+// with `selected` itself, whose text in the left column (VL's, or the other language F6
+// put there) or library text contains wanted; noString when there is none.
 int findStringWith(const ShortString& wanted, int selected);
 
 // A string wants work when it can hold text and is empty, or when its text has an error.

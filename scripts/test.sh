@@ -2,8 +2,9 @@
 # Installs what the tests need, builds, and runs every test: the Debian package first (built,
 # checked by lintian and unpacked into a scratch root, whose program an end-to-end test
 # starts), then the normal build with the end-to-end tests and the memory-limit sweep, the
-# unit tests again under AddressSanitizer (leaks included) and UBSan, and the fuzz targets
-# over their seeds.
+# unit tests again under AddressSanitizer (leaks included) and UBSan, the fuzz targets
+# over their seeds, and the check of the code's structure (no circle between files, no
+# function over 60 lines).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/packages.sh test
@@ -19,3 +20,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -L unit --timeout 120
 # Every fuzz target once over its seeds, where clang is there to build them.
 bash scripts/fuzz.sh 0
+# Circles between files, arrows up the folders' order, functions over 60 lines: listed, and
+# the run fails when there is any.
+bash scripts/structure_check.sh

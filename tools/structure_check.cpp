@@ -24,10 +24,12 @@ namespace {
 
 constexpr int longestFunction = 60;
 
-// Bottom up; a folder may use its own files and those of lower floors.
+// Bottom up; a folder may use its own files and those of lower floors. The folders read
+// are those the build puts into the program (VLT_FOLDERS in CMakeLists.txt) and tools/;
+// one that is missing here is listed, so that a new folder gets its place.
 const std::map<std::string, int> floors = {
     {"platform", 0}, {"archive", 1}, {"screen", 1}, {"library", 2}, {"events", 2}, {"dialogs", 3},
-    {"checks", 3},   {"po", 4},      {"app", 5},    {"tools", 6},
+    {"checks", 3},   {"po", 4},      {"spell", 4},  {"app", 5},     {"tools", 6},
 };
 
 struct Token {
@@ -126,10 +128,25 @@ std::vector<std::string> includesOf(const std::string& text) {
     return found;
 }
 
-std::vector<SourceFile> readSources(const fs::path& root) {
+// The words of "set(VLT_FOLDERS ...)" in the top CMakeLists.txt, and tools.
+std::vector<std::string> programFolders(const fs::path& root) {
+    std::vector<std::string> folders;
+    std::istringstream lines(readWhole(root / "CMakeLists.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("set(VLT_FOLDERS ", 0) != 0) continue;
+        std::istringstream words(line.substr(16, line.find(')') - 16));
+        std::string word;
+        while (words >> word) folders.push_back(word);
+    }
+    folders.push_back("tools");
+    return folders;
+}
+
+std::vector<SourceFile> readSources(const fs::path& root, const std::vector<std::string>& folders) {
     std::vector<SourceFile> files;
-    for (const auto& [folder, floor] : floors) {
-        if (!fs::is_directory(root / folder)) continue;
+    for (const std::string& folder : folders) {
+        if (!fs::is_directory(root / folder) || !floors.count(folder)) continue;
         for (const auto& entry : fs::directory_iterator(root / folder)) {
             const std::string ext = entry.path().extension().string();
             if (ext != ".cpp" && ext != ".h") continue;
@@ -458,22 +475,29 @@ void listFolderArrows(const Graph& g) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool folders = argc == 3 && std::string(argv[1]) == "--folders";
-    if (argc != 2 && !folders) {
+    const bool folderArrows = argc == 3 && std::string(argv[1]) == "--folders";
+    if (argc != 2 && !folderArrows) {
         std::fprintf(stderr, "usage: structure_check [--folders] ROOT\n");
         return 2;
     }
-    const std::vector<SourceFile> files = readSources(argv[argc - 1]);
+    const std::vector<std::string> folders = programFolders(argv[argc - 1]);
+    const std::vector<SourceFile> files = readSources(argv[argc - 1], folders);
     const Graph g = graphOf(files);
-    if (folders) {
+    if (folderArrows) {
         listFolderArrows(g);
         return 0;
     }
+    int unplaced = 0;
+    for (const std::string& folder : folders)
+        if (!floors.count(folder)) {
+            std::printf("folder without a place in the order: %s\n", folder.c_str());
+            ++unplaced;
+        }
     const int circles = listCircles(g);
     const int up = listArrowsUp(g);
     const int reached = listModelReachedInto(files);
     const int longOnes = listLongFunctions(files);
-    if (circles + up + reached + longOnes == 0) {
+    if (unplaced + circles + up + reached + longOnes == 0) {
         std::printf("structure: %zu files, no circle, no arrow up, the library model kept to library/, "
                     "no function over %d lines\n", files.size(), longestFunction);
         return 0;

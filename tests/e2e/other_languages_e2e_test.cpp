@@ -118,8 +118,15 @@ TEST_F(OtherLanguagesE2E, F6SwitchesTheLeftColumnToTheFirstOtherLanguage) {
         << ptyScreenText(s);
     EXPECT_TRUE(rowShows(24, "NEDERLANDS (read-only)"));
     EXPECT_EQ(trimmed(cellText(s, 0, 2, 39)), "") << "strings it has no text for stay empty";
+    // Alt-F looks at the column as it is shown.
+    ptySend(s, "\x1b" "f");
+    ASSERT_TRUE(waitFor("Find:")) << ptyScreenText(s);
+    ptySend(s, "bestaat" + enterKey);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return selectedRow() > 0 && trimmed(cellText(s, 0, selectedRow(), 39)) == "Bestand bestaat al"; }, waitMs))
+        << ptyScreenText(s);
     ptySend(s, f6Key);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return trimmed(cellText(s, 0, 1, 39)) == "Invalid function number"; }, waitMs));
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return trimmed(cellText(s, 0, selectedRow(), 39)) == "File already exists"; }, waitMs))
+        << ptyScreenText(s);
     EXPECT_TRUE(rowShows(24, "ORIGINAL (Original)"));
 }
 
