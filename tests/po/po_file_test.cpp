@@ -251,6 +251,16 @@ TEST_F(PoFile, LanguageCodesNoticesAndOtherCharacterSets) {
         EXPECT_EQ(result.language, ShortString(l.name)) << l.language;
     }
 
+    // A library's language name goes out as the header's Language and comes back the same,
+    // even one that looks like a code in capitals.
+    for (const char* name : {"NL", "DEUTSCH", "X"}) {
+        ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
+        setLibraryLanguage(ShortString(name));
+        PoImport back;
+        EXPECT_EQ(import(exportText(), back), std::vector<Problem>{}) << name;
+        EXPECT_EQ(back.language, ShortString(name));
+    }
+
     PoImport result;
     std::vector<Problem> notices;
     result.notice = collectNotice;
