@@ -241,7 +241,7 @@ TEST_F(PoFile, LanguageCodesNoticesAndOtherCharacterSets) {
         const char* language;
         const char* name;
     } languages[] = {{"de", "DEUTSCH"}, {"de_AT", "DEUTSCH"}, {"nl_NL", "NEDERLANDS"}, {"pt-BR", "PORTUGUES"},
-                     {"Deutsch", "DEUTSCH"}, {"xx_YY", "XX_YY"}, {"", "UNKNOWN"}};
+                     {"Deutsch", "DEUTSCH"}, {"xx_YY", "XX_YY"}, {"", ""}};
     for (const auto& l : languages) {
         PoImport result;
         EXPECT_EQ(import("msgid \"\"\nmsgstr \"Language: " + std::string(l.language) +
