@@ -8,10 +8,14 @@
 // The REP bound of one key: the fewest bytes that turn the screen before into the screen
 // after, with every changed cell written once in its own colours (runs of one ASCII
 // character as the character and a REP), the colours set only where they change (256-colour
-// SGR, as the editor writes them), 4 bytes to reach each changed row and 3 to skip cells
-// within a row; or, where that is less, a scroll of the list by the rows it moved (3 bytes:
+// SGR, as the editor writes them; the first colours free, as the terminal may have them),
+// 1 byte to reach the row after the one written last (a line feed), a relative move (CSI
+// n A or B) to reach any other, and 3 to skip cells within a row (or one per cell skipped), in reading order or colour by
+// colour, whichever is less; or, where that is less still, a scroll of the list by the rows it moved (3 bytes:
 // the region already set), then the same for the cells that still differ. Where the
 // terminal has no margins the scroll takes the scrollbar's column along.
+// The first screen is counted from the switch to the alternate screen (the editor's start-up
+// lines before it are printed beside).
 // Prints figures; passes or fails nothing.
 #include <unistd.h>
 
@@ -70,37 +74,62 @@ int sgrBytes(const PtyCell* pen, const PtyCell& b) {
     return 3 + length + (parts - 1);
 }
 
-// The bytes that write the changed cells of want over shown, in the model above.
-int rewriteBytes(const Screen& shown, const Screen& want) {
-    int total = 0;
-    const PtyCell* pen = nullptr;
+// The bytes that write the changed cells of want over shown, in the model above; with
+// pen set, only the cells of that colour (and the colour is set once).
+int rewriteBytes(const Screen& shown, const Screen& want, const PtyCell*& pen, const PtyCell* onlyPen = nullptr) {
+    int total = 0, lastRow = -5;
     for (int y = 0; y < want.rows; ++y) {
-        int lastWritten = -1;
+        bool rowReached = false;
+        int lastEnd = 0;
         for (int x = 0; x < 80;) {
-            const PtyCell& c = want.at(x, y);
-            if (sameCell(shown.at(x, y), c)) {
+            auto pending = [&](int at) {
+                return !sameCell(shown.at(at, y), want.at(at, y)) && (!onlyPen || sameColours(want.at(at, y), *onlyPen));
+            };
+            if (!pending(x)) {
                 x++;
                 continue;
             }
-            total += lastWritten < 0 ? 4 : 3;
+            // A line feed reaches the next row, a relative move any other; a skip costs a CSI C
+            // or the cells skipped.
+            if (rowReached) total += x - lastEnd < 3 ? x - lastEnd : 3;
+            else total += y == lastRow + 1 ? 1 : 3 + (y - lastRow > 2 || y < lastRow - 1 ? digits(y - lastRow > 0 ? y - lastRow : lastRow - y) : 0);
+            rowReached = true;
+            lastRow = y;
             // The run of cells that differ from here, written one after the other.
-            while (x < 80 && !sameCell(shown.at(x, y), want.at(x, y))) {
+            while (x < 80 && pending(x)) {
                 const PtyCell& cell = want.at(x, y);
+                // The terminal may already draw in the first colours needed.
+                if (!pen) pen = &cell;
                 total += sgrBytes(pen, cell);
                 pen = &cell;
                 int run = 1;
-                while (x + run < 80 && cell.ch < 0x80 && sameCell(want.at(x + run, y), cell) &&
-                       !sameCell(shown.at(x + run, y), cell))
-                    run++;
+                while (x + run < 80 && cell.ch < 0x80 && sameCell(want.at(x + run, y), cell) && pending(x + run)) run++;
                 const int plain = run * utf8Length(cell.ch);
                 const int repeated = 1 + 3 + digits(run - 1);
                 total += run > 1 && repeated < plain ? repeated : plain;
                 x += run;
             }
-            lastWritten = x;
+            lastEnd = x;
         }
     }
     return total;
+}
+
+// The better of writing in reading order and writing colour by colour.
+int leastRewriteBytes(const Screen& shown, const Screen& want) {
+    const PtyCell* pen = nullptr;
+    int inOrder = rewriteBytes(shown, want, pen), byPen = 0;
+    std::vector<const PtyCell*> pens;
+    for (int i = 0; i < static_cast<int>(want.cells.size()); ++i) {
+        const PtyCell& c = want.cells[static_cast<size_t>(i)];
+        if (sameCell(shown.cells[static_cast<size_t>(i)], c)) continue;
+        bool known = false;
+        for (const PtyCell* p : pens) known = known || sameColours(*p, c);
+        if (!known) pens.push_back(&c);
+    }
+    pen = nullptr;
+    for (const PtyCell* p : pens) byPen += rewriteBytes(shown, want, pen, p);
+    return byPen < inOrder ? byPen : inOrder;
 }
 
 // The screen before with rows top..bottom of columns 0..right moved by n (up when n > 0).
@@ -118,9 +147,9 @@ Screen scrolled(const Screen& before, int top, int bottom, int right, int n) {
 
 int repBound(const Screen& before, const Screen& after, bool margins) {
     const int top = after.rows == 24 ? 0 : 1, bottom = top + 22;
-    int best = rewriteBytes(before, after);
+    int best = leastRewriteBytes(before, after);
     for (int n : {1, -1}) {
-        const int withScroll = 3 + rewriteBytes(scrolled(before, top, bottom, margins ? 78 : 79, n), after);
+        const int withScroll = 3 + leastRewriteBytes(scrolled(before, top, bottom, margins ? 78 : 79, n), after);
         if (withScroll < best) best = withScroll;
     }
     return best;
@@ -129,10 +158,17 @@ int repBound(const Screen& before, const Screen& after, bool margins) {
 // ---- the programs ----
 
 struct Run {
-    long firstBytes = 0;  // everything written up to the complete first screen
+    long firstBytes = 0;    // from the alternate screen on, up to the complete first screen
+    long consoleBytes = 0;  // the start-up lines before it
     double downBytes = 0, boundBytes = 0;
     bool ok = false;
 };
+
+// What was written from the switch to the alternate screen on (everything, without one).
+long fullScreenBytes(const PtySession& s) {
+    const size_t at = s.output.find("\x1b[?1049h");
+    return static_cast<long>(s.output.size() - (at == std::string::npos ? 0 : at));
+}
 
 bool editorReady(const PtySession& s) {
     const int status = s.rows - 1;
@@ -160,9 +196,11 @@ Run runEditor(const std::string& binary, const std::string& dir, const std::vect
               int rows) {
     Run r;
     PtySession s;
+    s.keepOutput = true;
     s.answersModeQueries = answers;
     if (!ptyStart(s, {binary, "GERMAN"}, env, dir, 80, rows) || !firstScreen(s, editorReady)) return r;
-    r.firstBytes = static_cast<long>(s.bytesRead);
+    r.firstBytes = fullScreenBytes(s);
+    r.consoleBytes = static_cast<long>(s.bytesRead) - r.firstBytes;
     const uint64_t start = s.bytesRead;
     long bound = 0;
     for (int k = 0; k < downKeys; ++k) {
@@ -170,6 +208,7 @@ Run runEditor(const std::string& binary, const std::string& dir, const std::vect
         if (!sendKey(s, "\x1b[B")) return r;
         bound += repBound(before, grab(s), answers);
     }
+    s.output.clear();  // the keys' bytes are counted, not kept
     r.downBytes = static_cast<double>(s.bytesRead - start) / downKeys;
     r.boundBytes = static_cast<double>(bound) / downKeys;
     r.ok = true;
@@ -186,8 +225,9 @@ long firstBytesOf(const std::vector<std::string>& argv, const std::vector<std::s
                   int rows) {
     if (access(argv[0].c_str(), X_OK) != 0) return -1;
     PtySession s;
+    s.keepOutput = true;
     if (!ptyStart(s, argv, env, dir, 80, rows) || !firstScreen(s, textReady)) return -1;
-    return static_cast<long>(s.bytesRead);
+    return fullScreenBytes(s);
 }
 
 void printFigure(long bytes) {
@@ -225,7 +265,7 @@ int main() {
             printFigure(r.firstBytes);
             printFigure(vimFirst);
             printFigure(nanoFirst);
-            std::printf("\n");
+            std::printf("   (+%ld of start-up lines)\n", r.consoleBytes);
         }
     }
     std::string cleanup = "rm -rf " + dir;

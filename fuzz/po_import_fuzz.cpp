@@ -12,6 +12,7 @@
 
 #include "checks/checks.h"
 #include "fuzz/fuzz_support.h"
+#include "library/history.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "po/po_file.h"
@@ -124,7 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         require(importPo(exported.path, again, collect, &second));
         requireSame(first);
     }
+    // What the undo history noted of the previous library goes with it.
     releaseLibraryStrings();
+    historyClear();
     require(heapSize() - totalFree() == referenceBlocks);
     return 0;
 }

@@ -110,6 +110,7 @@ TermCaps termCapsRead(const char* type, int fd) {
     copyCap(c.lineDrawingOff, sizeof c.lineDrawingOff, stringCap("rmacs"));
     copyCap(c.lineDrawingInit, sizeof c.lineDrawingInit, stringCap("enacs"));
     readTitle(c);
+    c.autowrapModes = expandsTo("rmam", "\x1b[?7l", 0) && expandsTo("smam", "\x1b[?7h", 0);
     copyCap(c.cursorShapeReset, sizeof c.cursorShapeReset, stringCap("Se"));
     if (!c.lineDrawingOn[0] || !c.lineDrawingOff[0]) {
         // The VT100's own designation serves where the entry names none.

@@ -26,6 +26,8 @@ struct TermCaps {
     char titleOff[8];        // fsl
     char titleEnd[24];       // dsl: the title given up at the end (where smcup does not keep it)
     char cursorShapeReset[24];  // Se; empty: the cursor's shape is never changed
+    bool autowrapModes;      // rmam and smam are xterm's mode 7: writing the last column can
+                             // be made to leave the cursor there
 };
 
 // The xterm sequences used where TERM names no entry: cursor addressing, scrolling, the

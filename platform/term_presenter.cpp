@@ -27,12 +27,23 @@ struct ScrollHint {
     bool up;
 };
 
+// What drawing the cells changes in the presenter's state.
+struct DrawState {
+    uint32_t shown[maxCells];
+    int penAttr, atX, atY;
+    bool wrapPending, lineDrawing;
+    int regionTop, regionBottom, marginLeft, marginRight;
+    size_t frameLength;
+    unsigned framesSent;
+};
+
 struct PresenterState {
     bool live = false;              // the full screen is shown: frames are made
     TerminalColourMode colours = colours16;
     TermCaps caps = termCapsXterm();
     bool syncOutput = false;        // frames are wrapped in synchronized output
     bool margins = false;           // the terminal confirmed left and right margins
+    bool noWrap = false;            // autowrap is off: the last column keeps the cursor
     bool lineDrawing = false;       // the DEC line-drawing set is shifted in
     const uint8_t* cells = nullptr; // the screen layer's buffer
     int columns = 0, rows = 0;
@@ -58,6 +69,8 @@ struct PresenterState {
     ScrollHint hints[maxHints];
     int hintCount = 0;
     size_t frameLength = 0;
+    unsigned framesSent = 0;        // parts of frames written (a frame too long for the buffer)
+    DrawState drawStart;            // before the cells were drawn, for the second way
     char frame[syncRoom + frameCapacity + sizeof syncEnd];
 };
 
@@ -89,6 +102,7 @@ void sendFrame() {
     }
     termWriteFrame(start, length);
     pres.frameLength = 0;
+    pres.framesSent++;
 }
 
 void frameAppend(const char* text, size_t n) {
@@ -311,11 +325,14 @@ void setRegion(int top, int bottom, int left, int right) {
     pres.wrapPending = false;
 }
 
-// Writing in columns x1..x2 of row y: the margins go first where the cells lie outside
-// them (a write would wrap at the right margin). The scroll region stays: only moves
-// across its edges are kept from relative forms.
+// Writing in columns x1..x2: the margins go first where the cells run across one (a write
+// would wrap at the right margin); cells wholly outside them are written as they are. The
+// scroll region stays: only moves across its edges are kept from relative forms.
 void leaveRoomFor(int x1, int x2) {
-    if (pres.marginLeft >= 0 && (x1 < pres.marginLeft || x2 > pres.marginRight)) resetRegion();
+    if (pres.marginLeft < 0) return;
+    bool acrossRight = x1 <= pres.marginRight && x2 > pres.marginRight;
+    bool acrossLeft = x1 < pres.marginLeft && x2 >= pres.marginLeft;
+    if (acrossRight || acrossLeft) resetRegion();
 }
 
 // A relative move from row a to row b (down or up) stops at the region's edge it meets.
@@ -538,17 +555,20 @@ int drawRun(int y, int x, uint32_t cell) {
         emitGlyph(g);
     }
     for (int k = 0; k < run; ++k) pres.shown[y * pres.columns + x + k] = cell;
-    // At the right margin, as at the screen's edge, the next character would wrap.
-    pres.wrapPending = x + run == pres.columns || (pres.marginLeft >= 0 && x + run - 1 == pres.marginRight);
-    pres.atX = pres.wrapPending ? x + run - 1 : x + run;
+    // At the right margin, as at the screen's edge, the next character would wrap; without
+    // autowrap the cursor stays on the cell written.
+    bool atEdge = x + run == pres.columns || (pres.marginLeft >= 0 && x + run - 1 == pres.marginRight);
+    pres.wrapPending = atEdge && !pres.noWrap;
+    pres.atX = atEdge ? x + run - 1 : x + run;
     return run;
 }
 
-void drawCells() {
+// The cells that differ, in reading order; with pen >= 0 only those drawn in that pen.
+void drawCellsIn(int pen) {
     for (int y = pres.firstRow; y < pres.rows; ++y) {
         for (int x = 0; x < pres.columns;) {
             uint32_t cell = cellAt(y * pres.columns + x);
-            if (pres.shown[y * pres.columns + x] == cell) {
+            if (pres.shown[y * pres.columns + x] == cell || (pen >= 0 && static_cast<int>(cell >> 8) != pen)) {
                 x++;
                 continue;
             }
@@ -558,6 +578,72 @@ void drawCells() {
             x += drawRun(y, x, cell);
         }
     }
+}
+
+// The cells that differ pen by pen (in the order the pens first appear, the current one
+// first): a colour is set once, at the price of more cursor moves.
+void drawCellsByPen() {
+    bool seen[256] = {};
+    uint8_t order[256];
+    int count = 0;
+    if (pres.penAttr >= 0) {
+        seen[pres.penAttr] = true;
+        order[count++] = static_cast<uint8_t>(pres.penAttr);
+    }
+    for (int i = pres.firstRow * pres.columns; i < pres.rows * pres.columns; ++i) {
+        uint32_t cell = cellAt(i);
+        auto attr = static_cast<uint8_t>(cell >> 8);
+        if (pres.shown[i] != cell && !seen[attr]) {
+            seen[attr] = true;
+            order[count++] = attr;
+        }
+    }
+    for (int k = 0; k < count; ++k) drawCellsIn(order[k]);
+}
+
+// What a way of drawing changes, to be put back when another way turns out shorter.
+void saveDrawState(DrawState& d) {
+    std::memcpy(d.shown, pres.shown, sizeof d.shown);
+    d.penAttr = pres.penAttr;
+    d.atX = pres.atX;
+    d.atY = pres.atY;
+    d.wrapPending = pres.wrapPending;
+    d.lineDrawing = pres.lineDrawing;
+    d.regionTop = pres.regionTop;
+    d.regionBottom = pres.regionBottom;
+    d.marginLeft = pres.marginLeft;
+    d.marginRight = pres.marginRight;
+    d.frameLength = pres.frameLength;
+    d.framesSent = pres.framesSent;
+}
+
+void restoreDrawState(const DrawState& d) {
+    std::memcpy(pres.shown, d.shown, sizeof d.shown);
+    pres.penAttr = d.penAttr;
+    pres.atX = d.atX;
+    pres.atY = d.atY;
+    pres.wrapPending = d.wrapPending;
+    pres.lineDrawing = d.lineDrawing;
+    pres.regionTop = d.regionTop;
+    pres.regionBottom = d.regionBottom;
+    pres.marginLeft = d.marginLeft;
+    pres.marginRight = d.marginRight;
+    pres.frameLength = d.frameLength;
+}
+
+// Both ways are tried and the shorter is kept. A way during which part of the frame had to
+// be written already is kept as it is.
+void drawCells() {
+    DrawState& start = pres.drawStart;
+    saveDrawState(start);
+    drawCellsByPen();
+    if (pres.framesSent != start.framesSent) return;
+    size_t byPen = pres.frameLength;
+    restoreDrawState(start);
+    drawCellsIn(-1);
+    if (pres.framesSent != start.framesSent || pres.frameLength <= byPen) return;
+    restoreDrawState(start);
+    drawCellsByPen();
 }
 
 void placeCursor() {
@@ -668,6 +754,7 @@ void presenterReset(TerminalColourMode mode) {
     pres.frameLength = 0;
     pres.syncOutput = false;
     pres.margins = false;
+    pres.noWrap = false;
     pres.lineDrawing = false;
     pres.caps = termCapsXterm();
     pres.firstRow = 0;
@@ -685,6 +772,7 @@ void presenterSetCaps(const TermCaps& caps) {
 
 void presenterSetSyncOutput(bool on) { pres.syncOutput = on; }
 void presenterSetMargins(bool on) { pres.margins = on; }
+void presenterSetNoWrap(bool on) { pres.noWrap = on; }
 
 void presenterAppend(const char* text) { frameText(text); }
 void presenterSend() { sendFrame(); }

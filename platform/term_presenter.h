@@ -45,6 +45,9 @@ void presenterSetSyncOutput(bool on);
 // Scrolls narrower than the screen within left and right margins, for a terminal whose
 // entry has them and that reports the mode (GNU screen's entry claims them wrongly).
 void presenterSetMargins(bool on);
+// Autowrap is off while the full screen is shown: a character written in the last column
+// leaves the cursor there, and no move has to wait for a wrap.
+void presenterSetNoWrap(bool on);
 // The frame being made: sequences of the session go into it in order.
 void presenterAppend(const char* text);
 // Writes the frame made so far.
