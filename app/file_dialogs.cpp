@@ -140,6 +140,8 @@ bool loadFrom(const ShortString& path, bool nameWhole) {
     }
 }
 
+}  // namespace
+
 void showLoadedLibrary() {
     ListState& list = listState();
     drawStatusLine();
@@ -149,8 +151,6 @@ void showLoadedLibrary() {
     list.selectedIndex = 0;
     paintSelection(colourScheme().selectbar);
 }
-
-}  // namespace
 
 ShortString boxMessage(std::string_view before, const ShortString& path, std::string_view after) {
     const std::size_t room = boxTextWidth - std::min(boxTextWidth, before.size() + after.size());

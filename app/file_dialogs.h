@@ -9,6 +9,9 @@
 
 void saveDialog();
 void loadDialog();
+// The status line, the list from its first string and the selection, after another
+// library has come into memory.
+void showLoadedLibrary();
 
 // "Current Dir: " shows the working directory with a "/" at its end, cut to 24 characters.
 ShortString currentDirectoryText();

@@ -15,10 +15,12 @@
 #include "app/navigation.h"
 #include "app/program_name.h"
 #include "app/other_languages_dialog.h"
+#include "app/recovery_offer.h"
 #include "app/replace_dialog.h"
 #include "app/spelling_box.h"
 #include "app/startup_messages.h"
 #include "app/undo.h"
+#include "app/unsaved_work.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -131,12 +133,16 @@ void exitDialog() {
     // are changes, and those are never given up unasked.
     if (!shown && !modified) result = resultOk;
 
-    // Whatever the save did, "#Save first" ends the program like OK.
-    if (result == resultSaveFirst) {
+    // Whatever the save did, "#Save first" ends the program like OK; only OK gives the
+    // changes up.
+    const bool savedFirst = result == resultSaveFirst;
+    if (savedFirst) {
         saveDialog();
         result = resultOk;
     }
-    if (result == resultOk) appState().quitRequested = true;
+    if (result != resultOk) return;
+    appState().quitRequested = true;
+    leaveUnsavedWork(!savedFirst);
 }
 
 bool buildMainScreen() {
@@ -204,6 +210,7 @@ void runMainScreen() {
     }
     lockEditedLibrary(libraryFileName());
     showStartupMessages();
+    offerRecovery();
     do mainLoopStep();
     while (!appState().quitRequested);
     takeDownMainScreen();

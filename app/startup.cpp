@@ -13,11 +13,13 @@
 #include "app/other_languages.h"
 #include "app/other_languages_dialog.h"
 #include "app/program_name.h"
+#include "app/recovery_offer.h"
 #include "app/startup_messages.h"
 #include "app/unsaved_work.h"
 #include "archive/archive.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
+#include "events/event_source.h"
 #include "library/colours.h"
 #include "library/file_names.h"
 #include "library/library.h"
@@ -229,7 +231,9 @@ void runMainScreenIfTerminal() {
     if (terminalAvailable()) {
         // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
         terminalSetEndHook(endOfEditing);
+        setWaitHook(keepUnsavedWorkUpToDate);
         runMainScreen();
+        setWaitHook(nullptr);
         terminalSetEndHook(nullptr);
     } else {
         writeUnavailable();
@@ -254,7 +258,7 @@ int runEditor(int argc, char** argv) {
         releaseEverything();
         return 0;
     }
-    if (!libraryFileName().empty()) noteNewerRecoveryFile(libraryFileName());
+    if (!libraryFileName().empty()) noteRecoveryOffer(libraryFileName());
     loadAlsoLibraries(argc, argv);
 
     runMainScreenIfTerminal();

@@ -1,24 +1,39 @@
-// The user's unsaved work when the program is ended from outside (a hang-up, a shutdown,
-// kill): kept in a recovery file, and reported at the next start.
+// The user's unsaved work: while the library has unsaved changes, or an open edit dialog
+// holds a changed text, they are kept in this program's recovery file (library/recovery.h)
+// within a second, and once more when the program is ended from outside (a hang-up, a
+// shutdown, kill). A save, or leaving with the changes given up, removes the file.
 #pragma once
 #include <cstdint>
 
 #include "dialogs/input_line.h"
+#include "library/recovery.h"
 #include "platform/short_string.h"
 
-// The end hook of the terminal session: writes the recovery file when the library is
-// modified, or when an open edit dialog holds a changed text, and returns the console line
-// that names the file (empty when nothing was kept).
-ShortString keepUnsavedWork(int signal);
-
 // While an edit dialog runs: its string, its library field and the field's cells as they
-// were drawn. The end hook takes the field's text as the string's, as OK would store it
-// but without a check, before the library is kept. forgetOpenEdit when the dialog ends.
+// were drawn. What the field holds counts as the string's text, as OK would store it but
+// without a check. forgetOpenEdit when the dialog ends.
 void noteOpenEdit(uint16_t index, InputLine& field, const ShortString& openedCells);
 void forgetOpenEdit();
+// The text of the open edit dialog when it differs from its string; index -1 otherwise.
+OpenText openEditText();
 
-// A recovery file newer than the library named on the command line is reported in the
-// start-up messages ("Unsaved changes of ... were kept in ...: load it with Alt-L", on two
-// lines of one box, since the sentence is longer than one line). Nothing is loaded or
-// removed.
-void noteNewerRecoveryFile(const ShortString& libraryPath);
+// The wait hook of the input layer (events.h): keeps the recovery file up to date. A
+// confirmed change is kept a tenth of a second after it, a text typed in the open edit
+// dialog once it has rested for 0.3 seconds; both within a second, however the program is
+// ended after that. With nothing pending it asks for no wake-up, so that the idle
+// program makes no system call. Without unsaved work the recovery file is removed.
+int64_t keepUnsavedWorkUpToDate(int64_t now);
+
+// The end hook of the terminal session: keeps the unsaved work once more and returns the
+// console line that names the recovery file (empty when there was nothing to keep).
+ShortString keepUnsavedWork(int signal);
+
+// The user leaves the editor: with the changes given up in the exit question the recovery
+// file goes; otherwise whatever is still unsaved is kept before the program ends.
+void leaveUnsavedWork(bool givenUp);
+
+// The console line for a recovery file: "Unsaved changes of GERMAN.VLT were kept in
+// GERMAN.VLT.save", or that they could not be kept.
+ShortString keptLine(bool kept);
+
+void unsavedWorkReset();  // test support: nothing noted, nothing pending

@@ -1,9 +1,12 @@
 #include "events/event_source.h"
 
 #include "events/capture.h"
+#include "platform/clock.h"
 #include "platform/term_input.h"
 
 namespace {
+
+WaitHook waitHook = nullptr;  // the program's work between events
 
 // k's stamp is not later than m's. Compared as a difference, so that events queued across
 // the moment the 32-bit count wraps keep their order.
@@ -15,17 +18,31 @@ bool bothEmpty(const EventQueue& keys, const EventQueue& mouse) {
     return keys.head == keys.tail && mouse.head == mouse.tail;
 }
 
+// The wait hook's work; how long the wait may then sleep (-1 without end).
+int runWaitHook() {
+    if (waitHook == nullptr) return -1;
+    const std::int64_t due = waitHook(monotonicMilliseconds());
+    if (due < 0) return -1;
+    const std::int64_t left = due - monotonicMilliseconds();
+    return left <= 0 ? 0 : left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left);
+}
+
 }  // namespace
+
+void setWaitHook(WaitHook hook) { waitHook = hook; }
 
 EventRecord takeEvent() {
     EventQueue* keys = keyboardQueue();
     EventQueue* mouse = mouseQueue();
     if (keys == nullptr || mouse == nullptr) return noEvent();
     takeInInput(false);
+    int sleep = runWaitHook();
     while (bothEmpty(*keys, *mouse)) {
-        // Asleep until the terminal sends something, a pending Esc is due, or a signal.
-        readTerminalInput(-1);
+        // Asleep until the terminal sends something, a pending Esc is due, the wait hook
+        // wants to run, or a signal.
+        readTerminalInput(sleep);
         takeInInput(false);
+        sleep = runWaitHook();
     }
     EventRecord m = queuePeek(*mouse);
     EventRecord k = queuePeek(*keys);

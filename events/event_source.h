@@ -13,3 +13,10 @@ EventRecord takeEvent();
 EventRecord peekEvent();
 // Takes events until one whose kind is in mask comes, and returns it; the others are lost.
 EventRecord waitEvent(std::uint16_t mask);
+
+// Work the program does between events: called whenever takeEvent is about to return an
+// event or to wait, with the clock's milliseconds (platform/clock.h), it returns when it
+// wants to be called again, or -1 for not before the next event. A wait sleeps with a
+// timeout only while such a time is set, so that an idle program makes no system call.
+using WaitHook = std::int64_t (*)(std::int64_t now);
+void setWaitHook(WaitHook hook);

@@ -16,6 +16,7 @@ struct LibraryState {
     uint8_t status = 0;   // the status code of the last file operation
     SaveOutcome saved;    // what the last save found
     FileStamp loaded;     // the file the last load read
+    uint32_t changes = 0; // strings stored, languages set and libraries put in place so far
     // The raw records, as the file had them, of the strings whose notation was cut at 255
     // characters; nullptr for every other string.
     uint8_t* wholeRecords[maxStrings] = {};
@@ -135,11 +136,13 @@ void releaseTable(uint8_t** table) {
 
 // The strings of a load go in only once all of them are in hand.
 void installStrings(uint8_t** fresh) {
+    ++state.changes;
     releaseTable(state.model.libraryStrings);
     std::memcpy(state.model.libraryStrings, fresh, sizeof state.model.libraryStrings);
 }
 
 void putLanguage(const ShortString& language) {
+    if (!(language == state.model.libraryLanguage)) ++state.changes;
     state.model.libraryLanguage = language;
     state.model.libraryLanguage.cutTo(layoutLanguageLength);
 }
@@ -192,6 +195,7 @@ bool applyStep(const HistoryChange* change, bool undo, int& changedIndex) {
         state.model.libraryStrings[i] = fresh[i];
     }
     if (languageChanged) putLanguage(language);
+    ++state.changes;
     return true;
 }
 
@@ -299,9 +303,20 @@ bool writeLibrary(FileHandle& file, uint8_t** copies, const ShortString& languag
         offset += copies[i][0] + 1u;
     }
     if (!fileWrite(file, table, 2u * m.stringCount)) return false;
-    for (int i = 0; i < m.stringCount; ++i)
-        if (!fileWrite(file, copies[i], copies[i][0] + 1u)) return false;
-    return true;
+    // The records gathered into few writes: a save, a recovery file above all, is then
+    // a handful of system calls, not one per string.
+    uint8_t gathered[8192];
+    std::size_t used = 0;
+    for (int i = 0; i < m.stringCount; ++i) {
+        const std::size_t length = copies[i][0] + 1u;
+        if (used + length > sizeof gathered) {
+            if (!fileWrite(file, gathered, used)) return false;
+            used = 0;
+        }
+        std::memcpy(gathered + used, copies[i], length);
+        used += length;
+    }
+    return fileWrite(file, gathered, used);
 }
 
 // The reason of a failed write, taken before the clean-up can change errno.
@@ -314,12 +329,13 @@ uint8_t abandonWith(SafeSave& save, uint8_t status) {
 // Raw copies first: a lack of memory must not cost the file on disk anything. False when
 // a copy finds no room; the offsets are 16 bits, and a record starting beyond them could
 // never be found again, so lastOffset says whether the file can be written at all.
-bool makeRawCopies(uint8_t** copies, uint32_t& lastOffset) {
+bool makeRawCopies(uint8_t** copies, uint32_t& lastOffset, const LibraryCopy& how) {
     LibraryModel& m = state.model;
     lastOffset = headerSize + 2u * m.stringCount;
     for (int i = 0; i < m.stringCount; ++i) {
-        const ShortString text = libraryString(i);
-        const uint8_t* whole = state.wholeRecords[i];
+        const bool replaced = i == how.replacedIndex;
+        const ShortString text = replaced ? how.replacedText : libraryString(i);
+        const uint8_t* whole = replaced ? nullptr : state.wholeRecords[i];
         ShortString raw = whole && text == encodeEscapes(heapStringValue(whole)) ? heapStringValue(whole) : decodeEscapes(text);
         while (raw.length() < state.lengths[i].minLength) raw.append(' ');
         copies[i] = newHeapString(raw);
@@ -329,17 +345,18 @@ bool makeRawCopies(uint8_t** copies, uint32_t& lastOffset) {
     return true;
 }
 
-uint8_t saveTo(const ShortString& fileName, const ShortString& language, SaveOptions options, uint8_t** copies) {
+uint8_t saveTo(std::string_view fileName, const ShortString& language, LibraryCopy& how, uint8_t** copies) {
     uint32_t lastOffset = 0;
-    if (!makeRawCopies(copies, lastOffset)) return statusNoMemory;
+    if (!makeRawCopies(copies, lastOffset, how)) return statusNoMemory;
     if (lastOffset > 0xFFFF) {
         state.saved.error = EFBIG;
         return statusWriteError;
     }
     SafeSave save;
-    if (!beginSafeSave(save, fileName.view(), options)) {
+    if (!beginSafeSave(save, fileName, how.options)) {
         state.saved.error = save.error;
         state.saved.needsInPlace = save.needsInPlace;
+        how.nameTaken = save.nameTaken;
         return statusWriteError;
     }
     if (!writeLibrary(save.file, copies, language)) return abandonWith(save, statusWriteError);
@@ -355,6 +372,7 @@ uint8_t saveTo(const ShortString& fileName, const ShortString& language, SaveOpt
         return abandonWith(save, statusWriteError);
     if (!commitSafeSave(save)) {
         state.saved.error = save.error;
+        how.nameTaken = save.nameTaken;
         return statusWriteError;
     }
     state.saved.written = save.written;
@@ -424,11 +442,27 @@ uint8_t saveLibraryWith(const ShortString& fileName, const ShortString& language
         state.saved.error = ENOENT;
         return finish(statusWriteError);
     }
+    LibraryCopy how;
+    how.options = options;
     uint8_t* copies[maxStrings] = {};
-    uint8_t status = saveTo(fileName, language, options, copies);
+    uint8_t status = saveTo(fileName.view(), language, how, copies);
     releaseTable(copies);
     return finish(status);
 }
+
+uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, LibraryCopy& copy) {
+    copy.nameTaken = false;
+    if (fileName.empty()) return finish(statusWriteError);
+    // What the last save of the library found stays for its caller.
+    const SaveOutcome librarySave = state.saved;
+    uint8_t* copies[maxStrings] = {};
+    uint8_t status = saveTo(fileName, language, copy, copies);
+    releaseTable(copies);
+    state.saved = librarySave;
+    return finish(status);
+}
+
+uint32_t libraryChangeCount() { return state.changes; }
 
 const SaveOutcome& lastSaveOutcome() { return state.saved; }
 const FileStamp& lastLoadStamp() { return state.loaded; }
@@ -458,6 +492,7 @@ bool replaceLibraryString(int index, const ShortString& text) {
     }
     freeHeapString(state.wholeRecords[index]);
     historyRecord(index, old, text);
+    ++state.changes;
     return true;
 }
 

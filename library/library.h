@@ -120,6 +120,24 @@ uint8_t saveLibrary(const ShortString& fileName, const ShortString& language);
 // place allowed once the caller has put the new contents somewhere safe.
 uint8_t saveLibraryWith(const ShortString& fileName, const ShortString& language, SaveOptions options);
 
+// How a copy of the library is written (a recovery file): one string given another text
+// (what an open edit dialog holds), and the options of the safe save (its permission bits,
+// no file already under the name replaced).
+struct LibraryCopy {
+    int replacedIndex = -1;     // this string is written as replacedText; -1 for none
+    ShortString replacedText;
+    SaveOptions options;
+    bool nameTaken = false;     // set when options.newFileOnly found a file there (status 4)
+};
+// saveLibraryWith those differences. Status 0, 4 or 5; the model is unchanged, and so is
+// what lastSaveOutcome reports.
+uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, LibraryCopy& copy);
+
+// Counts every change of the library in memory: a string stored, the language changed, a
+// library put in place. Whoever keeps a copy of it up to date compares the count with the
+// one it last kept.
+uint32_t libraryChangeCount();
+
 // What the last save found: the system's reason for a failure (an errno value, 0 when
 // none is known), whether only a write in place keeps the file, and the file as a
 // successful save left it.

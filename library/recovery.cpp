@@ -1,49 +1,89 @@
 #include "library/recovery.h"
 
-#include <string_view>
-
 #include "library/library.h"
-#include "platform/files.h"
+#include "platform/state_dirs.h"
 
 namespace {
 
-constexpr int maxNumber = 99;  // .save, .save.1 ... .save.99
+constexpr int maxNumber = 99;          // .save, .save.1 ... .save.99
+constexpr std::size_t nameMax = 255;   // the longest name a directory entry may have
+constexpr std::size_t suffixMax = 8;   // ".save.99"
+
+struct RecoveryState {
+    FilePath owned;  // the recovery file of this program, empty for none
+};
+
+RecoveryState state;
 
 std::string_view leafOf(std::string_view path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Recovery file number n (0 for the plain ".save") of the base path. Empty when it would
-// be longer than a library path may be.
-ShortString candidate(const FilePath& base, int n) {
-    ShortString name;
-    const std::size_t numberLength = n == 0 ? 0 : n < 10 ? 2 : 3;  // "." and the digits
-    if (base.length + 5 + numberLength > 255) return name;
-    name.assign(base.view());
-    name.append(".save");
-    if (n > 0) {
-        name.append('.');
-        name.appendNumber(static_cast<unsigned>(n));
+// One place a recovery file of this library may be: the directory and the name to which
+// ".save" and the number are added. Names spelling a whole path are matched exactly, the
+// one beside the library in any letter case, as the library itself is found.
+struct Place {
+    FilePath base;
+    bool exactCase = false;
+};
+
+constexpr int placeCount = 3;
+
+// The whole path, "/" as %2F and "%" as %25, behind the directory. False when the name
+// would be too long for a directory entry.
+bool appendSpelledPath(FilePath& base, std::string_view whole) {
+    std::size_t length = 0;
+    for (char c : whole) length += c == '/' || c == '%' ? 3 : 1;
+    if (length + suffixMax > nameMax) return false;
+    for (char c : whole) {
+        const std::string_view part = c == '/' ? "%2F" : c == '%' ? "%25" : std::string_view(&c, 1);
+        if (!base.append(part)) return false;
     }
-    return name;
+    return true;
 }
 
-// What one reading of a place's directory shows: which numbers have a file there, under
-// the exact name or one differing in letter case. Without a readable directory nothing is
-// known and every number has to be asked after on its own.
+// Place p (0 beside the library, 1 the state directory, 2 the private temporary one);
+// make: the directory of 1 or 2 is made when missing (for a write, not for a look). False
+// when that place cannot be had.
+bool placeOf(const ShortString& libraryPath, int p, bool make, Place& place) {
+    place = Place{};
+    const ShortString base = recoveryBaseName(libraryPath);
+    if (p == 0) return place.base.assign(base.view());
+    FilePath whole;
+    if (!wholePath(base.view(), whole)) return false;
+    const bool found = p == 1 ? stateDirectory(place.base, make) : privateTempDirectory(place.base, make);
+    place.exactCase = true;
+    return found && appendSpelledPath(place.base, whole.view());
+}
+
+// Recovery file number n (0 for the plain ".save") of a place. False when it does not fit.
+bool candidate(const Place& place, int n, FilePath& name) {
+    if (!name.assign(place.base.view()) || !name.append(".save")) return false;
+    if (n == 0) return true;
+    char digits[3] = {'.', static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    return n < 10 ? name.append(std::string_view{digits, 1}) && name.append(std::string_view{digits + 2, 1})
+                  : name.append(std::string_view{digits, 3});
+}
+
+// What one reading of a place's directory shows: which numbers have a file there. Without
+// a readable directory nothing is known and every number has to be asked after on its own.
 struct PlaceScan {
     bool scanned = false;
     bool present[maxNumber + 1] = {};
 };
 
+bool sameName(std::string_view a, std::string_view b, bool exactCase) {
+    return exactCase ? a == b : sameNameIgnoringCase(a, b);
+}
+
 // The number of the recovery file a directory entry names, -1 for any other name. The
 // numbers are written as candidate writes them: 1 to 99 without leading zeros.
-int numberOf(std::string_view name, std::string_view leaf) {
+int numberOf(std::string_view name, std::string_view leaf, bool exactCase) {
     constexpr std::string_view suffix = ".save";
     const std::size_t stem = leaf.size() + suffix.size();
-    if (name.size() < stem || !sameNameIgnoringCase(name.substr(0, leaf.size()), leaf) ||
-        !sameNameIgnoringCase(name.substr(leaf.size(), suffix.size()), suffix))
+    if (name.size() < stem || !sameName(name.substr(0, leaf.size()), leaf, exactCase) ||
+        !sameName(name.substr(leaf.size(), suffix.size()), suffix, exactCase))
         return -1;
     const std::string_view rest = name.substr(stem);
     if (rest.empty()) return 0;
@@ -56,14 +96,15 @@ int numberOf(std::string_view name, std::string_view leaf) {
     return n;
 }
 
-void scanPlace(std::string_view place, PlaceScan& scan) {
+void scanPlace(const Place& place, PlaceScan& scan) {
     scan = PlaceScan{};
-    const std::string_view leaf = leafOf(place);
+    const std::string_view base = place.base.view();
+    const std::string_view leaf = leafOf(base);
     DirectoryHandle directory;
-    if (!directoryOpen(directory, place.substr(0, place.size() - leaf.size()))) return;
+    if (!directoryOpen(directory, base.substr(0, base.size() - leaf.size()))) return;
     std::string_view name;
     while (directoryNext(directory, name)) {
-        const int n = numberOf(name, leaf);
+        const int n = numberOf(name, leaf, place.exactCase);
         if (n >= 0) scan.present[n] = true;
     }
     directoryClose(directory);
@@ -71,26 +112,55 @@ void scanPlace(std::string_view place, PlaceScan& scan) {
 }
 
 // Whether recovery file n may be there: false only when the reading of the directory
-// showed it is not.
-bool mayBeThere(const PlaceScan& scan, int n) { return !scan.scanned || scan.present[n]; }
+// showed it is not. A place matched exactly is only believed when it could be read.
+bool mayBeThere(const Place& place, const PlaceScan& scan, int n) {
+    if (!scan.scanned) return !place.exactCase;
+    return scan.present[n];
+}
 
-// The places a recovery file of this library may be, in the order they are tried. Built
-// in fixed buffers: this runs at the end of the program, when memory may be short.
-struct RecoveryPlaces {
-    FilePath base[2];
-    int count = 0;
-};
+// The bits the library file has, with read and write for the owner, who rewrites the
+// recovery file; -1 (what a new file gets) for a library that is not there.
+int recoveryMode(const ShortString& libraryPath) {
+    const int bits = libraryPath.empty() ? -1 : fileModeBits(libraryPath.view());
+    return bits < 0 ? -1 : (bits & 0777) | 0600;
+}
 
-RecoveryPlaces placesOf(const ShortString& libraryPath) {
-    RecoveryPlaces places;
-    const ShortString base = recoveryBaseName(libraryPath);
-    places.base[0].assign(base.view());
-    places.count = 1;
-    FilePath& home = places.base[1];
-    if (homeDirectory(home) && (home.text[home.length - 1] == '/' || home.append("/")) &&
-        home.append(leafOf(base.view())))
-        places.count = 2;
-    return places;
+uint8_t writeTo(std::string_view path, const ShortString& libraryPath, const OpenText& open, bool newFile,
+                bool exactName, bool& taken) {
+    LibraryCopy copy;
+    copy.options.exactName = exactName;
+    copy.replacedIndex = open.index;
+    copy.replacedText = open.text;
+    copy.options.newMode = recoveryMode(libraryPath);
+    copy.options.newFileOnly = newFile;
+    const uint8_t status = saveLibraryCopy(path, libraryLanguage(), copy);
+    statusCode() = statusDone;
+    taken = copy.nameTaken;
+    return status;
+}
+
+// Writes to the first free name of the first place that takes a file; false when none did.
+bool claimNewFile(const ShortString& libraryPath, const OpenText& open, FilePath& claimed) {
+    Place place;
+    PlaceScan scan;
+    for (int p = 0; p < placeCount; ++p) {
+        if (!placeOf(libraryPath, p, true, place)) continue;
+        scanPlace(place, scan);
+        for (int n = 0; n <= maxNumber; ++n) {
+            FilePath path;
+            if (!candidate(place, n, path)) break;
+            if ((scan.scanned ? scan.present[n] : fileExists(path.view()))) continue;
+            bool taken = false;
+            const uint8_t status = writeTo(path.view(), libraryPath, open, true, place.exactCase, taken);
+            if (status == statusDone) {
+                claimed = path;
+                return true;
+            }
+            if (status == statusNoMemory) return false;
+            if (!taken) break;  // this directory takes no file: the next place
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -99,47 +169,63 @@ ShortString recoveryBaseName(const ShortString& libraryPath) {
     return libraryPath.empty() ? ShortString("UNKNOWN.VLT") : libraryPath;
 }
 
-ShortString writeRecoveryFile(const ShortString& libraryPath) {
-    const RecoveryPlaces places = placesOf(libraryPath);
-    const ShortString language = libraryLanguage();
-    PlaceScan scan;
-    for (int p = 0; p < places.count; ++p) {
-        scanPlace(places.base[p].view(), scan);
-        for (int n = 0; n <= maxNumber; ++n) {
-            const ShortString path = candidate(places.base[p], n);
-            if (path.empty()) break;
-            if (mayBeThere(scan, n) && fileExists(path.view())) continue;
-            const uint8_t status = saveLibrary(path, language);
-            statusCode() = statusDone;
-            if (status == statusDone) return path;
-            if (status == statusNoMemory) return {};
-            break;  // this directory takes no file: the next place
-        }
+bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open) {
+    if (!state.owned.empty()) {
+        bool taken = false;
+        const uint8_t status = writeTo(state.owned.view(), libraryPath, open, false, true, taken);
+        if (status == statusDone) return true;
+        if (status == statusNoMemory) return false;
+        // The place stopped taking it (its directory went, the disk filled): the previous
+        // copy stays where it is, and the next place that takes one gets the new one.
+        state.owned = FilePath{};
     }
+    return claimNewFile(libraryPath, open, state.owned);
+}
+
+ShortString writeRecoveryFile(const ShortString& libraryPath) {
+    FilePath written;
+    if (!claimNewFile(libraryPath, OpenText{}, written)) return {};
+    if (written.length <= 255) return ShortString(written.view());
+    fileRemove(written.view());
     return {};
 }
 
-ShortString newerRecoveryFile(const ShortString& libraryPath) {
-    if (libraryPath.empty()) return {};
+std::string_view ownedRecoveryFile() { return state.owned.view(); }
+
+void adoptRecoveryFile(std::string_view path) {
+    if (!state.owned.assign(path)) state.owned = FilePath{};
+}
+
+void removeRecoveryFile() {
+    if (!state.owned.empty()) fileRemove(state.owned.view());
+    state.owned = FilePath{};
+}
+
+void recoveryReset() { state = RecoveryState{}; }
+
+FoundRecovery newerRecoveryFile(const ShortString& libraryPath) {
+    FoundRecovery newest;
+    if (libraryPath.empty()) return newest;
     const int64_t libraryTime = fileModifiedTime(libraryPath.view());
-    if (libraryTime < 0) return {};
-    const RecoveryPlaces places = placesOf(libraryPath);
-    ShortString newest;
-    int64_t newestTime = libraryTime;
+    if (libraryTime < 0) return newest;
+    newest.modifiedTime = libraryTime;
+    Place place;
     PlaceScan scan;
-    for (int p = 0; p < places.count; ++p) {
-        scanPlace(places.base[p].view(), scan);
+    for (int p = 0; p < placeCount; ++p) {
+        if (!placeOf(libraryPath, p, false, place)) continue;
+        scanPlace(place, scan);
         for (int n = 0; n <= maxNumber; ++n) {
-            if (!mayBeThere(scan, n)) continue;
-            const ShortString path = candidate(places.base[p], n);
-            if (path.empty()) break;
+            if (!mayBeThere(place, scan, n)) continue;
+            FilePath path;
+            if (!candidate(place, n, path)) break;
             const int64_t time = fileModifiedTime(path.view());
             FilePath found;
-            if (time > newestTime && resolveFileName(path.view(), found) && found.length <= 255) {
-                newest.assign(found.view());
-                newestTime = time;
+            if (time > newest.modifiedTime && resolveFileName(path.view(), found)) {
+                newest.path = found;
+                newest.modifiedTime = time;
             }
         }
     }
+    if (newest.path.empty()) newest.modifiedTime = -1;
     return newest;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -515,10 +516,15 @@ bool beginSafeSave(SafeSave& save, std::string_view target) { return beginSafeSa
 
 bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options) {
     save = SafeSave{};
+    save.newFileOnly = options.newFileOnly;
     if (!resolveTarget(save, target, options.exactName)) return false;
     struct stat st;
     const bool exists = ::stat(save.targetPath.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return failSave(save, errno);
+    if (exists && options.newFileOnly) {
+        save.nameTaken = true;
+        return failSave(save, EEXIST);
+    }
     if (exists && !S_ISREG(st.st_mode)) return failSave(save, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     // A read-only file system is no question of the file's mode: nothing can be written.
     if (exists && ::access(save.targetPath.c_str(), W_OK) != 0 && errno == EROFS) return failSave(save, EROFS);
@@ -543,6 +549,11 @@ bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options)
         ok = openInPlace(save);
     }
     if (!ok) return false;
+    if (options.newMode >= 0 && !save.inPlace && ::fchmod(save.file.fd, static_cast<mode_t>(options.newMode & 07777)) != 0) {
+        const int error = errno;
+        abandonSafeSave(save);
+        return failSave(save, error);
+    }
     // A write past the file-size limit must fail like a full disk, not end the program;
     // outside the save the signal keeps whatever meaning it had.
     ignoreFileSizeSignal(save);
@@ -550,6 +561,23 @@ bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options)
 }
 
 namespace {
+
+// The finished file under the target's name, unless one is there already: renameat2 where
+// the file system knows RENAME_NOREPLACE, else a hard link, which fails the same way.
+bool placeAsNewFile(SafeSave& save) {
+    if (::renameat2(AT_FDCWD, save.tempPath.c_str(), AT_FDCWD, save.targetPath.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        save.nameTaken = errno == EEXIST;
+        return false;
+    }
+    if (::link(save.tempPath.c_str(), save.targetPath.c_str()) != 0) {
+        save.nameTaken = errno == EEXIST;
+        return false;
+    }
+    ::unlink(save.tempPath.c_str());
+    return true;
+}
 
 bool commitInPlace(SafeSave& save) {
     bool ok = ::fsync(save.file.fd) == 0 || errno == EINVAL;
@@ -577,7 +605,7 @@ bool commitSafeSave(SafeSave& save) {
         ok = false;
     }
     save.file.fd = -1;
-    if (ok && ::rename(save.tempPath.c_str(), save.targetPath.c_str()) != 0) {
+    if (ok && !(save.newFileOnly ? placeAsNewFile(save) : ::rename(save.tempPath.c_str(), save.targetPath.c_str()) == 0)) {
         save.error = errno;
         ok = false;
     }
@@ -593,6 +621,18 @@ void abandonSafeSave(SafeSave& save) {
     if (!save.tempPath.empty()) ::unlink(save.tempPath.c_str());
     save.tempPath = FilePath{};
     endSave(save);
+}
+
+int fileModeBits(std::string_view path) {
+    FilePath name;
+    struct stat st;
+    if (path.empty() || !resolveInto(path, name) || ::stat(name.c_str(), &st) != 0) return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+bool fileRemove(std::string_view path) {
+    FilePath name;
+    return !path.empty() && name.assign(path) && ::unlink(name.c_str()) == 0;
 }
 
 void removeSaveInProgress() {

@@ -126,6 +126,8 @@ struct SaveOptions {
     bool overwriteReadOnly = false;
     bool inPlaceAllowed = false;
     bool exactName = false;  // the target as named: no file differing in letter case stands for it
+    int newMode = -1;          // the file's permission bits instead of the target's (-1: the target's)
+    bool newFileOnly = false;  // a file already under the name is left alone: the save fails
 };
 struct SafeSave {
     FileHandle file;
@@ -135,6 +137,8 @@ struct SafeSave {
     bool needsInPlace = false;  // the begin failed since only a write in place keeps the file
     int error = 0;              // errno of the failure
     FileStamp written;          // the file as the commit left it
+    bool newFileOnly = false;   // from the options: the commit replaces nothing
+    bool nameTaken = false;     // the save failed because newFileOnly found a file there
     struct sigaction fileSizeAction {};  // SIGXFSZ as it was before the save
     bool fileSizeActionSaved = false;
 };
@@ -142,6 +146,11 @@ bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options)
 bool beginSafeSave(SafeSave& save, std::string_view target);  // default options
 bool commitSafeSave(SafeSave& save);
 void abandonSafeSave(SafeSave& save);
+// The permission bits of a file (symbolic links followed); -1 when it is not there.
+int fileModeBits(std::string_view path);
+// Removes a file (not a directory); false when it could not be removed.
+bool fileRemove(std::string_view path);
+
 // Removes the temporary file of the save now in progress, if any. Async-signal-safe: for
 // an end of the program that cannot wait for the save to finish.
 void removeSaveInProgress();

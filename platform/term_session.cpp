@@ -96,6 +96,23 @@ volatile sig_atomic_t terminalGone = 0;   // its input ended: hung up, nothing m
 
 TermSignalFlags& flags = termSignalFlags();
 
+// The console line a crash writes once the terminal is given back, in the terminal's
+// character set, prepared whenever it changes: the handler can only write it.
+struct CrashLine {
+    char bytes[1024];
+    size_t length;
+};
+CrashLine crashLines[2];
+volatile sig_atomic_t crashLineIndex = 0;  // which of crashLines is current
+
+// The line of an end: to the terminal, or on standard error when the terminal is gone
+// (its input ended, or it no longer takes what is written: hung up while the program was
+// stopped, say). Async-signal-safe with a prepared line.
+void writeEndLine(const char* bytes, size_t length) {
+    if (!terminalGone && termWriteAll(termOutputFd(), bytes, length)) return;
+    if (terminalGone || termOutputFd() != STDERR_FILENO) termWriteAll(STDERR_FILENO, bytes, length);
+}
+
 // ---- restore (async-signal-safe) ----
 
 long long nowMilliseconds() { return termMonotonicMilliseconds(); }
@@ -189,7 +206,7 @@ void prepareRestore() {
 // Every signal the session takes, with what it was before, so that each goes back to that
 // at the end. One that was ignored when the program started (SIGHUP under nohup) is left so.
 constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
+constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL,
                                   SIGFPE, SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int handledCount = sizeof handledSignals / sizeof handledSignals[0];
 struct sigaction previousActions[handledCount];
@@ -259,6 +276,13 @@ void onCrash(int sig) {
     // goes too, so that the next start need not judge it stale.
     removeSaveInProgress();
     releaseLockFileNow();
+    if (!flags.inRestore) {
+        flags.inRestore = 1;
+        termHurryBegin(endWriteMilliseconds);
+        giveBack(true);
+        const CrashLine& line = crashLines[crashLineIndex];
+        if (line.length) writeEndLine(line.bytes, line.length);
+    }
     dieOf(sig);
 }
 
@@ -296,7 +320,7 @@ alignas(16) char signalStack[65536];
 
 void (*handlerFor(int sig))(int) {
     switch (sig) {
-        case SIGSEGV: case SIGBUS: case SIGFPE: case SIGABRT: return onCrash;
+        case SIGSEGV: case SIGBUS: case SIGILL: case SIGFPE: case SIGABRT: return onCrash;
         case SIGTSTP: return onStopHandler;
         case SIGCONT: return onContinue;
         case SIGWINCH: return onResize;
@@ -411,41 +435,47 @@ void handleResize() {
     presentFrame();
 }
 
-// Console text as plain text: UTF-8, the line end whole where raw mode is on.
-void writeConsole(int fd, std::string_view text) {
+// One code of console text as plain text in the terminal's character set, at most four
+// bytes; the line end whole where raw mode is on.
+size_t consoleBytes(uint8_t c, bool crlf, char* out) {
+    switch (c) {
+        case 0x07: out[0] = '\a'; return 1;
+        case 0x08: out[0] = '\b'; return 1;
+        case 0x0D: out[0] = '\r'; return 1;
+        case 0x0A:
+            if (!crlf) break;
+            out[0] = '\r';
+            out[1] = '\n';
+            return 2;
+        default: {
+            // No line-drawing set on the normal screen: its text stays plain.
+            const OutputGlyph& g = termGlyph(c);
+            if (g.set != glyphText) break;
+            std::memcpy(out, g.text, g.length);
+            return g.length;
+        }
+    }
+    out[0] = c == 0x0A ? '\n' : termGlyph(c).plain;
+    return 1;
+}
+
+// False when not all of it could be written.
+bool writeConsole(int fd, std::string_view text) {
     // Raw mode turned output processing off, so the line end is written whole.
     bool crlf = rawActive != 0;
     char out[1024];
     size_t n = 0;
+    bool written = true;
     for (char raw : text) {
-        uint8_t c = static_cast<uint8_t>(raw);
         if (n + 4 > sizeof out) {
-            termWriteAll(fd, out, n);
+            written = termWriteAll(fd, out, n) && written;
             n = 0;
         }
-        switch (c) {
-            case 0x07: out[n++] = '\a'; break;
-            case 0x08: out[n++] = '\b'; break;
-            case 0x0D: out[n++] = '\r'; break;
-            case 0x0A:
-                if (crlf) out[n++] = '\r';
-                out[n++] = '\n';
-                break;
-            default: {
-                // No line-drawing set on the normal screen: its text stays plain.
-                const OutputGlyph& g = termGlyph(c);
-                if (g.set == glyphText) {
-                    std::memcpy(out + n, g.text, g.length);
-                    n += g.length;
-                } else {
-                    out[n++] = g.plain;
-                }
-                break;
-            }
-        }
+        n += consoleBytes(static_cast<uint8_t>(raw), crlf, out + n);
     }
-    termWriteAll(fd, out, n);
+    return termWriteAll(fd, out, n) && written;
 }
+
 
 // An end signal, or a terminal that went away: the program's end hook keeps what it can,
 // the terminal is given back without waiting on it, one console line says what was kept
@@ -461,8 +491,10 @@ void writeConsole(int fd, std::string_view text) {
     giveBack(true);
     term.fullScreen = false;
     if (!line.empty()) {
-        line.append('\n');
-        writeConsole(terminalGone ? STDERR_FILENO : termOutputFd(), line.view());
+        // Prepared as the crash line is: the same conversion, with raw mode off by now.
+        terminalSetCrashLine(line.view());
+        const CrashLine& prepared = crashLines[crashLineIndex];
+        writeEndLine(prepared.bytes, prepared.length);
     }
     dieOf(sig);
 }
@@ -544,6 +576,7 @@ void resetState() {
     continueSeen = 0;
     flags.inWrite = 0;
     flags.inRestore = 0;
+    crashLines[crashLineIndex].length = 0;
     prepareRestore();
 }
 
@@ -724,6 +757,19 @@ bool terminalAddMode(const char* on, const char* off) {
 }
 
 void terminalHandleSignals() { handleSignals(); }
+
+void terminalSetCrashLine(std::string_view text) {
+    const int next = 1 - crashLineIndex;
+    CrashLine& line = crashLines[next];
+    line.length = 0;
+    // A crash gives the terminal back first: the line goes out with output processing on.
+    for (char c : text) {
+        if (line.length + 5 > sizeof line.bytes) break;
+        line.length += consoleBytes(static_cast<uint8_t>(c), false, line.bytes + line.length);
+    }
+    if (line.length) line.bytes[line.length++] = '\n';
+    crashLineIndex = next;
+}
 
 void terminalSetEndHook(TerminalEndHook hook) { term.endHook = hook; }
 

@@ -5,8 +5,8 @@
 // terminal shows in one write(). The input layer flushes before it blocks in poll().
 // Every mode switched on is recorded with its inverse, and the string that undoes them is
 // kept ready, so that the terminal is given back at every end of the program: normal exit,
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT, and crashes (SIGSEGV, SIGBUS, SIGFPE, SIGABRT restore
-// and then die of the same signal). Shutdown order: reporting modes off, input still in
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, and crashes (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT
+// restore, write the prepared line and then die of the same signal). Shutdown order: reporting modes off, input still in
 // flight drained (up to the answer of a marker query, a second at most), cursor shape and
 // visibility, leave the alternate screen, termios last.
 //
@@ -54,6 +54,11 @@ const char* terminalUnavailableReason();
 // empty for none). The signal is the one the program then dies of.
 using TerminalEndHook = ShortString (*)(int signal);
 void terminalSetEndHook(TerminalEndHook hook);
+// The console line (code page 437) that a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT)
+// writes after it has given the terminal back and before it dies of the signal, on
+// standard error when the terminal is gone. Prepared here, since the crash can only write
+// it; "" for none.
+void terminalSetCrashLine(std::string_view text);
 // The input side found the terminal gone (end of file, EIO, hang-up): handled as SIGHUP.
 void terminalInputGone();
 

@@ -18,6 +18,8 @@
 #include "app/list_view.h"
 #include "app/main_screen.h"
 #include "app/memory_reserve.h"
+#include "app/recovery_offer.h"
+#include "app/unsaved_work.h"
 #include "app/startup.h"
 #include "app/test_hook.h"
 #include "dialogs/dialog.h"
@@ -173,6 +175,9 @@ protected:
         libraryReset();
         referenceReset();
         startupReset();
+        unsavedWorkReset();
+        recoveryOfferReset();
+        recoveryReset();
     }
 
     // The last shot taken while the given row showed the text.

@@ -1,5 +1,6 @@
 // The end hook while an edit dialog runs: what is typed in its field goes into the
-// recovery file as the string's text; a text that finds no room costs nothing else.
+// recovery file as the string's text; without room for the copy nothing is written, the
+// library stays as it was, and the line says so.
 #include "app/unsaved_work.h"
 
 #include <signal.h>
@@ -42,7 +43,8 @@ TEST_F(UnsavedWorkTest, TextTypedInTheOpenEditDialogIsKept) {
     } cases[] = {
         {"room for the text", false, "Unsaved changes of UNKNOWN.VLT were kept in UNKNOWN.VLT.save",
          "Ein neuer, viel laengerer Text"},
-        {"no room for it", true, "", nullptr},
+        {"no room for it", true, "Unsaved changes of UNKNOWN.VLT could not be kept: no recovery file could be written!",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

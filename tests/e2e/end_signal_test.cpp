@@ -237,34 +237,49 @@ TEST(EndSignals, TerminalGoneWhileHangUpIsIgnored) {
     EXPECT_EQ(line, "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save");
 }
 
-// The next start on the library says where its unsaved changes went, and leaves it at that.
-TEST(EndSignals, NewerRecoveryFileIsReportedAtTheStart) {
+// The next start on the library offers its unsaved changes: Not now leaves everything as
+// it is; Recover takes them as unsaved changes of the library, which Alt-S then writes
+// (and the recovery file goes).
+TEST(EndSignals, NewerRecoveryFileIsOfferedAtTheStart) {
     EditedSession e;
     ASSERT_NO_FATAL_FAILURE(e.startEditor());
     ptyKill(e.s, SIGHUP);
     ASSERT_TRUE(ptyWaitExit(e.s, waitMs));
     const fs::path library = e.copy.dir / "GERMAN.VLT", kept = e.copy.dir / "GERMAN.VLT.save";
     fs::last_write_time(kept, fs::last_write_time(library) + std::chrono::seconds(10));
+    const auto start = [&](PtySession& s) {
+        ASSERT_TRUE(ptyStart(s, {e.copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, e.copy.dir.string()));
+        ASSERT_TRUE(ptyWaitText(s, "Not now >", waitMs)) << ptyScreenText(s);
+    };
 
     PtySession s;
-    ASSERT_TRUE(ptyStart(s, {e.copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, e.copy.dir.string()));
-    // One box, its two lines centred.
-    ASSERT_TRUE(ptyWaitText(s, "load it with Alt-L", waitMs)) << ptyScreenText(s);
-    EXPECT_EQ(cellText(s, 11, 9, 59), "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save:");
-    EXPECT_EQ(cellText(s, 31, 10, 18), "load it with Alt-L");
-    EXPECT_EQ(cellText(s, 11, 8, 59), std::string(59, ' '));
-    EXPECT_EQ(cellText(s, 11, 11, 59), std::string(59, ' '));
-    ptySend(s, "\r");
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Alt-L") == std::string::npos; }, waitMs));
+    ASSERT_NO_FATAL_FAILURE(start(s));
+    const std::string screen = ptyScreenText(s);
+    EXPECT_NE(screen.find("Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" Recovery "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Not now"), std::string::npos) << screen;
+    ptySend(s, "\x1b");  // Not now
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Recover") == std::string::npos; }, waitMs));
     EXPECT_EQ(cellText(s, 40, 1, 10), "Text 0    ");  // the library itself, not the recovery file
+    EXPECT_EQ(cellText(s, 41, 24, 1), " ");
     EXPECT_EQ(loadedText(kept), "Neu Text 0|DEUTSCH");
-    // Loaded as the message says, it brings the changes back.
-    ptySend(s, "\x1bl");
-    ASSERT_TRUE(ptyWaitText(s, " Load ", waitMs)) << ptyScreenText(s);
-    ptySend(s, "\x1b[1;5HGERMAN.VLT.save\r");
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 40, 1, 10) == "Neu Text 0"; }, waitMs)) << ptyScreenText(s);
 
-    // Once the library has been saved after it, the recovery file is old news.
+    ASSERT_NO_FATAL_FAILURE(start(s));
+    ptySend(s, "\r");  // Recover
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 40, 1, 10) == "Neu Text 0"; }, waitMs)) << ptyScreenText(s);
+    EXPECT_NE(ptyRowText(s, 24).find("*DEUTSCH (GERMAN.VLT)"), std::string::npos) << ptyRowText(s, 24);
+    ptySend(s, "\x1bs");
+    ASSERT_TRUE(ptyWaitText(s, " Save ", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\r");
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 41, 24, 1) == " "; }, waitMs)) << ptyScreenText(s);
+    EXPECT_EQ(loadedText(library), "Neu Text 0|DEUTSCH");
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return !fs::exists(kept); }, waitMs));
+    for (const std::string& name : filesIn(e.copy.dir)) EXPECT_EQ(name.find(".save"), std::string::npos) << name;
+    ptySend(s, "\x1bx\r");
+    ASSERT_TRUE(ptyWaitExit(s, waitMs));
+
+    // A recovery file older than the library is old news.
+    std::ofstream(kept) << "old";
     fs::last_write_time(kept, fs::last_write_time(library) - std::chrono::seconds(10));
     ASSERT_TRUE(ptyStart(s, {e.copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, e.copy.dir.string()));
     ASSERT_TRUE(ptyWaitText(s, "DEUTSCH (GERMAN.VLT)", waitMs)) << ptyScreenText(s);
@@ -328,4 +343,31 @@ TEST(EndSignals, IgnoredStopStaysIgnored) {
     ptySend(s, "q");
     ASSERT_TRUE(ptyWaitExit(s, waitMs));
     expectGivenBack(s);
+}
+
+// Ctrl-Z, and then the terminal goes away while the editor is stopped (the shell hangs up
+// its jobs and wakes the stopped ones): the unsaved work, what is typed in the open edit
+// dialog included, is kept and named as at a hang-up.
+TEST(EndSignals, StoppedEditorWhoseTerminalGoesAway) {
+    EditedSession e;
+    writeLibrary(e.copy.dir / "GERMAN.VLT");
+    ASSERT_TRUE(ptyStart(e.s, {"/bin/bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "HISTFILE=/dev/null"},
+                         e.copy.dir.string()));
+    ASSERT_TRUE(ptyWaitText(e.s, "$", waitMs)) << ptyScreenText(e.s);
+    ptySend(e.s, "./vltedit GERMAN.VLT 2>errors.txt\r");
+    ASSERT_TRUE(ptyWaitText(e.s, "DEUTSCH (GERMAN.VLT)", waitMs)) << ptyScreenText(e.s);
+    ptySend(e.s, "\r");
+    ASSERT_TRUE(ptyWaitText(e.s, " Edit ", waitMs)) << ptyScreenText(e.s);
+    ptySend(e.s, "\x1b[1;5H" "Neu Text 0" "\x1a");  // Ctrl-Home, the text, and at once Ctrl-Z
+    ASSERT_TRUE(ptyWaitText(e.s, "Stopped", waitMs)) << ptyScreenText(e.s);
+    EXPECT_FALSE(e.s.altScreen);
+    ptyHangUp(e.s);
+    const fs::path errors = e.copy.dir / "errors.txt";
+    std::string line;
+    ASSERT_TRUE(ptyWaitUntil(e.s, [&] {
+        std::ifstream in(errors);
+        return static_cast<bool>(std::getline(in, line));
+    }, waitMs));
+    EXPECT_EQ(line, "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save");
+    EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT.save"), "Neu Text 0|DEUTSCH");
 }

@@ -243,15 +243,22 @@ TEST_F(KeepingSave, AFailedWriteInPlaceLeavesTheCompleteCopy) {
     const char* oldHome = std::getenv("HOME");
     const std::string previousHome = oldHome ? oldHome : "";
     ::setenv("HOME", home.path.c_str(), 1);
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const std::string previousState = oldState ? oldState : "";
+    ::unsetenv("XDG_STATE_HOME");
     const uint8_t status = saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false);
     if (oldHome) {
         ::setenv("HOME", previousHome.c_str(), 1);
     } else {
         ::unsetenv("HOME");
     }
+    if (oldState) ::setenv("XDG_STATE_HOME", previousState.c_str(), 1);
     EXPECT_EQ(status, statusWriteError);
     EXPECT_STREQ(std::strerror(keepingSaveError()), "No space left on device");
-    const std::string copy = home.file("LIB.VLT.save");
+    // The full directory takes no copy: the state directory does, under the whole path.
+    std::string spelled;
+    for (char c : std::filesystem::canonical(dir.file("LIB.VLT")).string()) spelled += c == '/' ? "%2F" : std::string(1, c);
+    const std::string copy = home.file(".local/state/vltedit/" + spelled + ".save");
     struct stat file, kept;
     ASSERT_EQ(::stat(copy.c_str(), &kept), 0) << "no complete copy";
     ASSERT_EQ(::stat(dir.file("LIB.VLT").c_str(), &file), 0);

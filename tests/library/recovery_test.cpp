@@ -1,10 +1,14 @@
 #include "library/recovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "library/library.h"
@@ -14,21 +18,38 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The environment of one test, put back afterwards.
+struct SavedVariable {
+    const char* name;
+    bool had = false;
+    std::string value;
+    explicit SavedVariable(const char* n) : name(n) {
+        const char* v = std::getenv(n);
+        had = v != nullptr;
+        if (had) value = v;
+    }
+    ~SavedVariable() {
+        if (had) setenv(name, value.c_str(), 1);
+        else unsetenv(name);
+    }
+};
+
 class Recovery : public ::testing::Test {
 protected:
     void SetUp() override {
         heapReset(defaultHeapSize);
         libraryReset();
-        const char* home = std::getenv("HOME");
-        savedHome = home ? home : "";
-        hadHome = home != nullptr;
+        recoveryReset();
         setenv("HOME", homeDir.path.c_str(), 1);
+        unsetenv("XDG_STATE_HOME");
+        setenv("TMPDIR", tempDir.path.c_str(), 1);
         here = std::filesystem::current_path().string();
     }
     void TearDown() override {
-        if (hadHome) setenv("HOME", savedHome.c_str(), 1);
-        else unsetenv("HOME");
         EXPECT_EQ(chdir(here.c_str()), 0);
+        recoveryReset();
         libraryReset();
     }
 
@@ -45,26 +66,84 @@ protected:
         return libraryString(0).str() + "|" + library().libraryLanguage.str();
     }
 
-    ScratchDir dir, homeDir;
-    std::string savedHome, here;
-    bool hadHome = false;
+    // Keeps the library as a program would; the file it now owns, "" when none took it.
+    std::string kept(const std::string& library, const OpenText& open = {}) {
+        return keepRecoveryFile(ShortString(library), open) ? std::string(ownedRecoveryFile()) : std::string();
+    }
+
+    SavedVariable home{"HOME"}, state{"XDG_STATE_HOME"}, temp{"TMPDIR"};
+    ScratchDir dir, homeDir, tempDir;
+    std::string here;
 };
+
+// The name under which a library's recovery file stands in the state and temporary directories.
+std::string spelled(const std::string& whole) {
+    std::string name;
+    for (char c : whole) name += c == '/' ? "%2F" : c == '%' ? "%25" : std::string(1, c);
+    return name;
+}
+
+std::string modeOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return "(none)";
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", st.st_mode & 07777);
+    return text;
+}
+
+// Runs the body as an ordinary user, for whom permissions hold (root passes every one);
+// its result comes back through a pipe.
+std::string asOrdinaryUser(const std::function<std::string()>& body) {
+    if (::geteuid() != 0) return body();
+    int out[2];
+    if (::pipe(out) != 0) return "(no pipe)";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        const std::string result = dropped ? body() : "(not dropped)";
+        (void)!::write(out[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return result;
+}
 
 }  // namespace
 
-TEST_F(Recovery, BesideTheLibraryThenNumbered) {
+// One program keeps one file up to date; another program beside it takes the next number.
+TEST_F(Recovery, OneFileAProgramThenNumbered) {
     const std::string library = dir.file("GERMAN.VLT");
     editedLibrary("first");
     ASSERT_EQ(saveLibrary(ShortString(library), ShortString("DEUTSCH")), statusDone);
-    const char* texts[] = {"edit one", "edit two", "edit three"};
     const char* names[] = {"GERMAN.VLT.save", "GERMAN.VLT.save.1", "GERMAN.VLT.save.2"};
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(replaceLibraryString(0, ShortString(texts[i])));
-        EXPECT_EQ(writeRecoveryFile(ShortString(library)).str(), dir.file(names[i]));
+    for (int program = 0; program < 3; ++program) {
+        recoveryReset();
+        for (const char* text : {"edit one", "edit two"}) {
+            ASSERT_TRUE(replaceLibraryString(0, ShortString(std::string(text) + " " + std::to_string(program))));
+            EXPECT_EQ(kept(library), dir.file(names[program]));
+        }
     }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(loadedText(dir.file(names[i])), std::string(texts[i]) + "|DEUTSCH");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(loadedText(dir.file(names[i])), "edit two " + std::to_string(i) + "|DEUTSCH");
     EXPECT_EQ(loadedText(library), "first|DEUTSCH");
     EXPECT_TRUE(homeDir.names().empty());
+    // The open text goes in as its string's; the library in memory stays as it was.
+    editedLibrary("in memory");
+    recoveryReset();
+    adoptRecoveryFile(dir.file(names[0]));
+    EXPECT_EQ(kept(library, OpenText{0, "typed"}), dir.file(names[0]));
+    EXPECT_EQ(libraryString(0).str(), "in memory");
+    EXPECT_EQ(loadedText(dir.file(names[0])), "typed|DEUTSCH");
+    removeRecoveryFile();
+    EXPECT_FALSE(fs::exists(dir.file(names[0])));
+    EXPECT_TRUE(fs::exists(dir.file(names[1])));
+    EXPECT_EQ(ownedRecoveryFile(), "");
 }
 
 // The numbers in use are read from the directory: a name differing only in letter case
@@ -76,56 +155,189 @@ TEST_F(Recovery, NumbersInUseWhateverTheCaseOfTheirNames) {
     for (const char* name : {"german.vlt.SAVE", "German.Vlt.Save.2", "GERMAN.VLT.save.01", "GERMAN.VLT.save.x",
                              "GERMAN.VLT.saved", "GERMAN.VLT.save.100", "OTHER.VLT.save.1"})
         writeBytes(dir.file(name), Bytes{1});
-    EXPECT_EQ(writeRecoveryFile(ShortString(library)).str(), dir.file("GERMAN.VLT.save.1"));
-    EXPECT_EQ(writeRecoveryFile(ShortString(library)).str(), dir.file("GERMAN.VLT.save.3"));
+    EXPECT_EQ(kept(library), dir.file("GERMAN.VLT.save.1"));
+    recoveryReset();
+    EXPECT_EQ(kept(library), dir.file("GERMAN.VLT.save.3"));
     // A newer one under a name of another case is found as well.
-    namespace fs = std::filesystem;
     fs::remove(dir.file("GERMAN.VLT.save.1"));
     fs::remove(dir.file("GERMAN.VLT.save.3"));
     fs::last_write_time(dir.file("German.Vlt.Save.2"), fs::last_write_time(library) + std::chrono::seconds(5));
-    EXPECT_EQ(newerRecoveryFile(ShortString(library)).str(), dir.file("German.Vlt.Save.2"));
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).path.view(), dir.file("German.Vlt.Save.2"));
 }
 
 TEST_F(Recovery, NewLibraryInTheWorkingDirectory) {
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
     editedLibrary("typed");
-    EXPECT_EQ(writeRecoveryFile(ShortString()).str(), "UNKNOWN.VLT.save");
+    EXPECT_EQ(kept(""), "UNKNOWN.VLT.save");
     EXPECT_EQ(loadedText(dir.file("UNKNOWN.VLT.save")), "typed|DEUTSCH");
 }
 
-// A directory that takes no file (here one that has gone since the library was loaded;
-// root writes into read-only ones).
-TEST_F(Recovery, HomeDirectoryWhenTheLibrarysCannotBeWritten) {
+// Where the library's directory takes no file: the state directory under a name that spells
+// the library's whole path, else a private directory under the temporary one.
+TEST_F(Recovery, FallbacksWhenTheLibrarysDirectoryTakesNoFile) {
+    const std::string uid = std::to_string(::geteuid());
+    struct Case {
+        const char* how;
+        std::function<void()> arrange;
+        std::string directory;  // where the file goes, "" for nowhere
+    } cases[] = {
+        {"XDG_STATE_HOME", [&] { setenv("XDG_STATE_HOME", (homeDir.path + "/state").c_str(), 1); },
+         homeDir.path + "/state/vltedit/"},
+        {"HOME", [] {}, homeDir.path + "/.local/state/vltedit/"},
+        {"HOME unset", [] { unsetenv("HOME"); }, tempDir.path + "/vltedit-" + uid + "/"},
+        {"HOME not there", [&] { setenv("HOME", (homeDir.path + "/gone").c_str(), 1); },
+         tempDir.path + "/vltedit-" + uid + "/"},
+        {"a relative XDG_STATE_HOME is ignored", [] { setenv("XDG_STATE_HOME", "state", 1); },
+         homeDir.path + "/.local/state/vltedit/"},
+        {"another's directory under the temporary one is refused",
+         [&] {
+             unsetenv("HOME");
+             fs::create_directory(tempDir.path + "/vltedit-" + uid);
+             fs::permissions(tempDir.path + "/vltedit-" + uid, fs::perms(0755));
+         },
+         ""},
+        {"so is a link", [&] {
+             unsetenv("HOME");
+             fs::create_directory(tempDir.path + "/elsewhere");
+             fs::create_directory_symlink(tempDir.path + "/elsewhere", tempDir.path + "/vltedit-" + uid);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        setenv("HOME", homeDir.path.c_str(), 1);
+        unsetenv("XDG_STATE_HOME");
+        fs::remove_all(homeDir.path + "/.local");
+        fs::remove_all(homeDir.path + "/state");
+        fs::remove_all(tempDir.path + "/vltedit-" + uid);
+        c.arrange();
+        recoveryReset();
+        editedLibrary("kept");
+        const std::string gone = dir.file("gone/GERMAN.VLT");
+        const std::string path = kept(gone);
+        if (c.directory.empty()) {
+            EXPECT_EQ(path, "");
+            continue;
+        }
+        EXPECT_EQ(path, c.directory + spelled(gone) + ".save");
+        EXPECT_EQ(loadedText(path), "kept|DEUTSCH");
+        EXPECT_EQ(modeOf(c.directory), "0700");
+    }
+}
+
+// Library B is never shown library A's file: the same name in another directory is another
+// file; and the library's own directory is found again however its path was written.
+TEST_F(Recovery, EachLibraryItsOwnFileInTheStateDirectory) {
+    fs::create_directories(dir.file("a"));
+    fs::create_directories(dir.file("b"));
+    editedLibrary("library a");
+    ASSERT_EQ(saveLibrary(ShortString(dir.file("a/GERMAN.VLT")), "DEUTSCH"), statusDone);
+    ASSERT_EQ(saveLibrary(ShortString(dir.file("b/GERMAN.VLT")), "DEUTSCH"), statusDone);
+    const auto base = fs::last_write_time(dir.file("a/GERMAN.VLT"));
+    const std::string stateDir = homeDir.path + "/.local/state/vltedit/";
+    fs::create_directories(stateDir);
+    const std::string fileOfA = stateDir + spelled(dir.file("a/GERMAN.VLT")) + ".save";
+    writeBytes(fileOfA, Bytes{1});
+    fs::last_write_time(fileOfA, base + std::chrono::seconds(5));
+    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("a/GERMAN.VLT"))).path.view(), fileOfA);
+    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("a/../a/GERMAN.VLT"))).path.view(), fileOfA);
+    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("b/GERMAN.VLT"))).path.view(), "");
+    // Nor a name that differs from it only in letter case.
+    const std::string fileOfOther = stateDir + spelled(dir.file("B/GERMAN.VLT")) + ".save";
+    writeBytes(fileOfOther, Bytes{1});
+    fs::last_write_time(fileOfOther, base + std::chrono::seconds(5));
+    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("b/GERMAN.VLT"))).path.view(), "");
+}
+
+// As a user for whom permissions hold: a read-only library directory sends the file to the
+// state directory; a read-only home, to the temporary one.
+TEST_F(Recovery, ReadOnlyDirectoriesAsAnOrdinaryUser) {
+    fs::permissions(dir.path, fs::perms(0777));
+    fs::permissions(homeDir.path, fs::perms(0777));
+    fs::permissions(tempDir.path, fs::perms(0777));
+    const std::string library = dir.file("lib/GERMAN.VLT");
+    fs::create_directories(dir.file("lib"));
     editedLibrary("kept");
-    const std::string gone = dir.file("gone/GERMAN.VLT");
-    EXPECT_EQ(writeRecoveryFile(ShortString(gone)).str(), homeDir.file("GERMAN.VLT.save"));
-    EXPECT_EQ(loadedText(homeDir.file("GERMAN.VLT.save")), "kept|DEUTSCH");
-    unsetenv("HOME");
-    setenv("HOME", "/nonexistent-home-of-nobody", 1);
-    EXPECT_EQ(writeRecoveryFile(ShortString(gone)).str(), "");
+    ASSERT_EQ(saveLibrary(ShortString(library), "DEUTSCH"), statusDone);
+    fs::permissions(library, fs::perms(0644));
+    fs::permissions(dir.file("lib"), fs::perms(0555));
+    const std::string result = asOrdinaryUser([&] {
+        std::string where;
+        for (bool homeWritable : {true, false}) {
+            recoveryReset();
+            const std::string userHome = homeDir.path + (homeWritable ? "/writable" : "/readonly");
+            fs::create_directories(userHome);
+            if (!homeWritable) fs::permissions(userHome, fs::perms(0555));
+            setenv("HOME", userHome.c_str(), 1);
+            where += keepRecoveryFile(ShortString(library), OpenText{}) ? std::string(ownedRecoveryFile()) : "none";
+            where += "\n";
+        }
+        return where;
+    });
+    const std::string uid = ::geteuid() == 0 ? "65534" : std::to_string(::geteuid());
+    EXPECT_EQ(result, homeDir.path + "/writable/.local/state/vltedit/" + spelled(library) + ".save\n" +
+                          tempDir.path + "/vltedit-" + uid + "/" + spelled(library) + ".save\n");
+}
+
+// A recovery file gets the library's permission bits, with read and write for its owner;
+// a new library's gets what the umask leaves.
+TEST_F(Recovery, PermissionBitsOfTheLibrary) {
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        fs::perms library;
+        const char* recovery;
+    } cases[] = {{fs::perms(0600), "0600"}, {fs::perms(0640), "0640"}, {fs::perms(0664), "0664"},
+                 {fs::perms(0444), "0644"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.library)));
+        recoveryReset();
+        const std::string library = dir.file("GERMAN.VLT");
+        editedLibrary("x");
+        fs::remove(library);
+        ASSERT_EQ(saveLibrary(ShortString(library), "DEUTSCH"), statusDone);
+        fs::permissions(library, c.library);
+        const std::string path = kept(library);
+        EXPECT_EQ(modeOf(path), c.recovery);
+        // Kept again over the first copy, the bits stay.
+        EXPECT_EQ(kept(library), path);
+        EXPECT_EQ(modeOf(path), c.recovery);
+        removeRecoveryFile();
+    }
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    recoveryReset();
+    EXPECT_EQ(modeOf(kept("")), "0644");
+    ::umask(oldMask);
 }
 
 TEST_F(Recovery, NewerRecoveryFileIsFound) {
-    namespace fs = std::filesystem;
     const std::string library = dir.file("GERMAN.VLT");
     editedLibrary("x");
     ASSERT_EQ(saveLibrary(ShortString(library), ShortString("DEUTSCH")), statusDone);
-    EXPECT_EQ(newerRecoveryFile(ShortString(library)).str(), "");
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).path.view(), "");
     const auto base = fs::last_write_time(library);
     const auto at = [&](const std::string& path, int seconds) {
         writeBytes(path, Bytes{1});
         fs::last_write_time(path, base + std::chrono::seconds(seconds));
     };
     at(dir.file("GERMAN.VLT.save"), -10);  // older than the library: its changes were saved since
-    EXPECT_EQ(newerRecoveryFile(ShortString(library)).str(), "");
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).path.view(), "");
     at(dir.file("GERMAN.VLT.save.1"), 5);
-    EXPECT_EQ(newerRecoveryFile(ShortString(library)).str(), dir.file("GERMAN.VLT.save.1"));
-    at(homeDir.file("GERMAN.VLT.save"), 8);
-    EXPECT_EQ(newerRecoveryFile(ShortString(library)).str(), homeDir.file("GERMAN.VLT.save"));
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).path.view(), dir.file("GERMAN.VLT.save.1"));
+    const std::string stateDir = homeDir.path + "/.local/state/vltedit/";
+    fs::create_directories(stateDir);
+    at(stateDir + spelled(library) + ".save.4", 8);
+    const FoundRecovery found = newerRecoveryFile(ShortString(library));
+    EXPECT_EQ(found.path.view(), stateDir + spelled(library) + ".save.4");
+    EXPECT_EQ(found.modifiedTime, fileModifiedTime(found.path.view()));
     // Found however the library's name was typed.
-    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("german.vlt"))).str(), homeDir.file("GERMAN.VLT.save"));
-    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("FRENCH.VLT"))).str(), "");
-    EXPECT_EQ(newerRecoveryFile(ShortString()).str(), "");
+    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("german.vlt"))).path.view(), found.path.view());
+    EXPECT_EQ(newerRecoveryFile(ShortString(dir.file("FRENCH.VLT"))).path.view(), "");
+    EXPECT_EQ(newerRecoveryFile(ShortString()).path.view(), "");
+    // Looking makes no directory.
+    fs::remove_all(homeDir.path + "/.local");
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).path.view(), dir.file("GERMAN.VLT.save.1"));
+    EXPECT_TRUE(homeDir.names().empty());
+    EXPECT_TRUE(tempDir.names().empty());
 }
 
 namespace {

@@ -40,10 +40,8 @@ int saveAndRecover() {
     say("save", saveLibrary("german.vlt", "DEUTSCH") == statusDone ? "done" : "failed");
     library().libraryLanguage = "";
     say("load", loadLibrary("GERMAN.VLT") == statusDone ? library().libraryLanguage.view() : "failed");
-    const ShortString kept = writeRecoveryFile("GERMAN.VLT");
-    say("kept", kept.view());
-    const ShortString newer = newerRecoveryFile("german.vlt");
-    say("newer", newer.view());
+    say("kept", keepRecoveryFile("GERMAN.VLT", OpenText{}) ? ownedRecoveryFile() : "failed");
+    say("newer", newerRecoveryFile("german.vlt").path.view());
     return 0;
 }
 
