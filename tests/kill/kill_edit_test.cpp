@@ -309,7 +309,12 @@ unsigned seed() {
 
 }  // namespace
 
-TEST(KillEdit, SigkillAtRandomMomentsLosesNothingDue) { EditingRun(SIGKILL, seed()).trials(30); }
+// Three runs of ten, which the test command runs side by side.
+class KillEdit : public ::testing::TestWithParam<int> {};
+
+TEST_P(KillEdit, SigkillAtRandomMomentsLosesNothingDue) { EditingRun(SIGKILL, seed()).trials(10); }
+
+INSTANTIATE_TEST_SUITE_P(Runs, KillEdit, ::testing::Values(1, 2, 3));
 
 class CrashEdit : public ::testing::TestWithParam<int> {};
 
