@@ -390,9 +390,13 @@ bool dropsTranslations(const Target& t, const PoImport& import, const char* outp
 bool importLanguage(const Arguments& a, const PoImport& import, const char* input, ShortString& language) {
     if (!a.language) {
         language = import.language;
-        if (language.length() <= 12) return true;
-        printTo(STDERR_FILENO, "%s:%d: the language name \"%s\" has more than 12 characters; nothing written "
-                "(--language gives another)\n", input, import.languageLine, utf8Of(language.str().c_str()).text);
+        if (!language.empty() && language.length() <= 12) return true;
+        if (language.empty())
+            printTo(STDERR_FILENO, "%s:%d: the language name is empty; nothing written (--language gives one)\n",
+                    input, import.languageLine);
+        else
+            printTo(STDERR_FILENO, "%s:%d: the language name \"%s\" has more than 12 characters; nothing written "
+                    "(--language gives another)\n", input, import.languageLine, utf8Of(language.str().c_str()).text);
         return false;
     }
     language = upcaseText(nameForScreen(a.language));

@@ -74,8 +74,11 @@ const char* localeOfLanguage(const ShortString& name) {
 
 ShortString languageOfLocale(std::string_view code) {
     std::string_view language = languagePart(code);
-    // Two or three letters, as ISO 639 has them.
+    // Two or three small letters, as ISO 639 has them: a name in capitals (NL, as the export
+    // writes a library's language) stays a name.
     if (language.size() < 2 || language.size() > 3) return ShortString();
+    for (char c : language)
+        if (c < 'a' || c > 'z') return ShortString();
     for (const OtherName& other : otherCodes)
         if (sameIgnoringCase(language, other.name)) return ShortString(entryOfLocale(other.locale)->name);
     for (const LanguageCode& entry : table)

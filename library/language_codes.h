@@ -23,6 +23,7 @@ const char* localeOfLanguage(const ShortString& name);
 
 // The language name of a locale code as PO files give it: the language alone (de), with a
 // territory (de_DE, de-AT), a character set or a variant (nl_NL.UTF-8, ca_ES@valencia).
-// A territory the table does not list still gives its language. Empty when the code is not
-// one of a language the table knows.
+// A territory the table does not list still gives its language. The language is in small
+// letters, as ISO 639 writes it: NL in capitals is a name, not a code. Empty when the code
+// is not one of a language the table knows.
 ShortString languageOfLocale(std::string_view code);

@@ -532,7 +532,9 @@ bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options)
 
     bool ok;
     if (exists && renameLosesLinks(st)) {
+        // Only a write in place keeps the other links: without one, "Too many links".
         save.needsInPlace = true;
+        save.error = EMLINK;
         ok = false;
     } else {
         ok = createTemporary(save, exists ? &st : nullptr);

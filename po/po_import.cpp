@@ -211,7 +211,7 @@ void readLanguage(ImportState& s, std::string_view value, int line) {
         }
         language = upcaseText(c.text);
     }
-    if (!language.empty()) s.language = language;
+    s.language = language;  // empty when the header says so: the caller's to refuse
 }
 
 void readCharset(ImportState& s, std::string_view value, int line) {

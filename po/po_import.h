@@ -17,7 +17,8 @@ struct PoImport {
     // Filled by the import:
     ShortString language;             // the language name: from the header's Language code
                                       // through the table of languages, else its text in upper
-                                      // case (code page 437, not cut); "UNKNOWN" when it has none
+                                      // case (code page 437, not cut, empty where the
+                                      // header's is); "UNKNOWN" when the header has none
     int languageLine = 0;             // the line of the header's msgstr, 0 without a header
     int lineOf[maxStrings] = {};      // the msgstr line each string came from, 0 when none
     int entries = 0;                  // entries besides the header, obsolete ones left out

@@ -267,6 +267,11 @@ TEST_F(CommandLine, ImportLanguageAndOriginals) {
                      "(--language gives another)\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("LONG.VLT")));
     EXPECT_EQ(vltedit({"--import", "long.po", "-o", "LONG.VLT", "--language", "Platt"}).status, 0);
+    writeText(dir.file("none.po"), "msgid \"\"\nmsgstr \"Language: \\n\"\n" + entries);
+    r = vltedit({"--import", "none.po", "-o", "NONE.VLT"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "none.po:2: the language name is empty; nothing written (--language gives one)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("NONE.VLT")));
 }
 
 // The standard output is part of the result: a listing or an export that cannot be written

@@ -49,10 +49,11 @@ TEST(LanguageCodes, PoLanguageCodeGivesTheName) {
     };
     const Case cases[] = {
         {"de", "DEUTSCH"},         {"de_DE", "DEUTSCH"},        {"de-AT", "DEUTSCH"},
-        {"de_CH.UTF-8", "DEUTSCH"}, {"DE", "DEUTSCH"},           {"nl", "NEDERLANDS"},
+        {"de_CH.UTF-8", "DEUTSCH"}, {"DE", ""},  // capitals: a name           {"nl", "NEDERLANDS"},
         {"nl_NL", "NEDERLANDS"},   {"nl_BE", "NEDERLANDS"},     {"fr_FR", "FRANCAIS"},
         {"en", "ENGLISH"},         {"en_GB", "ENGLISH"},        {"es_ES", "ESPANOL"},
         {"it_IT", "ITALIANO"},     {"pt_BR", "PORTUGUES"},      {"ca_ES@valencia", "CATALA"},
+        {"de_de", "DEUTSCH"},      {"NL_nl", ""},
         {"nb_NO", "NORSK"},        {"no", "NORSK"},             {"nn_NO", "NORSK"},
         {"", ""},                  {"d", ""},                   {"deu_DE", ""},
         {"xx_XX", ""},             {"Deutsch", ""},             {"_DE", ""},

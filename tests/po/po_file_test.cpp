@@ -241,7 +241,7 @@ TEST_F(PoFile, LanguageCodesNoticesAndOtherCharacterSets) {
         const char* language;
         const char* name;
     } languages[] = {{"de", "DEUTSCH"}, {"de_AT", "DEUTSCH"}, {"nl_NL", "NEDERLANDS"}, {"pt-BR", "PORTUGUES"},
-                     {"Deutsch", "DEUTSCH"}, {"xx_YY", "XX_YY"}, {"", "UNKNOWN"}};
+                     {"Deutsch", "DEUTSCH"}, {"xx_YY", "XX_YY"}, {"", ""}};
     for (const auto& l : languages) {
         PoImport result;
         EXPECT_EQ(import("msgid \"\"\nmsgstr \"Language: " + std::string(l.language) +
@@ -249,6 +249,16 @@ TEST_F(PoFile, LanguageCodesNoticesAndOtherCharacterSets) {
                          result),
                   std::vector<Problem>{});
         EXPECT_EQ(result.language, ShortString(l.name)) << l.language;
+    }
+
+    // A library's language name goes out as the header's Language and comes back the same,
+    // even one that looks like a code in capitals.
+    for (const char* name : {"NL", "DEUTSCH", "X"}) {
+        ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
+        setLibraryLanguage(ShortString(name));
+        PoImport back;
+        EXPECT_EQ(import(exportText(), back), std::vector<Problem>{}) << name;
+        EXPECT_EQ(back.language, ShortString(name));
     }
 
     PoImport result;
