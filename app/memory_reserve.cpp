@@ -8,18 +8,22 @@ namespace {
 
 constexpr std::size_t reserveSize = 4096;
 
-void* memoryReserve = nullptr;  // the block, or nullptr while given back
+struct ReserveState {
+    void* block = nullptr;  // the reserve, or nullptr while given back
+};
+
+ReserveState state;
 
 }  // namespace
 
 void releaseMemoryReserve() {
-    if (!memoryReserve) return;
-    heapRelease(memoryReserve, reserveSize);
-    memoryReserve = nullptr;
+    if (!state.block) return;
+    heapRelease(state.block, reserveSize);
+    state.block = nullptr;
 }
 
 void retakeMemoryReserve() {
-    if (!memoryReserve) memoryReserve = heapAllocate(reserveSize);
+    if (!state.block) state.block = heapAllocate(reserveSize);
 }
 
-bool memoryReserveHeld() { return memoryReserve != nullptr; }
+bool memoryReserveHeld() { return state.block != nullptr; }

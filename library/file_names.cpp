@@ -4,11 +4,15 @@
 
 namespace {
 
-ShortString currentLibraryFile;  // the library being edited, empty for a new library
+struct FileNameState {
+    ShortString libraryFile;  // the library being edited, empty for a new library
+};
+
+FileNameState state;
 
 }  // namespace
 
-ShortString& libraryFileName() { return currentLibraryFile; }
+ShortString& libraryFileName() { return state.libraryFile; }
 
 PathParts splitPath(const ShortString& path) {
     std::string_view text = path.view();

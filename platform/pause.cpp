@@ -8,15 +8,19 @@
 
 namespace {
 
-void (*pauseHandler)(int ms) = nullptr;  // set by tests only
+struct PauseState {
+    void (*handler)(int ms) = nullptr;  // set by tests only
+};
+
+PauseState state;
 
 }  // namespace
 
-void setPauseHandler(void (*handler)(int ms)) { pauseHandler = handler; }
+void setPauseHandler(void (*handler)(int ms)) { state.handler = handler; }
 
 void pauseMilliseconds(int ms) {
-    if (pauseHandler) {
-        pauseHandler(ms);
+    if (state.handler) {
+        state.handler(ms);
         return;
     }
     std::int64_t end = monotonicMilliseconds() + (ms > 0 ? ms : 0);
