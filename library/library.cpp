@@ -546,7 +546,9 @@ void setLibraryDisplayName(const ShortString& name) {
     state.model.libraryDisplayName.cutTo(12);
 }
 
+// The history goes with the strings: its texts belong to a library that is no more.
 void releaseLibraryStrings() {
     releaseTable(state.model.libraryStrings);
     releaseTable(state.wholeRecords);
+    historyClear();
 }

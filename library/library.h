@@ -158,4 +158,4 @@ uint16_t libraryChecksum(const ShortString& fileName);
 // A record that lies outside the file gives an empty string.
 ShortString readLibraryString(FileHandle& file, int k);
 
-void releaseLibraryStrings();  // frees every string and empties the slots
+void releaseLibraryStrings();  // frees every string and the undo history, and empties the slots

@@ -2,6 +2,7 @@
 // directory of its own (so no colour file of another test or of the user is found), and
 // reading the main screen back.
 #pragma once
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/pty_harness.h"
+#include "library/library.h"
 
 namespace editor_e2e {
 
@@ -79,6 +82,16 @@ inline long currentSystemCall(pid_t pid) {
 inline std::string mouseReport(int button, int x, int y, bool press) {
     return "\x1b[<" + std::to_string(button) + ";" + std::to_string(x + 1) + ";" + std::to_string(y + 1) +
            (press ? "M" : "m");
+}
+
+// A library file made in the test's own process: the given texts, the rest empty.
+inline void writeLibraryFile(const std::string& path, const char* language,
+                             const std::vector<std::pair<int, std::string>>& texts) {
+    libraryReset();
+    ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
+    for (const auto& [index, text] : texts) ASSERT_TRUE(replaceLibraryString(index, ShortString(text)));
+    ASSERT_EQ(saveLibrary(ShortString(path), language), statusDone);
+    libraryReset();
 }
 
 }  // namespace editor_e2e

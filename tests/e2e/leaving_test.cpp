@@ -35,7 +35,7 @@ size_t at(const std::string& output, const std::string& what, bool last = false)
 
 // xterm's metaSendsEscape goes on with the screen and off before it is left; the screen is
 // cleared and the cursor homed before the alternate screen is left.
-TEST(Leaving, MetaSendsEscapeWithTheScreenAndAClearScreenBeforeItIsLeft) {
+TEST(Leaving, ModesWithTheScreenOffAtTheExitAndTheScreenClearedBeforeItIsLeft) {
     EditorCopy copy;
     PtySession s;
     s.keepOutput = true;
@@ -54,6 +54,17 @@ TEST(Leaving, MetaSendsEscapeWithTheScreenAndAClearScreenBeforeItIsLeft) {
     EXPECT_LT(off, leave);
     EXPECT_LT(clear, leave);
     EXPECT_GT(clear, off);
+    // Autowrap, off with the screen where the entry names the mode, is on again; the scroll
+    // region and the margins the frames leave set are reset before the screen is left.
+    const size_t wrapOff = at(out, "\x1b[?7l"), wrapOn = at(out, "\x1b[?7h", true);
+    ASSERT_NE(wrapOff, std::string::npos);
+    ASSERT_NE(wrapOn, std::string::npos);
+    EXPECT_LT(enter, wrapOff);
+    EXPECT_LT(wrapOff, wrapOn);
+    EXPECT_LT(wrapOn, leave);
+    const size_t regionReset = at(out, "\x1b[?69l\x1b[r", true);
+    ASSERT_NE(regionReset, std::string::npos);
+    EXPECT_LT(regionReset, leave);
 }
 
 // Under GNU screen with altscreen off (its default) the alternate screen is ignored: after

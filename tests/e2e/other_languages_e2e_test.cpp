@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "e2e/editor_session.h"
 #include "harness/pty_harness.h"
-#include "library/library.h"
 
 using namespace editor_e2e;
 
@@ -29,15 +27,6 @@ std::string trimmed(std::string t) {
     return t;
 }
 
-// A library file of the given language with the given texts, the rest empty.
-void writeLibrary(const std::string& path, const char* language, const std::vector<std::pair<int, std::string>>& texts) {
-    libraryReset();
-    ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
-    for (const auto& [index, text] : texts) ASSERT_TRUE(replaceLibraryString(index, ShortString(text)));
-    ASSERT_EQ(saveLibrary(ShortString(path), language), statusDone);
-    libraryReset();
-}
-
 class OtherLanguagesE2E : public ::testing::Test {
 protected:
     EditorCopy copy;
@@ -45,10 +34,10 @@ protected:
 
     void SetUp() override {
         const std::string dir = copy.dir.string() + "/";
-        writeLibrary(dir + "GERMAN.VLT", "DEUTSCH", {{0, "Ungueltige Funktionsnummer"}, {firstDuplicate, "Datei gibt es schon"}});
-        writeLibrary(dir + "DUTCH.VLT", "NEDERLANDS",
+        writeLibraryFile(dir + "GERMAN.VLT", "DEUTSCH", {{0, "Ungueltige Funktionsnummer"}, {firstDuplicate, "Datei gibt es schon"}});
+        writeLibraryFile(dir + "DUTCH.VLT", "NEDERLANDS",
                      {{0, "Ongeldig functienummer"}, {secondDuplicate, "Bestand bestaat al"}});
-        writeLibrary(dir + "FRENCH.VLT", "FRANCAIS", {{0, "Numero de fonction invalide"}});
+        writeLibraryFile(dir + "FRENCH.VLT", "FRANCAIS", {{0, "Numero de fonction invalide"}});
     }
     void TearDown() override { ptyClose(s); }
 

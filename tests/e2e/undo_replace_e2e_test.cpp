@@ -3,6 +3,8 @@
 // state of the file, and a whole replace taken back with one key.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "e2e/editor_session.h"
@@ -155,6 +157,26 @@ TEST_F(UndoReplaceE2E, AReplaceWithReplaceSkipAndAllIsTakenBackByOneUndo) {
     EXPECT_NE(back.find("Keine Datei"), std::string::npos);
     EXPECT_NE(back.find("Da~tei weg"), std::string::npos);
     EXPECT_TRUE(modifiedMark()) << "the edits before the replace are still there";
+}
+
+TEST(RecoveryUndoE2E, ARecoveryTakenIsOneChangeToUndo) {
+    EditorCopy copy;
+    const std::filesystem::path library = copy.dir / "GERMAN.VLT", kept = copy.dir / "GERMAN.VLT.save";
+    writeLibraryFile(library.string(), "DEUTSCH", {{0, "Text 0"}});
+    writeLibraryFile(kept.string(), "DEUTSCH", {{0, "Neu Text 0"}});
+    std::filesystem::last_write_time(kept, std::filesystem::last_write_time(library) + std::chrono::seconds(10));
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, copy.dir.string()));
+    ASSERT_TRUE(ptyWaitText(s, "Not now >", waitMs)) << ptyScreenText(s);
+    ptySend(s, enterKey);  // Recover
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 40, 1, 10) == "Neu Text 0"; }, waitMs)) << ptyScreenText(s);
+    EXPECT_EQ(ptyCell(s, 41, 24).ch, U'*');
+    ptySend(s, altU);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 40, 1, 10) == "Text 0    "; }, waitMs)) << ptyScreenText(s);
+    EXPECT_TRUE(ptyWaitUntil(s, [&] { return ptyCell(s, 41, 24).ch == U' '; }, waitMs)) << "the file as it is on disk";
+    ptySend(s, altY);
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 40, 1, 10) == "Neu Text 0"; }, waitMs)) << ptyScreenText(s);
+    EXPECT_EQ(ptyCell(s, 41, 24).ch, U'*');
 }
 
 }  // namespace

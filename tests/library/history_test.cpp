@@ -135,6 +135,18 @@ TEST_F(History, LoadingALibraryBeginsANewHistory) {
     EXPECT_EQ(historyBytes(), 0u);
 }
 
+TEST_F(History, ReleasingTheStringsGivesTheHistorysBlocksBackToo) {
+    releaseLibraryStrings();
+    const std::size_t empty = totalFree();
+    ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
+    ASSERT_TRUE(replaceLibraryString(0, "a"));
+    ASSERT_TRUE(replaceLibraryString(0, "b"));
+    releaseLibraryStrings();
+    EXPECT_EQ(historyBytes(), 0u);
+    EXPECT_FALSE(canUndoLibraryChange());
+    EXPECT_EQ(totalFree(), empty);
+}
+
 TEST_F(History, TheHistoryKeepsToAnEighthOfTheHeapDroppingTheOldestSteps) {
     libraryReset();
     heapReset(128 * 1024);

@@ -4,9 +4,12 @@
 //   save_loop write A|B FILE   writes that version once
 //   save_loop loop FILE        saves B, A, B, ... over FILE until it is killed
 //   save_loop signals FILE     the same on its terminal, taking end signals between saves
+//   save_loop keeping FILE     the same through the editor's save, which writes a file with
+//                              several hard links in place after a recovery copy
 #include <cstring>
 #include <string>
 
+#include "library/keeping_save.h"
 #include "library/library.h"
 #include "platform/heap.h"
 #include "platform/short_string.h"
@@ -39,8 +42,8 @@ int main(int argc, char** argv) {
         if (!makeVersion(argv[2][0])) return 1;
         return saveLibrary(ShortString(argv[3]), ShortString(argv[2])) == statusDone ? 0 : 1;
     }
-    const bool signals = mode == "signals";
-    if (!signals && mode != "loop") return 2;
+    const bool signals = mode == "signals", keeping = mode == "keeping";
+    if (!signals && !keeping && mode != "loop") return 2;
     if (signals) {
         terminalStart();
         terminalSetEndHook(nothingToKeep);
@@ -48,7 +51,9 @@ int main(int argc, char** argv) {
     const ShortString file(argv[2]);
     for (char version = 'B';; version = version == 'A' ? 'B' : 'A') {
         if (!makeVersion(version)) return 1;
-        if (saveLibrary(file, ShortString(std::string(1, version))) != statusDone) return 1;
+        const ShortString language(std::string(1, version));
+        const uint8_t status = keeping ? saveLibraryKeeping(file, language, false) : saveLibrary(file, language);
+        if (status != statusDone) return 1;
         if (signals) readTerminalInput(0);
     }
 }

@@ -173,3 +173,46 @@ TEST(KillDuringSave, EndSignalLeavesNoTemporaryFile) {
     EXPECT_EQ(o.leftBehind, 0);
     EXPECT_EQ(s.leftovers(), 0);
 }
+
+// A library with two hard links is written in place, after a complete recovery copy: a
+// kill at any moment leaves the file whole, or a copy that holds a whole library and is
+// newer than the file, so that the next start offers it.
+TEST(KillDuringSave, SigkillDuringAWriteInPlaceLeavesACompleteNewerCopy) {
+    Scratch s;
+    const Versions v = makeVersions(s);
+    const fs::path target = s.dir / "BIG.VLT";
+    std::ofstream(target, std::ios::binary) << v.a;
+    fs::create_hard_link(target, s.dir / "OTHER.VLT");
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<long> delay(0, 4 * v.saveMicroseconds);
+    int trials = 0, whole = 0, byCopy = 0, lost = 0;
+    for (; trials < 100; ++trials) {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(saveLoop.c_str(), saveLoop.c_str(), "keeping", target.c_str(), nullptr);
+            _exit(127);
+        }
+        ::usleep(static_cast<useconds_t>(delay(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string after = bytesOf(target);
+        ASSERT_EQ(fs::hard_link_count(target), 2u);
+        bool copied = false;
+        for (const auto& entry : fs::directory_iterator(s.dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("BIG.VLT.save", 0) != 0) continue;
+            const std::string copy = bytesOf(entry.path());
+            copied = copied || ((copy == v.a || copy == v.b) && fs::last_write_time(entry.path()) > fs::last_write_time(target));
+            fs::remove(entry.path());
+        }
+        if (after == v.a || after == v.b) ++whole;
+        else if (copied) ++byCopy;
+        else ++lost;
+        if (after != v.a && after != v.b) std::ofstream(target, std::ios::binary | std::ios::in) << v.a;
+    }
+    std::printf("write in place: %d trials, %d file whole, %d half written with a complete newer copy, %d lost\n",
+                trials, whole, byCopy, lost);
+    EXPECT_EQ(lost, 0);
+    EXPECT_GT(byCopy, 0);
+}
