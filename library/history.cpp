@@ -126,6 +126,8 @@ void historyRecord(int index, const ShortString& before, const ShortString& afte
     std::memcpy(texts + before.length(), after.chars(), after.length());
     if (state.newest) state.newest->newer = c;
     else state.oldest = c;
+    // The first block may have been the one that made the arena.
+    if (c == state.oldest) state.generation = heapGeneration();
     state.newest = state.applied = c;
     state.bytes += size;
 }
