@@ -232,7 +232,9 @@ void runMainScreenIfTerminal() {
         // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
         terminalSetEndHook(endOfEditing);
         setWaitHook(keepUnsavedWorkUpToDate);
+        terminalSetStopHook(keepUnsavedWorkBeforeStop);
         runMainScreen();
+        terminalSetStopHook(nullptr);
         setWaitHook(nullptr);
         terminalSetEndHook(nullptr);
     } else {

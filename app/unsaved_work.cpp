@@ -112,6 +112,13 @@ ShortString keepUnsavedWork(int) {
     return keptLine(upkeep.upToDate);
 }
 
+void keepUnsavedWorkBeforeStop() {
+    const OpenText open = openEditText();
+    lookForChanges(0, open);
+    if (!appState().libraryModified && open.index < 0) return;
+    if (!upkeep.upToDate) keepNow(open);
+}
+
 void leaveUnsavedWork(bool givenUp) {
     const OpenText none;
     lookForChanges(0, none);

@@ -28,6 +28,10 @@ int64_t keepUnsavedWorkUpToDate(int64_t now);
 // console line that names the recovery file (empty when there was nothing to keep).
 ShortString keepUnsavedWork(int signal);
 
+// The stop hook of the terminal session: before Ctrl-Z stops the program, what is not yet
+// in the recovery file is written.
+void keepUnsavedWorkBeforeStop();
+
 // The user leaves the editor: with the changes given up in the exit question the recovery
 // file goes; otherwise whatever is still unsaved is kept before the program ends.
 void leaveUnsavedWork(bool givenUp);

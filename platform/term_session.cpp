@@ -80,6 +80,7 @@ struct TerminalState {
     int modeCount = 0;
     RestoreText restore[2];
     TerminalEndHook endHook = nullptr;  // what the program does before an end signal ends it
+    TerminalStopHook stopHook = nullptr;  // what the program does before Ctrl-Z stops it
     bool ending = false;            // the program is ending by a signal: nothing else is done
 };
 
@@ -773,6 +774,8 @@ void terminalSetCrashLine(std::string_view text) {
 
 void terminalSetEndHook(TerminalEndHook hook) { term.endHook = hook; }
 
+void terminalSetStopHook(TerminalStopHook hook) { term.stopHook = hook; }
+
 void terminalInputGone() {
     // Descriptors a test gave the presenter are not the program's terminal.
     if (!term.started || !term.ownsStdio) return;
@@ -783,6 +786,7 @@ void terminalInputGone() {
 
 void terminalSuspend() {
     if (!term.started || !term.ownsStdio || stopIgnored) return;
+    if (term.stopHook) term.stopHook();
     terminalFlush();
     stopHere();
     continueSeen = 0;

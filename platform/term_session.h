@@ -54,6 +54,10 @@ const char* terminalUnavailableReason();
 // empty for none). The signal is the one the program then dies of.
 using TerminalEndHook = ShortString (*)(int signal);
 void terminalSetEndHook(TerminalEndHook hook);
+// Called when Ctrl-Z is about to stop the program: a stopped program writes nothing, so
+// what is due to be written is written first.
+using TerminalStopHook = void (*)();
+void terminalSetStopHook(TerminalStopHook hook);
 // The console line (code page 437) that a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT)
 // writes after it has given the terminal back and before it dies of the signal, on
 // standard error when the terminal is gone. Prepared here, since the crash can only write

@@ -347,7 +347,7 @@ TEST(EndSignals, IgnoredStopStaysIgnored) {
 
 // Ctrl-Z, and then the terminal goes away while the editor is stopped (the shell hangs up
 // its jobs and wakes the stopped ones): the unsaved work, what is typed in the open edit
-// dialog included, is kept and named as at a hang-up.
+// dialog included, is kept before the stop, and named as at a hang-up.
 TEST(EndSignals, StoppedEditorWhoseTerminalGoesAway) {
     EditedSession e;
     writeLibrary(e.copy.dir / "GERMAN.VLT");
@@ -358,9 +358,13 @@ TEST(EndSignals, StoppedEditorWhoseTerminalGoesAway) {
     ASSERT_TRUE(ptyWaitText(e.s, "DEUTSCH (GERMAN.VLT)", waitMs)) << ptyScreenText(e.s);
     ptySend(e.s, "\r");
     ASSERT_TRUE(ptyWaitText(e.s, " Edit ", waitMs)) << ptyScreenText(e.s);
-    ptySend(e.s, "\x1b[1;5H" "Neu Text 0" "\x1a");  // Ctrl-Home, the text, and at once Ctrl-Z
+    ptySend(e.s, "\x1b[1;5H" "Neu Text 0");  // Ctrl-Home and the text, then at once Ctrl-Z
+    ASSERT_TRUE(ptyWaitText(e.s, "New string:[Neu Text 0", waitMs)) << ptyScreenText(e.s);
+    ptySend(e.s, "\x1a");
     ASSERT_TRUE(ptyWaitText(e.s, "Stopped", waitMs)) << ptyScreenText(e.s);
     EXPECT_FALSE(e.s.altScreen);
+    // A stopped program writes nothing: the text went into the recovery file before the stop.
+    EXPECT_EQ(loadedText(e.copy.dir / "GERMAN.VLT.save"), "Neu Text 0|DEUTSCH");
     ptyHangUp(e.s);
     const fs::path errors = e.copy.dir / "errors.txt";
     std::string line;
