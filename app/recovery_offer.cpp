@@ -12,6 +12,7 @@
 #include "library/file_names.h"
 #include "library/library.h"
 #include "library/recovery.h"
+#include "platform/lock_file.h"
 #include "screen/screen.h"
 
 namespace {
@@ -83,7 +84,9 @@ void takeRecovery(std::string_view path) {
     installLibrary(set.strings, set.groups, set.language);
     setLibraryDisplayName(libraryFileName().empty() ? ShortString("UNKNOWN.VLT") : displayNameOf(libraryFileName()));
     appState().libraryModified = true;
-    adoptRecoveryFile(path);
+    // Kept up to date from now on, unless another editor that holds the library may still
+    // be keeping it: then this editor's changes go to a file of their own.
+    if (!heldLockPath().empty()) adoptRecoveryFile(path);
     showLoadedLibrary();
 }
 

@@ -287,6 +287,30 @@ TEST(EndSignals, NewerRecoveryFileIsOfferedAtTheStart) {
     EXPECT_EQ(ptyScreenText(s).find("Unsaved changes"), std::string::npos) << ptyScreenText(s);
 }
 
+// A second editor, opened anyway on a library that a live one holds, recovers that one's
+// file but does not keep it: its own changes go to a file of their own.
+TEST(EndSignals, ASecondEditorRecoversButLeavesTheFirstOnesFile) {
+    EditedSession e;
+    ASSERT_NO_FATAL_FAILURE(e.startEditor());
+    const fs::path firsts = e.copy.dir / "GERMAN.VLT.save";
+    ASSERT_TRUE(ptyWaitUntil(e.s, [&] { return fs::exists(firsts); }, waitMs));
+    fs::last_write_time(firsts, fs::last_write_time(e.copy.dir / "GERMAN.VLT") + std::chrono::seconds(10));
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {e.copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, e.copy.dir.string()));
+    ASSERT_TRUE(ptyWaitText(s, "is being edited by", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\t\r");  // Open anyway
+    ASSERT_TRUE(ptyWaitText(s, "Not now >", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\r");  // Recover
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return cellText(s, 40, 1, 10) == "Neu Text 0"; }, waitMs)) << ptyScreenText(s);
+    ptySend(s, "\x1b[B\r");
+    ASSERT_TRUE(ptyWaitText(s, " Edit 1 ", waitMs)) << ptyScreenText(s);
+    ptySend(s, "\x1b[1;5H" "Zweit\r");
+    const fs::path own = e.copy.dir / "GERMAN.VLT.save.1";
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return fs::exists(own); }, waitMs)) << ptyScreenText(s);
+    EXPECT_EQ(loadedText(own, 2), "Neu Text 0|Zweit|DEUTSCH");
+    EXPECT_EQ(loadedText(firsts, 2), "Neu Text 0|Text 1|DEUTSCH");
+}
+
 // Replies to the exit's queries that come late (a slow link) are read before the terminal
 // goes back to the shell, and the exit ends as soon as the last one is in: at the normal
 // exit the drain waits up to a second, at an end signal long enough to stay within one.
