@@ -64,6 +64,20 @@ inline std::string cellText(const PtySession& s, int x, int y, int n) {
     return text;
 }
 
+// A text without the blanks that fill its cells to the right.
+inline std::string trimmed(std::string t) {
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+// The list row whose cells carry the selection bar in the standard colours, or -1.
+inline int selectedListRow(const PtySession& s) {
+    constexpr int selectBar = 0x30;
+    for (int r = 1; r <= 23; ++r)
+        if (cellAttribute(s, 0, r) == selectBar && cellAttribute(s, 78, r) == selectBar) return r;
+    return -1;
+}
+
 // The main screen is complete when the status line and the bottom of the list stand.
 inline bool mainScreenComplete(const PtySession& s) {
     return ptyRowText(s, 24).find("UNKNOWN (UNKNOWN.VLT)") != std::string::npos &&

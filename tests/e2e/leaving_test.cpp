@@ -89,7 +89,9 @@ TEST(Leaving, GnuScreenWithoutAlternateScreenKeepsNothingOfTheEditor) {
     for (int y = 0; y < s.rows; ++y) {
         std::string row = ptyRowText(s, y);
         row.erase(row.find_last_not_of(' ') + 1);
-        if (row != "shell-after") EXPECT_EQ(row, "") << "row " << y << "\n" << ptyScreenText(s);
+        if (row != "shell-after") {
+            EXPECT_EQ(row, "") << "row " << y << "\n" << ptyScreenText(s);
+        }
     }
     EXPECT_GE(std::system(("/usr/bin/screen -S " + name + " -X quit >/dev/null 2>&1").c_str()), -1);
     unlink(rc.c_str());
@@ -121,15 +123,18 @@ TEST_P(CursorShapeAfterExit, IsTheShapeOfBefore) {
     ASSERT_TRUE(ptyWaitText(s, "Old string", waitMs)) << ptyScreenText(s);
     ptySend(s, "\t\t");  // the focus through the fields: the shape of the field's mode
     ptyPump(s, 200, 100);
-    if (GetParam().hasReset) EXPECT_EQ(s.cursorShape, 2) << "the field shows its underline cursor";
+    if (GetParam().hasReset) {
+        EXPECT_EQ(s.cursorShape, 2) << "the field shows its underline cursor";
+    }
     ptySend(s, "\x1b");
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Old string") == std::string::npos; }, waitMs));
     leaveEditor(s);
     EXPECT_EQ(s.cursorShape, shapeBefore);
     EXPECT_FALSE(s.cursorBlink);
-    if (!GetParam().hasReset)
+    if (!GetParam().hasReset) {
         for (const char* shape : {"\x1b[0 q", "\x1b[1 q", "\x1b[2 q", "\x1b[3 q", "\x1b[4 q", "\x1b[ q"})
             EXPECT_EQ(s.output.find(shape), std::string::npos) << "the shape was changed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, CursorShapeAfterExit,

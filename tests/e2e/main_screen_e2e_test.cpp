@@ -28,16 +28,7 @@ protected:
     void TearDown() override { ptyClose(s); }
 
     std::string left(int row) { return trimmed(cellText(s, 0, row, 39)); }
-    static std::string trimmed(std::string t) {
-        while (!t.empty() && t.back() == ' ') t.pop_back();
-        return t;
-    }
-    // The list row whose cells carry the selection bar, or -1.
-    int selectedRow() {
-        for (int r = 1; r <= 23; ++r)
-            if (cellAttribute(s, 0, r) == selectAttr && cellAttribute(s, 78, r) == selectAttr) return r;
-        return -1;
-    }
+    int selectedRow() { return selectedListRow(s); }
     int thumbRow() {
         for (int r = 2; r <= 22; ++r)
             if (ptyCell(s, 79, r).ch == U'\u2588') return r;

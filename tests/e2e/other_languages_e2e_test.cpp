@@ -15,17 +15,11 @@ using namespace editor_e2e;
 namespace {
 
 constexpr int waitMs = 5000;
-constexpr int selectAttr = 0x30;
 // VL's strings 79 and 263 are both "File already exists".
 constexpr int firstDuplicate = 79, secondDuplicate = 263;
 
 const std::string enterKey = "\r", escKey = "\x1b", altG = "\x1bg", altU = "\x1bu", alt1 = "\x1b" "1",
                   alt2 = "\x1b" "2", f6Key = "\x1b[17~", f10Key = "\x1b[21~", upKey = "\x1b[A";
-
-std::string trimmed(std::string t) {
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
 
 class OtherLanguagesE2E : public ::testing::Test {
 protected:
@@ -47,11 +41,7 @@ protected:
         ASSERT_TRUE(ptyStart(s, argv, trueColourEnv, copy.dir.string()));
         ASSERT_TRUE(ptyWaitText(s, "(GERMAN.VLT)", waitMs)) << ptyScreenText(s);
     }
-    int selectedRow() {
-        for (int r = 1; r <= 23; ++r)
-            if (cellAttribute(s, 0, r) == selectAttr && cellAttribute(s, 78, r) == selectAttr) return r;
-        return -1;
-    }
+    int selectedRow() { return selectedListRow(s); }
     std::string selectedText() {
         const int row = selectedRow();
         return row < 0 ? std::string("(no selection)") : trimmed(cellText(s, 40, row, 39));

@@ -13,7 +13,7 @@ using namespace editor_e2e;
 namespace {
 
 constexpr int waitMs = 5000;
-constexpr int selectAttr = 0x30, errorAttr = 0x1C, noticeAttr = 0x1E;
+constexpr int errorAttr = 0x1C, noticeAttr = 0x1E;
 
 // Keys as an xterm sends them.
 const std::string enterKey = "\r", escKey = "\x1b", backspaceKey = "\x7f", homeKey = "\x1b[H",
@@ -22,11 +22,6 @@ const std::string enterKey = "\r", escKey = "\x1b", backspaceKey = "\x7f", homeK
 
 bool rowHas(const PtySession& s, int row, const std::string& text) {
     return ptyRowText(s, row).find(text) != std::string::npos;
-}
-
-std::string trimmed(std::string t) {
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
 }
 
 // A new library: all 314 strings empty, string 0 selected.
@@ -41,11 +36,7 @@ protected:
     }
     void TearDown() override { ptyClose(s); }
 
-    int selectedRow() {
-        for (int r = 1; r <= 23; ++r)
-            if (cellAttribute(s, 0, r) == selectAttr && cellAttribute(s, 78, r) == selectAttr) return r;
-        return -1;
-    }
+    int selectedRow() { return selectedListRow(s); }
     std::string selectedReference() {
         const int row = selectedRow();
         return row < 0 ? std::string() : trimmed(cellText(s, 0, row, 39));

@@ -15,15 +15,9 @@ using namespace editor_e2e;
 namespace {
 
 constexpr int waitMs = 5000;
-constexpr int selectAttr = 0x30;
 
 const std::string enterKey = "\r", escKey = "\x1b", homeKey = "\x1b[H", downKey = "\x1b[B", altG = "\x1bg",
                   altU = "\x1bu", altY = "\x1by", altBackspace = "\x1b\x7f", altR = "\x1br", tabKey = "\t";
-
-std::string trimmed(std::string t) {
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
 
 class UndoReplaceE2E : public ::testing::Test {
 protected:
@@ -36,11 +30,7 @@ protected:
     }
     void TearDown() override { ptyClose(s); }
 
-    int selectedRow() {
-        for (int r = 1; r <= 23; ++r)
-            if (cellAttribute(s, 0, r) == selectAttr && cellAttribute(s, 78, r) == selectAttr) return r;
-        return -1;
-    }
+    int selectedRow() { return selectedListRow(s); }
     // The library column of the selected row.
     std::string selectedText() {
         const int row = selectedRow();

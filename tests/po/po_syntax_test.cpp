@@ -31,8 +31,8 @@ struct Case {
     const char* what;
     std::string body;       // after the header (3 lines), so the first line here is line 4
     Verdict verdict;        // the import's and msgfmt's
-    Problem first;          // the import's first problem when refused
-    const char* differs;    // when msgfmt judges otherwise on purpose: why
+    Problem first = {};          // the import's first problem when refused
+    const char* differs = nullptr;  // when msgfmt judges otherwise on purpose: why
 };
 
 const std::string entry = "msgctxt \"1\"\nmsgid \"File not found\"\n";  // lines 4 and 5
