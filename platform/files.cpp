@@ -581,8 +581,10 @@ bool placeAsNewFile(SafeSave& save) {
     return true;
 }
 
-bool commitInPlace(SafeSave& save) {
-    bool ok = ::fsync(save.file.fd) == 0 || errno == EINVAL;
+// Flushes the written file to disk, notes it as it now stands and closes it; false with
+// the system's reason kept when any of it fails.
+bool flushAndClose(SafeSave& save, bool syncMayBeUnsupported) {
+    bool ok = ::fsync(save.file.fd) == 0 || (syncMayBeUnsupported && errno == EINVAL);
     if (!ok) save.error = errno;
     save.written = fileStampOf(save.file);
     if (::close(save.file.fd) != 0 && ok) {
@@ -590,6 +592,11 @@ bool commitInPlace(SafeSave& save) {
         ok = false;
     }
     save.file.fd = -1;
+    return ok;
+}
+
+bool commitInPlace(SafeSave& save) {
+    const bool ok = flushAndClose(save, true);
     endSave(save);
     return ok;
 }
@@ -599,14 +606,7 @@ bool commitInPlace(SafeSave& save) {
 bool commitSafeSave(SafeSave& save) {
     if (!save.file.isOpen()) return failSave(save, EBADF);
     if (save.inPlace) return commitInPlace(save);
-    bool ok = ::fsync(save.file.fd) == 0;
-    if (!ok) save.error = errno;
-    save.written = fileStampOf(save.file);
-    if (::close(save.file.fd) != 0 && ok) {
-        save.error = errno;
-        ok = false;
-    }
-    save.file.fd = -1;
+    bool ok = flushAndClose(save, false);
     if (ok && !(save.newFileOnly ? placeAsNewFile(save) : ::rename(save.tempPath.c_str(), save.targetPath.c_str()) == 0)) {
         save.error = errno;
         ok = false;

@@ -271,11 +271,8 @@ TEST(EditorDialogsEndToEnd, ColoursTakeEffectAtOnceAndAfterTheNextStart) {
     exitProgram(s);
 }
 
-// Edits string 1, saves under the same name, and expects the write to fail with the
-// previous file left as it was and the editor still holding the change.
-// The box names the file and, on the line under it, the system's reason.
-void expectFailedSave(PtySession& s, const fs::path& dir, const std::string& reason) {
-    const std::string previous = fileBytes(dir / "GERMAN.VLT");
+// Edits string 1 to "Neu" and opens the Save dialog.
+void editAndOpenSave(PtySession& s) {
     ASSERT_TRUE(waitFor(s, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
     send(s, enterKey);
     ASSERT_TRUE(waitFor(s, " Edit ")) << ptyScreenText(s);
@@ -285,6 +282,14 @@ void expectFailedSave(PtySession& s, const fs::path& dir, const std::string& rea
     ASSERT_TRUE(waitUntil(s, [&] { return rowFrom(s, 24, 41, 1) == "*"; })) << ptyScreenText(s);
     send(s, altS);
     ASSERT_TRUE(waitFor(s, " Save ")) << ptyScreenText(s);
+}
+
+// Edits string 1, saves under the same name, and expects the write to fail with the
+// previous file left as it was and the editor still holding the change.
+// The box names the file and, on the line under it, the system's reason.
+void expectFailedSave(PtySession& s, const fs::path& dir, const std::string& reason) {
+    const std::string previous = fileBytes(dir / "GERMAN.VLT");
+    ASSERT_NO_FATAL_FAILURE(editAndOpenSave(s));
     send(s, enterKey);
     ASSERT_TRUE(waitFor(s, "Error writing file GERMAN.VLT !")) << ptyScreenText(s);
     EXPECT_NE(ptyRowText(s, 10).find(reason), std::string::npos) << ptyScreenText(s);
@@ -339,19 +344,6 @@ TEST(EditorDialogsEndToEnd, SaveOntoAFullDiskKeepsThePreviousFile) {
 }  // namespace
 
 namespace {
-
-// Edits string 1 to "Neu" and opens the Save dialog.
-void editAndOpenSave(PtySession& s) {
-    ASSERT_TRUE(waitFor(s, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
-    send(s, enterKey);
-    ASSERT_TRUE(waitFor(s, " Edit ")) << ptyScreenText(s);
-    send(s, ctrlHomeKey);
-    send(s, "Neu");
-    send(s, enterKey);
-    ASSERT_TRUE(waitUntil(s, [&] { return rowFrom(s, 24, 41, 1) == "*"; })) << ptyScreenText(s);
-    send(s, altS);
-    ASSERT_TRUE(waitFor(s, " Save ")) << ptyScreenText(s);
-}
 
 constexpr const char* shiftTabKey = "\x1b[Z";
 
