@@ -193,7 +193,7 @@ ShortString loadFilePath(const ShortString& typed) {
     return full;
 }
 
-void saveDialog() {
+bool saveDialog() {
     Button buttons[2] = {
         newButton(3, 7, keyEnter, valueOK, "#OK"),
         newButton(29, 7, keyEsc, valueAbort, "#Abort"),
@@ -222,8 +222,9 @@ void saveDialog() {
         const ShortString& current = libraryFileName();
         showErrorBox(boxMessage("Not enough free memory to save file ",
                                 current.empty() ? libraryDisplayName() : nameForScreen(current.view()), " !"));
-        return;
+        return false;
     }
+    bool saved = false;
     while (!done) {
         hideMouse();
         drawPassTexts(dialog, " Save ");
@@ -237,6 +238,7 @@ void saveDialog() {
             ShortString name = saveFileName(typed == shownFileName ? libraryFileName() : nameForSystem(typed));
             ShortString language = upcaseText(languageField.getText());
             done = saveUnder(name, !fileNameField.charLost, language);
+            saved = done;
             hideMouse();
         } else {
             done = true;  // Abort, or a run that could not be shown
@@ -247,18 +249,21 @@ void saveDialog() {
     closeDialog(dialog);
     disposeDialog(dialog);
     showMouse();
+    return saved;
 }
 
 void loadDialog() {
     const bool modified = appState().libraryModified;
     const uint8_t buttonRow = modified ? 7 : 5;
+    // With changes at stake Enter saves them first; loading over them takes OK's own key
+    // or a click.
     Button buttons[3] = {
-        newButton(3, buttonRow, keyEnter, valueOK, "#OK"),
+        modified ? newHotKeyButton(3, buttonRow, valueOK, "#OK") : newButton(3, buttonRow, keyEnter, valueOK, "#OK"),
         newButton(12, buttonRow, keyAltS, valueSaveFirst, "#Save first"),
         newButton(29, buttonRow, keyEsc, valueAbort, "#Abort"),
     };
     if (!modified) buttons[1] = buttons[2];
-    ButtonControl buttonGroup = newButtonControl(1, modified ? 3 : 2, buttons);
+    ButtonControl buttonGroup = newButtonControl(modified ? 2 : 1, modified ? 3 : 2, buttons);
     Dialog dialog = newDialog(boxLeft, boxTop, boxRight, modified ? loadBoxBottomModified : loadBoxBottom);
     InputLine fileNameField = newInputLine(2, 3, fileNameLength, fileNameWidth, "#Filename: ", "");
     addControl(dialog, fileNameField);
@@ -277,7 +282,11 @@ void loadDialog() {
         uint16_t result = runDialog(dialog, 1);
         hideMouse();
         if (result == valueSaveFirst) {
-            saveDialog();
+            // Once saved, nothing is at stake: Enter loads again.
+            if (saveDialog() && buttonGroup.defaultButton != 1) {
+                buttonGroup.defaultButton = 1;
+                buttonGroup.draw();
+            }
         } else if (result == valueOK) {
             showMouse();
             ShortString typed = fileNameField.getText();
