@@ -25,6 +25,7 @@
 #include "library/library.h"
 #include "library/library_lock.h"
 #include "library/reference.h"
+#include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/own_path.h"
 #include "platform/term_session.h"
@@ -124,7 +125,9 @@ bool loadStartLibrary() {
     ShortString& name = libraryFileName();
     const ShortString given = name;
     uint8_t status = loadLibrary(name);
-    const bool notMadeYet = status == statusNotFound;
+    // Only a name with nothing at all behind it: a FIFO or a directory is no library to
+    // save over.
+    const bool notMadeYet = status == statusNotFound && !fileExists(name.view());
     if (status == statusNoMemory || status == statusNotFound || status == statusCorrupt) {
         consoleWriteLine();
         const ShortString shownName = nameForScreen(name.view());
