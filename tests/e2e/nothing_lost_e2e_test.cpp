@@ -1,6 +1,7 @@
 // Ordinary use must not lose a translator's work: the questions over unsaved changes put
-// Enter on "Save first", and a library named on the command line that is not there yet
-// keeps its name. The program in a pseudo-terminal, its files read from disk.
+// Enter on "Save first", a field at its maximum refuses a character more with the bell,
+// and a library named on the command line that is not there yet keeps its name. The
+// program in a pseudo-terminal, its files read from disk.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +24,8 @@ constexpr const char* altO = "\x1bo";
 constexpr const char* altL = "\x1bl";
 constexpr const char* altS = "\x1bs";
 constexpr const char* ctrlHomeKey = "\x1b[1;5H";
+constexpr const char* insertKey = "\x1b[2~";
+constexpr const char* altG = "\x1bg";
 
 std::string fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -166,6 +169,64 @@ TEST(NewLibraryName, IsKeptAsTheNameToSaveUnder) {
     send(s, enterKey);
     ASSERT_TRUE(ptyWaitExit(s, waitMs)) << ptyScreenText(s);
     EXPECT_EQ(s.exitCode, 0);
+}
+
+// The edit dialog's "New string" field: the cells between its brackets.
+std::string newStringField(const PtySession& s) {
+    for (int y = 0; y < 25; ++y) {
+        const std::string row = cellText(s, 0, y, 80);
+        const std::size_t label = row.find("New string:");
+        if (label == std::string::npos) continue;
+        const std::size_t open = row.find('[', label), close = row.find(']', label);
+        if (open == std::string::npos || close == std::string::npos) return "(no brackets)";
+        return row.substr(open + 1, close - open - 1);
+    }
+    return "(no field)";
+}
+
+// String 36 takes 8 characters. Each case types into its emptied field, then the dialog is
+// left with Esc and the string stays as it was.
+TEST(InputLineAtItsMaximum, RefusesACharacterMoreWithTheBellInBothModes) {
+    EditorCopy copy;
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {copy.binary.string()}, trueColourEnv, copy.dir.string()));
+    ASSERT_TRUE(ptyWaitUntil(s, [&] { return mainScreenComplete(s); }, waitMs)) << ptyScreenText(s);
+    send(s, altG);
+    ASSERT_TRUE(waitFor(s, "Number:")) << ptyScreenText(s);
+    send(s, std::string("36") + enterKey);
+    ASSERT_TRUE(waitGone(s, "Number:")) << ptyScreenText(s);
+    const std::string paste = "\x1b[200~ABCDEFGHIJKLMN\x1b[201~";
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string field;
+        int bells;
+    } cases[] = {
+        {"overwrite: the ninth character", "123456789", "12345678", 1},
+        {"overwrite: two too many, two bells", "1234567890", "12345678", 2},
+        {"insert: the ninth character", std::string(insertKey) + "123456789", "12345678", 1},
+        {"insert fills the last cell", std::string(insertKey) + "12345678", "12345678", 0},
+        {"a paste of 14 into 8: cut, one bell", paste, "ABCDEFGH", 1},
+        {"the same paste in insert mode", std::string(insertKey) + paste, "ABCDEFGH", 1},
+        {"a paste into a full field changes nothing", "abcdefgh" + paste, "abcdefgh", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        send(s, enterKey);
+        ASSERT_TRUE(waitFor(s, " Edit ")) << ptyScreenText(s);
+        send(s, ctrlHomeKey);
+        ptyPump(s, 200, 50);
+        const int bellsBefore = s.bells;
+        send(s, c.keys);
+        ASSERT_TRUE(ptyWaitUntil(s, [&] { return newStringField(s) == c.field; }, waitMs))
+            << newStringField(s) << "\n" << ptyScreenText(s);
+        ptyPump(s, 300, 100);  // a late bell would come now
+        EXPECT_EQ(s.bells - bellsBefore, c.bells);
+        EXPECT_NE(ptyScreenText(s).find("8 of 8"), std::string::npos) << ptyScreenText(s);
+        send(s, escKey);
+        ASSERT_TRUE(waitGone(s, " Edit ")) << ptyScreenText(s);
+    }
+    EXPECT_EQ(ptyCell(s, 41, 24).ch, U' ') << "nothing was changed";
 }
 
 }  // namespace
