@@ -1,6 +1,7 @@
 // The input line. The text keeps its length while edited: inserting takes the empty cell
-// at its end (a full text takes nothing), deleting appends one. Every edit redraws only what changed, one
-// cell or one row segment moved by a cell, except where the whole field must change.
+// at its end (a full text takes nothing), deleting appends one. Every edit redraws only
+// what changed, one cell or one row segment moved by a cell, except where the whole field
+// must change.
 #include "dialogs/input_line.h"
 
 #include "dialogs/dialog_draw.h"
