@@ -1,7 +1,7 @@
 // Ordinary use must not lose a translator's work: the questions over unsaved changes put
 // Enter on "Save first", a field at its maximum refuses a character more with the bell,
-// and a library named on the command line that is not there yet keeps its name. The
-// program in a pseudo-terminal, its files read from disk.
+// replace shows what a text becomes, and a library named on the command line that is not
+// there yet keeps its name. The program in a pseudo-terminal, its files read from disk.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +26,8 @@ constexpr const char* altS = "\x1bs";
 constexpr const char* ctrlHomeKey = "\x1b[1;5H";
 constexpr const char* insertKey = "\x1b[2~";
 constexpr const char* altG = "\x1bg";
+constexpr const char* altR = "\x1br";
+constexpr const char* tabKey = "\t";
 
 std::string fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -227,6 +229,35 @@ TEST(InputLineAtItsMaximum, RefusesACharacterMoreWithTheBellInBothModes) {
         ASSERT_TRUE(waitGone(s, " Edit ")) << ptyScreenText(s);
     }
     EXPECT_EQ(ptyCell(s, 41, 24).ch, U' ') << "nothing was changed";
+}
+
+// Replace shows each match and the text as it would become, the replacement with the
+// match's capital and the "~" that moved; the box at the end names the string.
+TEST(ReplaceMatchBox, ShowsTheTextAfterTheReplacement) {
+    EditorCopy copy;
+    writeLibraryFile((copy.dir / "GERMAN.VLT").string(), "DEUTSCH", {{0, "Programm Be~enden"}});
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {copy.binary.string(), "GERMAN.VLT"}, trueColourEnv, copy.dir.string()));
+    ASSERT_TRUE(waitFor(s, "DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
+    send(s, altR);
+    ASSERT_TRUE(waitFor(s, "Match case")) << ptyScreenText(s);
+    send(s, std::string("beenden") + tabKey + "verlassen" + enterKey);
+    ASSERT_TRUE(waitFor(s, " Replace in string 0 ")) << ptyScreenText(s);
+    // Box (5, 4): the text from row 6, the result from row 11, at column 8.
+    EXPECT_EQ(cellText(s, 8, 6, 17), "Programm Be~enden");
+    EXPECT_EQ(cellText(s, 8, 10, 22), "After the replacement:");
+    EXPECT_EQ(cellText(s, 8, 11, 19), "Programm Ve~rlassen");
+    EXPECT_EQ(cellText(s, 8, 15, 24), "The hot key E becomes R.");
+    // The match and the replacement in the colour of the menu bar, the rest in Menues.
+    EXPECT_EQ(cellAttribute(s, 17, 6), cellAttribute(s, 17, 11));
+    EXPECT_NE(cellAttribute(s, 17, 6), cellAttribute(s, 8, 6));
+    EXPECT_EQ(cellAttribute(s, 8, 6), cellAttribute(s, 8, 11));
+    send(s, "r");
+    ASSERT_TRUE(waitFor(s, "Hot key moved in 0")) << ptyScreenText(s);
+    EXPECT_TRUE(shows(s, "1 replaced, 0 skipped."));
+    send(s, enterKey);
+    ASSERT_TRUE(waitGone(s, "Hot key moved")) << ptyScreenText(s);
+    EXPECT_EQ(cellText(s, 40, 1, 19), "Programm Ve~rlassen");
 }
 
 }  // namespace
