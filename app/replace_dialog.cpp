@@ -129,7 +129,7 @@ uint16_t askMatch(int index, const ShortString& text, TextMatch match, const Rep
         newButton(28, row, 'a', answerAll, "#All"), newButton(38, row, keyEsc, answerAbort, "A#bort"),
     };
     ButtonControl buttonGroup = newButtonControl(1, 4, buttons);
-    Dialog dialog = newDialog(5, 4, 75, 18);
+    Dialog dialog = newDialog(5, 7, 75, 21);
     addControl(dialog, buttonGroup);
     ShortString title(" Replace in string ");
     title.appendNumber(static_cast<unsigned>(index));

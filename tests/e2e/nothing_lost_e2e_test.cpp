@@ -243,15 +243,20 @@ TEST(ReplaceMatchBox, ShowsTheTextAfterTheReplacement) {
     ASSERT_TRUE(waitFor(s, "Match case")) << ptyScreenText(s);
     send(s, std::string("beenden") + tabKey + "verlassen" + enterKey);
     ASSERT_TRUE(waitFor(s, " Replace in string 0 ")) << ptyScreenText(s);
-    // Box (5, 4): the text from row 6, the result from row 11, at column 8.
-    EXPECT_EQ(cellText(s, 8, 6, 17), "Programm Be~enden");
-    EXPECT_EQ(cellText(s, 8, 10, 22), "After the replacement:");
-    EXPECT_EQ(cellText(s, 8, 11, 19), "Programm Ve~rlassen");
-    EXPECT_EQ(cellText(s, 8, 15, 24), "The hot key E becomes R.");
+    // Box (5, 7): the text from row 9, the result from row 14, at column 8; it ends on
+    // row 21, inside 80 by 24.
+    EXPECT_EQ(cellText(s, 8, 9, 17), "Programm Be~enden");
+    EXPECT_EQ(cellText(s, 8, 13, 22), "After the replacement:");
+    EXPECT_EQ(cellText(s, 8, 14, 19), "Programm Ve~rlassen");
+    EXPECT_EQ(cellText(s, 8, 18, 24), "The hot key E becomes R.");
+    EXPECT_EQ(ptyCell(s, 75, 21).ch, U'\u2518');
     // The match and the replacement in the colour of the menu bar, the rest in Menues.
-    EXPECT_EQ(cellAttribute(s, 17, 6), cellAttribute(s, 17, 11));
-    EXPECT_NE(cellAttribute(s, 17, 6), cellAttribute(s, 8, 6));
-    EXPECT_EQ(cellAttribute(s, 8, 6), cellAttribute(s, 8, 11));
+    EXPECT_EQ(cellAttribute(s, 17, 9), 0x3E);
+    EXPECT_EQ(cellAttribute(s, 17, 14), 0x3E);
+    EXPECT_EQ(cellAttribute(s, 26, 14), 0x3E);
+    EXPECT_NE(cellAttribute(s, 8, 9), 0x3E);
+    EXPECT_NE(cellAttribute(s, 8, 14), 0x3E);
+    EXPECT_NE(cellAttribute(s, 27, 14), 0x3E);
     send(s, "r");
     ASSERT_TRUE(waitFor(s, "Hot key moved in 0")) << ptyScreenText(s);
     EXPECT_TRUE(shows(s, "1 replaced, 0 skipped."));
