@@ -3,8 +3,8 @@
 #include "app/boxes.h"
 #include "app/editor_common.h"
 #include "app/list_view.h"
-#include "app/string_search.h"
 #include "app/text_replace.h"
+#include "checks/checks.h"
 #include "dialogs/buttons.h"
 #include "dialogs/choice_list.h"
 #include "dialogs/dialog.h"
@@ -97,16 +97,16 @@ void drawMarkedText(uint8_t row, const ShortString& text, int start, int end) {
 
 // What this replacement would do to the string's hot key, said before it is done.
 ShortString hotKeyNote(const ShortString& text, const ShortString& result) {
-    const std::size_t was = text.view().find('~'), is = result.view().find('~');
+    const uint8_t was = textHotKey(text), is = textHotKey(result);
     ShortString note("The hot key ");
     switch (hotKeyChange(text, result)) {
         case HotKeyChange::moved:
-            note.append(capitalOf(text.at(was + 1)));
+            note.append(was);
             note.append(" becomes ");
-            note.append(capitalOf(result.at(is + 1)));
+            note.append(is);
             break;
-        case HotKeyChange::added: note.append(capitalOf(result.at(is + 1))); note.append(" is added"); break;
-        case HotKeyChange::dropped: note.append(capitalOf(text.at(was + 1))); note.append(" is dropped"); break;
+        case HotKeyChange::added: note.append(is); note.append(" is added"); break;
+        case HotKeyChange::dropped: note.append(was); note.append(" is dropped"); break;
         default: return {};
     }
     note.append('.');

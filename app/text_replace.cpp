@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/string_search.h"
+#include "checks/checks.h"
 
 namespace {
 
@@ -122,19 +123,8 @@ ReplacedText replaceMatch(const ShortString& text, TextMatch match, const ShortS
     return {ShortString(out), static_cast<int>(out.size()), resumeAt};
 }
 
-namespace {
-
-// The hot key of a text, in capitals; 0 when it has none.
-uint8_t hotKeyLetter(const ShortString& text) {
-    const std::size_t tilde = text.view().find('~');
-    if (tilde == std::string_view::npos || tilde + 1 >= text.length()) return 0;
-    return capitalOf(text.at(tilde + 1));
-}
-
-}  // namespace
-
 HotKeyChange hotKeyChange(const ShortString& before, const ShortString& after) {
-    const uint8_t was = hotKeyLetter(before), is = hotKeyLetter(after);
+    const uint8_t was = textHotKey(before), is = textHotKey(after);
     if (was == is) return HotKeyChange::none;
     if (was == 0) return HotKeyChange::added;
     return is == 0 ? HotKeyChange::dropped : HotKeyChange::moved;

@@ -33,6 +33,7 @@ struct ReplacedText {
 ReplacedText replaceMatch(const ShortString& text, TextMatch match, const ShortString& replacement,
                           bool matchCase = false);
 
-// What a replace did to a text's hot key (the character after its first "~").
+// What a replace did to a text's hot key (the letter or digit after its first "~", as the
+// checks read it).
 enum class HotKeyChange { none, moved, added, dropped };
 HotKeyChange hotKeyChange(const ShortString& before, const ShortString& after);
