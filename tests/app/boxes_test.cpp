@@ -1,13 +1,13 @@
 // The pop-up menu, the exit confirmation, the Info box and the message and error boxes,
 // driven through the main loop with queued events. What a box shows is read from the cell
 // buffer at the moment a key is taken while it is open (an event hook takes the pictures).
-#include "app/boxes.h"
+#include "app/boxes/boxes.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/program_name.h"
+#include "app/boxes/program_name.h"
 #include "editor_fixture.h"
 #include "platform/heap.h"
 

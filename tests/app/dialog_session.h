@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/editor_common.h"
-#include "app/list_view.h"
-#include "app/main_screen.h"
-#include "app/memory_reserve.h"
-#include "app/recovery_offer.h"
-#include "app/unsaved_work.h"
-#include "app/startup.h"
-#include "app/test_hook.h"
+#include "app/list/editor_common.h"
+#include "app/list/list_view.h"
+#include "app/main/main_screen.h"
+#include "app/boxes/memory_reserve.h"
+#include "app/files/recovery_offer.h"
+#include "app/files/recovery_keeping.h"
+#include "app/start/startup.h"
+#include "app/start/test_hook.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
 #include "events/event_source.h"

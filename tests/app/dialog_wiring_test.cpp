@@ -1,6 +1,6 @@
 // The main loop's keys and clicks, the pop-up menu's entries and the exit confirmation's
 // "Save first" reach the editor's dialogs.
-#include "app/boxes.h"
+#include "app/boxes/boxes.h"
 #include "dialog_session.h"
 
 namespace dialog_test {

@@ -1,7 +1,7 @@
 // The string edit dialog driven by queued keys and clicks, read back from the cell buffer.
-#include "app/edit_dialog.h"
+#include "app/edit/edit_dialog.h"
 
-#include "app/boxes.h"
+#include "app/boxes/boxes.h"
 #include "dialog_session.h"
 #include "dialogs/input_line.h"
 

@@ -1,6 +1,6 @@
 // The Save and Load dialogs driven by queued keys, against the files they leave on disk
 // and the screen they leave behind.
-#include "app/file_dialogs.h"
+#include "app/files/file_dialogs.h"
 
 #include <sys/resource.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/boxes.h"
+#include "app/boxes/boxes.h"
 #include "dialog_session.h"
 
 namespace dialog_test {

@@ -1,6 +1,6 @@
 // The main screen: head line, status line, centring, the main loop's dispatch of keys and
 // clicks, and taking the screen down again.
-#include "app/main_screen.h"
+#include "app/main/main_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The replace dialog driven through the main loop: whole words, Abort part-way with what
 // was replaced kept as one step for undo, the box at the end, and a text found nowhere.
-#include "app/replace_dialog.h"
+#include "app/translate/replace_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/undo.h"
+#include "app/main/undo.h"
 #include "editor_fixture.h"
 
 using namespace editor_test;

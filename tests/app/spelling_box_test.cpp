@@ -1,6 +1,6 @@
 // What Replace in the spelling box makes of a text: the word in place of the misspelt one,
 // a "~" inside it kept before the same letter.
-#include "app/spelling_box.h"
+#include "app/translate/spelling_box.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ TEST(SpellingBox, ReplacementKeepsTheHotKeyMarkerWhereItStood) {
 
 #include <filesystem>
 
-#include "app/editor_common.h"
-#include "app/list_view.h"
+#include "app/list/editor_common.h"
+#include "app/list/list_view.h"
 #include "dialog_session.h"
 #include "library/colours.h"
 #include "library/library.h"

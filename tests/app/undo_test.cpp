@@ -1,6 +1,6 @@
 // Undo and redo from the main screen across a save: the "*" follows the state the file on
 // disk holds, and a new language given in the Save dialog is a step of its own.
-#include "app/undo.h"
+#include "app/main/undo.h"
 
 #include "dialog_session.h"
 

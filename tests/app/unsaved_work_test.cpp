@@ -1,14 +1,14 @@
 // The end hook while an edit dialog runs: what is typed in its field goes into the
 // recovery file as the string's text; without room for the copy nothing is written, the
 // library stays as it was, and the line says so.
-#include "app/unsaved_work.h"
+#include "app/files/recovery_keeping.h"
 
 #include <signal.h>
 
 #include <filesystem>
 #include <string>
 
-#include "app/edit_dialog.h"
+#include "app/edit/edit_dialog.h"
 #include "dialog_session.h"
 
 namespace dialog_test {

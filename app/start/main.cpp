@@ -1,0 +1,3 @@
+#include "app/start/startup.h"
+
+int main(int argc, char** argv) { return runEditor(argc, argv); }
