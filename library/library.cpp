@@ -490,6 +490,8 @@ bool replaceLibraryString(int index, const ShortString& text) {
         slot = newHeapString(old);
         return false;
     }
+    // The same text stored again over a record kept whole changes what a save writes.
+    if (state.wholeRecords[index] && old == text) historyLeaveSaved();
     freeHeapString(state.wholeRecords[index]);
     historyRecord(index, old, text);
     ++state.changes;
@@ -515,6 +517,9 @@ void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], c
     cut.cutTo(layoutLanguageLength);
     historyRecord(historyLanguage, state.model.libraryLanguage, cut);
     historyEndStep();
+    // The set replaces the groups and any records kept whole, which no step holds: even
+    // one with the same texts is a change to save.
+    historyLeaveSaved();
     installSet(strings, groups, language);
 }
 
@@ -538,6 +543,7 @@ void beginLibraryStep() { historyBeginStep(); }
 void endLibraryStep() { historyEndStep(); }
 void markLibrarySaved() { historyMarkSaved(); }
 bool libraryAtSavedState() { return historyAtSaved(); }
+bool libraryModified() { return !historyAtSaved(); }
 
 const ShortString& libraryDisplayName() { return state.model.libraryDisplayName; }
 

@@ -88,6 +88,9 @@ bool canRedoLibraryChange();
 // The library as it stands was written; whether it stands so (after undo and redo).
 void markLibrarySaved();
 bool libraryAtSavedState();
+// Whether the library has unsaved changes: the one answer to it, derived from the history's
+// saved state (the "*" of the status line, the exit question, the recovery file).
+bool libraryModified();
 
 const ShortString& libraryDisplayName();
 void setLibraryDisplayName(const ShortString& name);  // cut to 12 characters

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
 #include "app/boxes/memory_reserve.h"
 #include "app/boxes/program_name.h"
 #include "dialogs/buttons.h"

@@ -1,6 +1,5 @@
 #include "app/boxes/menu_list.h"
 
-#include "app/list/editor_common.h"
 #include "events/capture.h"
 #include "events/event_source.h"
 #include "events/events.h"
@@ -52,8 +51,7 @@ int runMenuList(const MenuList& menu) {
     int choice = menuCancelled;
     bool done = false;
     while (!done) {
-        EventRecord& event = appState().currentEvent;
-        event = waitEvent(kindCommand);
+        const EventRecord event = waitEvent(kindCommand);
         hideMouse();
         if (event.kind == kindLeftDown) {
             // A press beside the rows or on the frame leaves the menu open.

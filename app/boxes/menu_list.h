@@ -14,5 +14,5 @@ constexpr int menuCancelled = -1;
 
 // Opens the menu with the bar on the first item, runs it and closes it again; the chosen
 // item counted from 0, or menuCancelled. Without room for the window nothing is drawn and
-// the menu counts as cancelled. Each event is taken into the application's currentEvent.
+// the menu counts as cancelled.
 int runMenuList(const MenuList& menu);

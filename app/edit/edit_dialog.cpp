@@ -6,9 +6,10 @@
 #include "app/list/list_view.h"
 #include "app/edit/live_checks.h"
 #include "app/list/other_languages.h"
-#include "app/translate/spelling_box.h"
-#include "app/files/recovery_keeping.h"
-#include "app/list/editor_common.h"
+#include "app/edit/field_spelling.h"
+#include "app/edit/open_edit.h"
+#include "app/boxes/editor_dialog.h"
+#include "app/list/status_line.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "dialogs/input_line.h"
@@ -104,7 +105,6 @@ EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& library
     const bool same = libraryField.text == openedCells || libraryField.getText() == libraryText;
     if (same && !libraryStringCut(index)) return EditOutcome::unchanged;
     if (!replaceLibraryString(index, libraryField.getText())) return EditOutcome::noMemory;
-    appState().libraryModified = true;
     return EditOutcome::stored;
 }
 

@@ -1,6 +1,6 @@
 #include "app/edit/live_checks.h"
 
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
 #include "dialogs/dialog.h"
 #include "events/events.h"
 #include "library/colours.h"

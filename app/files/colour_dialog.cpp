@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "app/boxes/boxes.h"
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
 #include "app/list/list_view.h"
 #include "app/boxes/menu_list.h"
 #include "dialogs/buttons.h"

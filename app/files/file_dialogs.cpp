@@ -10,7 +10,8 @@
 #include "app/list/list_view.h"
 #include "app/files/lock_question.h"
 #include "app/files/overwrite_questions.h"
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
+#include "app/list/status_line.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "dialogs/input_line.h"
@@ -74,7 +75,6 @@ void takeSavedName(const ShortString& name, const ShortString& language) {
     setLibraryDisplayName(displayNameOf(name));
     noteLibraryOnDisk(fileName, lastSaveOutcome().written);
     keepLockOnlyFor(fileName);
-    appState().libraryModified = false;
     drawStatusLine();
 }
 
@@ -123,7 +123,6 @@ bool loadFrom(const ShortString& path, bool nameWhole) {
             setLibraryDisplayName(displayNameOf(path));
             noteLibraryOnDisk(fileName, lastLoadStamp());
             lockEditedLibrary(fileName);
-            appState().libraryModified = false;
             return true;
         }
         case statusNotFound:
@@ -250,7 +249,7 @@ void saveDialog() {
 }
 
 void loadDialog() {
-    const bool modified = appState().libraryModified;
+    const bool modified = libraryModified();
     const uint8_t buttonRow = modified ? 7 : 5;
     Button buttons[3] = {
         newButton(3, buttonRow, keyEnter, valueOK, "#OK"),

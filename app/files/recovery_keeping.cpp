@@ -1,6 +1,6 @@
 #include "app/files/recovery_keeping.h"
 
-#include "app/list/editor_common.h"
+#include "app/edit/open_edit.h"
 #include "app/boxes/memory_reserve.h"
 #include "library/file_names.h"
 #include "library/library.h"
@@ -12,12 +12,6 @@ namespace {
 constexpr int64_t confirmedDelay = 100;  // ms from a confirmed change to its write
 constexpr int64_t restDelay = 300;       // ms a typed text rests before it is written
 
-struct OpenEdit {
-    InputLine* field = nullptr;  // the library field of the running edit dialog, or none
-    uint16_t index = 0;          // the string it edits
-    ShortString openedCells;     // its cells when the dialog opened
-};
-
 // What the recovery file holds and what is still to be written.
 struct Upkeep {
     uint32_t seenChanges = 0;    // the library's change count when last looked at
@@ -28,14 +22,7 @@ struct Upkeep {
     bool upToDate = false;       // the recovery file holds everything seen
 };
 
-OpenEdit openEdit;
 Upkeep upkeep;
-
-// What OK would see as a change: other cells than at the start, and another text.
-bool openEditChanged() {
-    const OpenEdit& e = openEdit;
-    return e.field && !(e.field->text == e.openedCells) && !(e.field->getText() == libraryString(e.index));
-}
 
 bool sameOpenText(const OpenText& a, const OpenText& b) { return a.index == b.index && a.text == b.text; }
 
@@ -60,7 +47,7 @@ void dropRecoveryFile() {
 
 // Notes what changed since the last look, and when it is due to be kept.
 void lookForChanges(int64_t now, const OpenText& open) {
-    const bool modified = appState().libraryModified;
+    const bool modified = libraryModified();
     if (libraryChangeCount() != upkeep.seenChanges || modified != upkeep.seenModified) {
         upkeep.seenChanges = libraryChangeCount();
         upkeep.seenModified = modified;
@@ -76,21 +63,10 @@ void lookForChanges(int64_t now, const OpenText& open) {
 
 }  // namespace
 
-void noteOpenEdit(uint16_t index, InputLine& field, const ShortString& openedCells) {
-    openEdit = OpenEdit{&field, index, openedCells};
-}
-
-void forgetOpenEdit() { openEdit = OpenEdit{}; }
-
-OpenText openEditText() {
-    if (!openEditChanged()) return {};
-    return OpenText{openEdit.index, openEdit.field->getText()};
-}
-
 int64_t keepUnsavedWorkUpToDate(int64_t now) {
     const OpenText open = openEditText();
     lookForChanges(now, open);
-    if (!appState().libraryModified && open.index < 0) {
+    if (!libraryModified() && open.index < 0) {
         if (!ownedRecoveryFile().empty() || upkeep.confirmedDue >= 0 || upkeep.typedDue >= 0) dropRecoveryFile();
         return -1;
     }
@@ -103,7 +79,7 @@ int64_t keepUnsavedWorkUpToDate(int64_t now) {
 ShortString keepUnsavedWork(int) {
     const OpenText open = openEditText();
     forgetOpenEdit();
-    if (!appState().libraryModified && open.index < 0) return {};
+    if (!libraryModified() && open.index < 0) return {};
     // The reserve is there for the message boxes; none will be shown any more, and the
     // save's copies may need the room.
     releaseMemoryReserve();
@@ -115,14 +91,14 @@ ShortString keepUnsavedWork(int) {
 void keepUnsavedWorkBeforeStop() {
     const OpenText open = openEditText();
     lookForChanges(0, open);
-    if (!appState().libraryModified && open.index < 0) return;
+    if (!libraryModified() && open.index < 0) return;
     if (!upkeep.upToDate) keepNow(open);
 }
 
 void leaveUnsavedWork(bool givenUp) {
     const OpenText none;
     lookForChanges(0, none);
-    if (givenUp || !appState().libraryModified) dropRecoveryFile();
+    if (givenUp || !libraryModified()) dropRecoveryFile();
     else if (!upkeep.upToDate) keepNow(none);
 }
 
@@ -140,6 +116,6 @@ ShortString keptLine(bool kept) {
 }
 
 void unsavedWorkReset() {
-    openEdit = OpenEdit{};
+    forgetOpenEdit();
     upkeep = Upkeep{};
 }

@@ -1,21 +1,13 @@
 // The user's unsaved work: while the library has unsaved changes, or an open edit dialog
-// holds a changed text, they are kept in this program's recovery file (library/recovery.h)
-// within a second, and once more when the program is ended from outside (a hang-up, a
-// shutdown, kill). A save, or leaving with the changes given up, removes the file.
+// holds a changed text (app/edit/open_edit.h), they are kept in this program's recovery
+// file (library/recovery.h) within a second, and once more when the program is ended
+// from outside (a hang-up, a shutdown, kill). A save, or leaving with the changes given
+// up, removes the file.
 #pragma once
 #include <cstdint>
 
-#include "dialogs/input_line.h"
 #include "library/recovery.h"
 #include "platform/short_string.h"
-
-// While an edit dialog runs: its string, its library field and the field's cells as they
-// were drawn. What the field holds counts as the string's text, as OK would store it but
-// without a check. forgetOpenEdit when the dialog ends.
-void noteOpenEdit(uint16_t index, InputLine& field, const ShortString& openedCells);
-void forgetOpenEdit();
-// The text of the open edit dialog when it differs from its string; index -1 otherwise.
-OpenText openEditText();
 
 // The wait hook of the input layer (events.h): keeps the recovery file up to date. A
 // confirmed change is kept a tenth of a second after it, a text typed in the open edit

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "app/boxes/boxes.h"
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
 #include "app/files/file_dialogs.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
@@ -83,7 +83,6 @@ void takeRecovery(std::string_view path) {
     // file stays the one that was loaded.
     installLibrary(set.strings, set.groups, set.language);
     setLibraryDisplayName(libraryFileName().empty() ? ShortString("UNKNOWN.VLT") : displayNameOf(libraryFileName()));
-    appState().libraryModified = true;
     // Kept up to date from now on, unless another editor that holds the library may still
     // be keeping it: then this editor's changes go to a file of their own.
     if (!heldLockPath().empty()) adoptRecoveryFile(path);

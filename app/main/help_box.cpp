@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
 #include "app/boxes/memory_reserve.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"

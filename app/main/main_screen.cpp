@@ -5,7 +5,8 @@
 #include "app/boxes/boxes.h"
 #include "app/files/colour_dialog.h"
 #include "app/edit/edit_dialog.h"
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
+#include "app/list/status_line.h"
 #include "app/files/file_dialogs.h"
 #include "app/main/help_box.h"
 #include "app/list/list_view.h"
@@ -35,6 +36,8 @@
 #include "screen/windows.h"
 
 namespace {
+
+AppState state;
 
 constexpr uint8_t headRow = 0;
 constexpr uint16_t resultOk = 0, resultAbort = 1, resultSaveFirst = 128;
@@ -93,6 +96,9 @@ void dispatchLeftPress(const EventRecord& event) {
 
 }  // namespace
 
+AppState& appState() { return state; }
+void resetAppState() { state = AppState{}; }
+
 void popupMenu() {
     constexpr const char* items[] = {"Save", "Load", "Info", "Colors", "Also load", "Exit"};
     const MenuList menu{10, 5, 25, std::size(items), items};
@@ -108,7 +114,7 @@ void popupMenu() {
 }
 
 void exitDialog() {
-    const bool modified = appState().libraryModified;
+    const bool modified = libraryModified();
     const uint8_t buttonRow = modified ? 6 : 4;
     Button buttons[3];
     uint8_t count = 0;
@@ -166,7 +172,6 @@ bool buildMainScreen() {
     fillRect(0, 0, 79, 24, ' ', colourScheme().strings);
     fillRect(0, headRow, 79, headRow, ' ', colourScheme().headLine);
     putCentered(headRow, colourScheme().headLine, titleLine());
-    appState().libraryModified = false;
     drawStatusLine();
 
     drawListPage(0);
@@ -182,10 +187,7 @@ bool buildMainScreen() {
 
 void mainLoopStep() {
     showMouse();
-    appState().currentEvent = waitEvent(kindCommand);
-    // The three tests look at the event taken here, even when a dialog has since waited
-    // into currentEvent.
-    const EventRecord event = appState().currentEvent;
+    const EventRecord event = waitEvent(kindCommand);
     const uint16_t selected = listState().selectedIndex;
     if (event.kind == kindKey) dispatchKey(event.keyCode);
     if ((event.kind & kindMouse) != 0 && (event.buttons & 1) != 0) dispatchLeftPress(event);

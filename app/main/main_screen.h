@@ -2,6 +2,16 @@
 // hands keys and clicks to the list and the dialogs; beside it the pop-up menu and the
 // exit confirmation, which lead from the main screen to the dialogs and out of the editor.
 #pragma once
+#include <cstdint>
+
+struct AppState {
+    bool quitRequested = false;    // set by the exit confirmation; ends the main loop
+    uint8_t startCursorX = 0;      // text cursor when the main screen was built, put back at the end
+    uint8_t startCursorY = 0;
+};
+
+AppState& appState();
+void resetAppState();  // the state at its start (test hook, app/start/test_hook.h)
 
 // Builds the main screen, runs the main loop until the exit is confirmed, takes the screen down.
 void runMainScreen();

@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "app/boxes/boxes.h"
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
+#include "app/list/status_line.h"
 #include "app/files/file_dialogs.h"
 #include "app/list/other_languages.h"
 #include "app/main/startup_messages.h"

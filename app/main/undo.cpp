@@ -1,7 +1,7 @@
 #include "app/main/undo.h"
 
 #include "app/boxes/boxes.h"
-#include "app/list/editor_common.h"
+#include "app/list/status_line.h"
 #include "app/list/list_view.h"
 #include "library/library.h"
 
@@ -10,7 +10,6 @@ namespace {
 // A step may have changed any number of strings, the language too: the page is drawn
 // whole, then the string it changed is brought into view.
 void showStep(int changedIndex) {
-    appState().libraryModified = !libraryAtSavedState();
     redrawLibraryView();
     if (changedIndex >= 0) selectString(static_cast<uint16_t>(changedIndex));
 }

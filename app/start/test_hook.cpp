@@ -1,6 +1,6 @@
 #include "app/start/test_hook.h"
 
-#include "app/list/editor_common.h"
+#include "app/main/main_screen.h"
 #include "app/list/list_view.h"
 #include "app/boxes/memory_reserve.h"
 #include "app/translate/navigation.h"

@@ -1,7 +1,7 @@
 #include "app/translate/navigation.h"
 
 #include "app/boxes/boxes.h"
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
 #include "app/list/list_view.h"
 #include "app/translate/string_search.h"
 #include "dialogs/buttons.h"

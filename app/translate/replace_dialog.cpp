@@ -1,7 +1,8 @@
 #include "app/translate/replace_dialog.h"
 
 #include "app/boxes/boxes.h"
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
+#include "app/list/status_line.h"
 #include "app/list/list_view.h"
 #include "app/translate/text_replace.h"
 #include "dialogs/buttons.h"
@@ -173,7 +174,6 @@ void replaceDialog() {
     beginLibraryStep();
     for (int n = 0; n < count && !run.aborted; ++n) replaceInString((first + n) % count, run);
     endLibraryStep();
-    if (run.replaced > 0) appState().libraryModified = true;
     redrawLibraryView();
     showSummary(run);
 }

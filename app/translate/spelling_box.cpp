@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "app/boxes/boxes.h"
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
+#include "app/list/status_line.h"
 #include "app/list/list_view.h"
 #include "checks/checks.h"
 #include "dialogs/buttons.h"
@@ -18,33 +19,8 @@
 
 namespace {
 
-enum SpellAnswer : uint16_t { answerReplace, answerSkip, answerAdd, answerAbort };
-
 constexpr uint8_t boxLeft = 5, boxTop = 5, boxRight = 75, boxBottom = 18;
 constexpr uint8_t textLeft = 2, textRow = 3, textWidth = 67, firstChoiceRow = 6, buttonRow = 12;
-constexpr int maxSuggestions = 5;
-
-struct SpellQuestion {
-    uint16_t index;            // the string the text belongs to
-    ShortString text;          // the text, escape notation
-    Misspelling misspelling;   // the word asked about
-    ShortString suggestions[maxSuggestions];
-    int suggestionCount = 0;
-    ShortString chosen;        // the suggestion Replace takes
-};
-
-void showNoDictionary() {
-    const ShortString wanted = wantedDictionaryName();
-    ShortString text("No dictionary is installed for ");
-    if (wanted.empty()) {
-        text.append("the language ");
-        text.append(libraryLanguage());
-    } else {
-        text.append(wanted);
-    }
-    text.append('.');
-    showMessageBox("Spelling", text, "Install one (hunspell-de-de, ...) or name it with --dict.");
-}
 
 // The text on one row, from where the word can be seen whole or at least begins, the word
 // in Menuhighlight.
@@ -76,7 +52,21 @@ ShortString spellTitle(uint16_t index) {
     return title;
 }
 
-// The box for one word; the answer, and in q.chosen the suggestion for Replace.
+}  // namespace
+
+void showNoDictionary() {
+    const ShortString wanted = wantedDictionaryName();
+    ShortString text("No dictionary is installed for ");
+    if (wanted.empty()) {
+        text.append("the language ");
+        text.append(libraryLanguage());
+    } else {
+        text.append(wanted);
+    }
+    text.append('.');
+    showMessageBox("Spelling", text, "Install one (hunspell-de-de, ...) or name it with --dict.");
+}
+
 SpellAnswer askAbout(SpellQuestion& q) {
     ChoiceItem items[maxSuggestions];
     for (int i = 0; i < q.suggestionCount; ++i) {
@@ -105,20 +95,16 @@ SpellAnswer askAbout(SpellQuestion& q) {
     return result <= answerAbort ? static_cast<SpellAnswer>(result) : answerAbort;
 }
 
-// Asks about the next misspelt word of q.text from `from` on. False when there is none.
 bool nextQuestion(SpellQuestion& q, int from) {
     if (!nextMisspelling(q.index, q.text, from, q.misspelling)) return false;
     q.suggestionCount = dictionarySuggestions(q.misspelling.word, q.suggestions, maxSuggestions);
     return true;
 }
 
-// What Add does: known from now on; a list that could not be written is said.
 void addWord(const Misspelling& m) {
     if (addSpellingWord(m.word)) return;
     showErrorBox("Your word list could not be written; the word is known until you quit.");
 }
-
-}  // namespace
 
 ShortString replacedWord(const ShortString& text, const Misspelling& m, const ShortString& word) {
     // Letters of the old word before its "~", if it holds one.
@@ -162,17 +148,15 @@ bool storeReplacement(const SpellQuestion& q, int maxLength) {
         showErrorBox("Not enough free memory to store that string!");
         return false;
     }
-    appState().libraryModified = true;
     redrawSpelledRow(q.index);
     return true;
 }
 
-// The answer's place to go on from in the text: after the word, or after its replacement.
+}  // namespace
+
 int goOnFrom(const SpellQuestion& q, bool replaced) {
     return replaced ? q.misspelling.start + encodeEscapes(q.chosen).length() : q.misspelling.end;
 }
-
-}  // namespace
 
 void spellLibraryFromSelection() {
     if (!spellingReady()) {
@@ -200,43 +184,4 @@ void spellLibraryFromSelection() {
         from = goOnFrom(q, replaced);
     }
     showMessageBox("Spelling", "No more misspelt words to the last string.");
-}
-
-uint16_t runEditDialogWithSpelling(Dialog& dialog, uint8_t startIndex, uint16_t index, CheckedInputLine& field) {
-    uint16_t result = runDialog(dialog, startIndex);
-    while (result == resultSpellingWanted) {
-        spellEditField(index, field);
-        result = runDialog(dialog, startIndex);
-    }
-    return result;
-}
-
-void spellEditField(uint16_t index, CheckedInputLine& field) {
-    if (!spellingReady()) {
-        showNoDictionary();
-        return;
-    }
-    SpellQuestion q;
-    q.index = index;
-    q.text = field.getText();
-    bool asked = false;
-    for (int from = 0; nextQuestion(q, from);) {
-        asked = true;
-        const SpellAnswer answer = askAbout(q);
-        if (answer == answerAbort) break;
-        if (answer == answerAdd) addWord(q.misspelling);
-        bool replaced = false;
-        if (answer == answerReplace) {
-            const ShortString text = replacedWord(q.text, q.misspelling, q.chosen);
-            replaced = text.length() <= field.maxLength;
-            if (replaced) q.text = text;
-            else showMessageBox("Spelling", "With that word the text would be longer than its maximum.");
-        }
-        from = goOnFrom(q, replaced);
-    }
-    if (!asked) showMessageBox("Spelling", "No misspelt word in this text.");
-    // The field shows the text as it now stands, and its checks.
-    field.text = q.text;
-    field.draw();
-    field.showChecks();
 }

@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 
-#include "app/edit/live_checks.h"
 #include "platform/short_string.h"
 #include "spell/spelling.h"
 
@@ -17,10 +16,29 @@ ShortString replacedWord(const ShortString& text, const Misspelling& misspelling
 // in the library as an edit is; each string with a misspelt word is selected first.
 void spellLibraryFromSelection();
 
-// F7 in the edit dialog: the text in the field from its start; replacements go into the
-// field, which OK then stores.
-void spellEditField(uint16_t index, CheckedInputLine& field);
+// ---- the box's steps, which the edit dialog's F7 takes as well ---------------------------
 
-// runDialog for the edit dialog from control startIndex, with the spelling box between
-// as often as F7 asks for it; the result of the button that ended it.
-uint16_t runEditDialogWithSpelling(Dialog& dialog, uint8_t startIndex, uint16_t index, CheckedInputLine& field);
+enum SpellAnswer { answerReplace, answerSkip, answerAdd, answerAbort };
+
+constexpr int maxSuggestions = 5;
+
+struct SpellQuestion {
+    uint16_t index;            // the string the text belongs to
+    ShortString text;          // the text, escape notation
+    Misspelling misspelling;   // the word asked about
+    ShortString suggestions[maxSuggestions];
+    int suggestionCount = 0;
+    ShortString chosen;        // the suggestion Replace takes
+};
+
+// No dictionary for the library's language (or the one --dict names): said in a box.
+void showNoDictionary();
+// Finds the next misspelt word of q.text from `from` on, with its suggestions. False when
+// there is none.
+bool nextQuestion(SpellQuestion& q, int from);
+// The box for one word; the answer, and in q.chosen the suggestion for Replace.
+SpellAnswer askAbout(SpellQuestion& q);
+// What Add does: known from now on; a list that could not be written is said.
+void addWord(const Misspelling& m);
+// The answer's place to go on from in the text: after the word, or after its replacement.
+int goOnFrom(const SpellQuestion& q, bool replaced);

@@ -90,7 +90,7 @@ TEST_F(BoxesTest, ExitBoxOfAnUnchangedLibrary) {
 }
 
 TEST_F(BoxesTest, ExitBoxOfAModifiedLibraryWarnsAndOffersSaveFirst) {
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     struct Case {
         const char* name;
         std::vector<uint16_t> keys;
@@ -349,11 +349,14 @@ TEST_F(BoxesTest, ExitBoxComesUpWhenTheHeapIsFull) {
         EXPECT_TRUE(memoryReserveHeld());
     }
     releaseMemoryReserve();
+    // The changes are made while there is room for them; the full heap then sees them
+    // first, and again once they were saved.
+    makeUnsavedChanges();
     HeapFiller filler;
-    for (bool modified : {false, true}) {
+    for (bool modified : {true, false}) {
         SCOPED_TRACE(modified);
         appState().quitRequested = false;
-        appState().libraryModified = modified;
+        if (!modified) markLibrarySaved();
         pushKey(keyEsc);
         runLoop();
         EXPECT_EQ(appState().quitRequested, !modified);

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/list/editor_common.h"
 #include "app/list/list_view.h"
+#include "app/list/status_line.h"
 #include "app/main/main_screen.h"
 #include "app/boxes/memory_reserve.h"
 #include "app/files/recovery_offer.h"
@@ -37,6 +37,15 @@
 #include "screen/windows.h"
 
 namespace dialog_test {
+
+// Unsaved changes that show nowhere on the screen: string 0 changed and changed back, two
+// steps away from the saved state.
+inline void makeUnsavedChanges() {
+    const ShortString text = libraryString(0);
+    ASSERT_TRUE(replaceLibraryString(0, text + ShortString("+")));
+    ASSERT_TRUE(replaceLibraryString(0, text));
+}
+
 
 // The screen as it was when one event was taken by a wait.
 struct Shot {

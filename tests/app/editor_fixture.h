@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/list/editor_common.h"
+#include "app/boxes/editor_dialog.h"
 #include "app/list/list_view.h"
+#include "app/list/status_line.h"
 #include "app/main/main_screen.h"
 #include "app/boxes/memory_reserve.h"
 #include "app/translate/navigation.h"
@@ -34,6 +35,7 @@
 namespace editor_test {
 
 // Events go in and screens are pictured as the dialogs' own tests do it.
+using dialog_test::makeUnsavedChanges;
 using dialog_test::pendingEvents;
 using dialog_test::pushKey;
 using dialog_test::pushMouse;

@@ -58,15 +58,15 @@ TEST_F(ReplaceDialogTest, WholeWordsAndAbortKeepWhatWasReplacedAsOneStep) {
     EXPECT_EQ(libraryString(2), "die Datei");
     EXPECT_TRUE(shown(" Replace in string 1 "));
     EXPECT_TRUE(shown("2 replaced, 0 skipped, then aborted."));
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
 
     undoChange();
     EXPECT_EQ(libraryString(0), "Datei");
     EXPECT_EQ(libraryString(1), "Dateien und Datei");
-    EXPECT_FALSE(appState().libraryModified) << "back at the library as it was";
+    EXPECT_FALSE(libraryModified()) << "back at the library as it was";
     redoChange();
     EXPECT_EQ(libraryString(1), "Dateien und Akte");
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
 }
 
 TEST_F(ReplaceDialogTest, ATextInNoTranslationIsSaid) {
@@ -75,7 +75,7 @@ TEST_F(ReplaceDialogTest, ATextInNoTranslationIsSaid) {
     press({keyEnter, keyEnter});
     run();
     EXPECT_TRUE(shown("\"Nirgends\" is in no translation."));
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     EXPECT_FALSE(canUndoLibraryChange());
 }
 

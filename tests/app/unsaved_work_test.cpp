@@ -50,7 +50,7 @@ TEST_F(UnsavedWorkTest, TextTypedInTheOpenEditDialogIsKept) {
         SCOPED_TRACE(c.how);
         ASSERT_EQ(loadLibrary(""), statusNewLibrary);
         setLibraryText(0, "Alt");
-        appState().libraryModified = false;
+        markLibrarySaved();
         pushKey(keyCtrlHome);  // the field emptied
         pushText("Ein neuer, viel laengerer Text");  // more than the old block holds
         pushKey(keyEsc);

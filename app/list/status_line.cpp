@@ -1,6 +1,4 @@
-#include "app/list/editor_common.h"
-
-#include <string>
+#include "app/list/status_line.h"
 
 #include "app/list/list_view.h"
 #include "app/list/other_languages.h"
@@ -8,32 +6,14 @@
 #include "events/capture.h"
 #include "library/colours.h"
 #include "library/library.h"
-#include "library/reference.h"
 #include "screen/screen.h"
-#include "screen/windows.h"
 
 namespace {
 
-AppState state;
-
 constexpr uint8_t statusRow = 24;
 constexpr uint8_t progressEnd = 78;  // the last column of the progress count
-constexpr uint8_t lightRed = 0x0C, white = 0x0F, red = 0x04;
 
 }  // namespace
-
-AppState& appState() { return state; }
-void resetAppState() { state = AppState{}; }
-
-void putCentered(uint8_t y, uint8_t attr, const ShortString& text) {
-    const int x = (81 - text.length()) / 2;
-    putText(static_cast<uint8_t>(x > 0 ? x : 0), y, attr, text);
-}
-
-void drawEditorDialogFrame(const ShortString& title) {
-    drawFrame(winX(0), winY(0), winRight(0), winBottom(0), 1, colourScheme().menues);
-    putCentered(winY(0), colourScheme().menuhighlight, title);
-}
 
 void drawStatusLine() {
     const uint8_t attr = colourScheme().statusline;
@@ -55,7 +35,7 @@ void drawStatusLine() {
     const uint8_t numberLeft = static_cast<uint8_t>(progressLeft - 1 - number.length());
     right.cutTo(static_cast<std::size_t>(numberLeft - 1 - 42));
     putText(42, statusRow, attr, right);
-    if (state.libraryModified) putCell(41, statusRow, '*', attr);
+    if (libraryModified()) putCell(41, statusRow, '*', attr);
     putText(numberLeft, statusRow, attr, number);
     putText(progressLeft, statusRow, attr, progress);
 }
@@ -67,31 +47,6 @@ ShortString progressText() {
     text.append('/');
     text.appendNumber(static_cast<unsigned>(libraryStringCount()));
     return text;
-}
-
-uint8_t errorColour() {
-    const uint8_t menues = colourScheme().menues;
-    const uint8_t background = menues & 0x70;
-    const bool clashes = (menues & 0x0F) == lightRed || background == red << 4;
-    return static_cast<uint8_t>(background | (clashes ? white : lightRed));
-}
-
-bool drawEditorDialog(Dialog& dialog, const ShortString& title) {
-    hideMouse();
-    drawDialog(dialog);
-    if (!dialogShown(dialog)) return false;
-    drawEditorDialogFrame(title);
-    return true;
-}
-
-uint16_t runEditorDialog(Dialog& dialog, uint8_t startIndex) {
-    showMouse();
-    const uint16_t result = runDialog(dialog, startIndex);
-    hideMouse();
-    closeDialog(dialog);
-    disposeDialog(dialog);
-    showMouse();
-    return result;
 }
 
 void redrawLibraryView() {
