@@ -19,15 +19,6 @@ int64_t nowNanoseconds() {
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// The library under its new language in a recovery file; empty when no place took it.
-ShortString writeSafeCopy(const ShortString& fileName, const ShortString& language) {
-    const ShortString kept = libraryLanguage();
-    setLibraryLanguage(language);
-    const ShortString copy = writeRecoveryFile(fileName);
-    setLibraryLanguage(kept);
-    return copy;
-}
-
 int lastError = 0;  // why the last save failed
 
 uint8_t finishWith(uint8_t status, int error) {
@@ -46,7 +37,7 @@ uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& langu
     const SaveOutcome first = lastSaveOutcome();
     if (status != statusWriteError || !first.needsInPlace) return finishWith(status, first.error);
 
-    const ShortString copy = writeSafeCopy(fileName, language);
+    const ShortString copy = writeRecoveryFile(fileName, language);
     if (copy.empty()) return finishWith(statusWriteError, first.error);
     setFileModifiedTime(copy.view(), nowNanoseconds() + copyAhead);
     options.inPlaceAllowed = true;
