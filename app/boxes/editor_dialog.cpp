@@ -36,12 +36,22 @@ bool drawEditorDialog(Dialog& dialog, const ShortString& title) {
     return true;
 }
 
-uint16_t runEditorDialog(Dialog& dialog, uint8_t startIndex) {
+uint16_t runEditorDialogOnce(Dialog& dialog, uint8_t startIndex) {
     showMouse();
     const uint16_t result = runDialog(dialog, startIndex);
+    hideMouse();
+    return result;
+}
+
+void closeEditorDialog(Dialog& dialog) {
     hideMouse();
     closeDialog(dialog);
     disposeDialog(dialog);
     showMouse();
+}
+
+uint16_t runEditorDialog(Dialog& dialog, uint8_t startIndex) {
+    const uint16_t result = runEditorDialogOnce(dialog, startIndex);
+    closeEditorDialog(dialog);
     return result;
 }

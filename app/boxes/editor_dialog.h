@@ -25,3 +25,9 @@ bool drawEditorDialog(Dialog& dialog, const ShortString& title);
 // Once the dialog's own texts are drawn: runs it from control startIndex, closes and
 // disposes it, and returns the value of the button that ended it.
 uint16_t runEditorDialog(Dialog& dialog, uint8_t startIndex);
+
+// The two halves of it, for a dialog that stays open across runs (a failed save, the
+// spelling box over the edit dialog). A run shows the mouse while it waits and hides it
+// again, so that the caller may draw; the close takes the dialog away and shows the mouse.
+uint16_t runEditorDialogOnce(Dialog& dialog, uint8_t startIndex);
+void closeEditorDialog(Dialog& dialog);

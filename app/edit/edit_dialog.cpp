@@ -74,10 +74,7 @@ void drawOfferedRows(const CheckedInputLine& libraryField, const OfferedText* of
 
 void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index, LengthEntry limits,
                  const OfferedText* offers) {
-    hideMouse();
-    drawDialog(dialog);
-    if (dialogShown(dialog)) {
-        drawEditorDialogFrame(editTitleText(index));
+    if (drawEditorDialog(dialog, editTitleText(index))) {
         putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
         // A string from a file made elsewhere whose notation is longer than a field holds.
         if (libraryStringCut(index)) putText(winX(2), winY(3), errorColour(), cutStringNote);
@@ -92,7 +89,6 @@ enum class EditOutcome { unchanged, stored, noMemory };
 EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& libraryField, const ShortString& libraryText) {
     // The field as drawn, empty cells included: the same cells after OK mean no change.
     const ShortString openedCells = libraryField.text;
-    showMouse();
 
     // An end signal while the dialog runs keeps what is typed in the field, too.
     noteOpenEdit(index, libraryField, openedCells);
@@ -164,9 +160,6 @@ void editDialog(uint16_t index) {
     drawEditBox(dialog, libraryField, index, limits, offers);
     const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText);
     if (outcome == EditOutcome::noMemory) showErrorBox("Not enough free memory to store that string!");
-    hideMouse();
-    closeDialog(dialog);
-    disposeDialog(dialog);
+    closeEditorDialog(dialog);
     if (outcome == EditOutcome::stored) redrawEditedRow();
-    showMouse();
 }

@@ -1,14 +1,15 @@
 #include "app/edit/field_spelling.h"
 
 #include "app/boxes/boxes.h"
+#include "app/boxes/editor_dialog.h"
 #include "app/translate/spelling_box.h"
 #include "spell/spelling.h"
 
 uint16_t runEditDialogWithSpelling(Dialog& dialog, uint8_t startIndex, uint16_t index, CheckedInputLine& field) {
-    uint16_t result = runDialog(dialog, startIndex);
+    uint16_t result = runEditorDialogOnce(dialog, startIndex);
     while (result == resultSpellingWanted) {
         spellEditField(index, field);
-        result = runDialog(dialog, startIndex);
+        result = runEditorDialogOnce(dialog, startIndex);
     }
     return result;
 }

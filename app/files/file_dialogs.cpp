@@ -208,44 +208,29 @@ void saveDialog() {
     addControl(dialog, buttonGroup);
     bool done = false;
 
-    hideMouse();
-    drawDialog(dialog);
-    showMouse();
+    drawEditorDialog(dialog, " Save ");
     // Without the whole dialog the user could not type a name; saying so beats closing
     // without a word, since the user may be about to lose the changes.
     if (!dialogComplete(dialog)) {
-        hideMouse();
-        closeDialog(dialog);
-        disposeDialog(dialog);
-        showMouse();
+        closeEditorDialog(dialog);
         const ShortString& current = libraryFileName();
         showErrorBox(boxMessage("Not enough free memory to save file ",
                                 current.empty() ? libraryDisplayName() : nameForScreen(current.view()), " !"));
         return;
     }
     while (!done) {
-        hideMouse();
         drawPassTexts(dialog, " Save ");
-        showMouse();
-        uint16_t result = runDialog(dialog, 1);
-        hideMouse();
-        if (result == valueOK) {
-            showMouse();
+        if (runEditorDialogOnce(dialog, 1) == valueOK) {
             // A name left as shown keeps the characters that the screen could not show.
             const ShortString typed = fileNameField.getText();
             ShortString name = saveFileName(typed == shownFileName ? libraryFileName() : nameForSystem(typed));
             ShortString language = upcaseText(languageField.getText());
             done = saveUnder(name, !fileNameField.charLost, language);
-            hideMouse();
         } else {
             done = true;  // Abort, or a run that could not be shown
         }
-        showMouse();
     }
-    hideMouse();
-    closeDialog(dialog);
-    disposeDialog(dialog);
-    showMouse();
+    closeEditorDialog(dialog);
 }
 
 void loadDialog() {
@@ -265,20 +250,14 @@ void loadDialog() {
     bool done = false;
     bool loaded = false;
 
-    hideMouse();
-    drawDialog(dialog);
-    showMouse();
+    drawEditorDialog(dialog, " Load ");
     while (!done) {
-        hideMouse();
         drawPassTexts(dialog, " Load ");
         if (modified && dialogShown(dialog)) putCentered(winY(5), colourScheme().menuhighlight, "WARNING: File has been modified!");
-        showMouse();
-        uint16_t result = runDialog(dialog, 1);
-        hideMouse();
+        const uint16_t result = runEditorDialogOnce(dialog, 1);
         if (result == valueSaveFirst) {
             saveDialog();
         } else if (result == valueOK) {
-            showMouse();
             ShortString typed = fileNameField.getText();
             if (typed.empty()) {
                 done = true;
@@ -286,15 +265,10 @@ void loadDialog() {
                 loaded = loadFrom(loadFilePath(nameForSystem(typed)), !fileNameField.charLost);
                 done = loaded;
             }
-            hideMouse();
         } else {
             done = true;  // Abort, or a run that could not be shown
         }
-        showMouse();
     }
-    hideMouse();
-    closeDialog(dialog);
-    disposeDialog(dialog);
+    closeEditorDialog(dialog);
     if (loaded) showLoadedLibrary();
-    showMouse();
 }
