@@ -69,9 +69,8 @@ void takeSavedName(const ShortString& name, const ShortString& language) {
     // A new language is a change to undo like any other; the library is then as written.
     setLibraryLanguage(language);
     markLibrarySaved();
-    ShortString& fileName = libraryFileName();
-    fileName = name;
-    fileName.cutTo(fileNameLength);
+    setLibraryFileName(name);
+    const ShortString& fileName = libraryFileName();
     setLibraryDisplayName(displayNameOf(name));
     noteLibraryOnDisk(fileName, lastSaveOutcome().written);
     keepLockOnlyFor(fileName);
@@ -117,9 +116,8 @@ bool loadFrom(const ShortString& path, bool nameWhole) {
     if (nameWhole && !mayOpenLibrary(path)) return false;  // Abort: the library in memory stays
     switch (nameWhole ? loadLibrary(path) : uint8_t{statusNotFound}) {
         case statusDone: {
-            ShortString& fileName = libraryFileName();
-            fileName = path;
-            fileName.cutTo(fileNameLength);
+            setLibraryFileName(path);
+            const ShortString& fileName = libraryFileName();
             setLibraryDisplayName(displayNameOf(path));
             noteLibraryOnDisk(fileName, lastLoadStamp());
             lockEditedLibrary(fileName);

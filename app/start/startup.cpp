@@ -118,7 +118,7 @@ ShortString endOfEditing(int signal) {
 // The named library, or a new empty one when it cannot be had. False when not
 // even the empty library fits into memory.
 bool loadStartLibrary() {
-    ShortString& name = libraryFileName();
+    const ShortString& name = libraryFileName();
     uint8_t status = loadLibrary(name);
     if (status == statusNoMemory || status == statusNotFound || status == statusCorrupt) {
         consoleWriteLine();
@@ -141,7 +141,7 @@ bool loadStartLibrary() {
         }
         consoleWriteLine();
         consoleWriteLine();
-        name.clear();
+        setLibraryFileName(ShortString());
         status = loadLibrary(name);
         if (status == statusNoMemory) return false;
     }
@@ -254,7 +254,7 @@ int runEditor(int argc, char** argv) {
     if (!startLowerLayers(argc, argv) || !loadProgramData()) return 0;
 
     // The library named on the command line: load it, or make a new empty library.
-    libraryFileName() = line.haveName ? libraryPathFromName(line.name) : ShortString();
+    setLibraryFileName(line.haveName ? libraryPathFromName(line.name) : ShortString());
     if (!loadStartLibrary()) {
         writeNoMemoryToRun();
         releaseEverything();

@@ -18,7 +18,7 @@
 void startupReset() {
     discardStartupMessages();
     releaseMemoryReserve();
-    libraryFileName().clear();
+    setLibraryFileName(ShortString());
     forgetLibraryOnDisk();
 }
 

@@ -105,7 +105,7 @@ TEST_F(FileDialogsTest, NameWithADotGetsNoExtension) {
 }
 
 TEST_F(FileDialogsTest, SaveFieldStartsWithTheLibraryPath) {
-    libraryFileName() = "Sub/GERMAN.VLT";
+    setLibraryFileName("Sub/GERMAN.VLT");
     std::filesystem::create_directory(workDir / "Sub");
     pushKey(keyEnter);
     saveDialog();
@@ -233,7 +233,7 @@ TEST_F(FileDialogsTest, AFailedWriteKeepsThePreviousFileAndTheDialog) {
     for (int i = 0; i < 314; ++i) setLibraryText(i, "Ein Text, der die Datei gross genug macht");
     makeUnsavedChanges();
     drawStatusLine();
-    libraryFileName() = "OLD.VLT";
+    setLibraryFileName("OLD.VLT");
     pushKey(keyEnter);  // OK: the write fails
     pushKey(keyEnter);  // OK of the error box
     pushKey(keyEsc);
@@ -365,7 +365,7 @@ protected:
     // with the message and leave strings, names, flag and screen as they were.
     void expectFailedLoad(const char* typed, const std::string& message, bool withFullHeap) {
         for (int i = 0; i < 314; ++i) setLibraryText(i, ("Arbeit " + std::to_string(i)).c_str());
-        libraryFileName() = "OLD.VLT";
+        setLibraryFileName("OLD.VLT");
         makeUnsavedChanges();
         drawStatusLine();
         drawListPage(listState().topIndex);
