@@ -65,14 +65,14 @@ void drawPassTexts(const Dialog& dialog, const char* title) {
 }
 
 // The model after a save under this name and language.
-void takeSavedName(const ShortString& name, const ShortString& language) {
+void takeSavedName(const ShortString& name, const ShortString& language, const FileStamp& written) {
     // A new language is a change to undo like any other; the library is then as written.
     setLibraryLanguage(language);
     markLibrarySaved();
     setLibraryFileName(name);
     const ShortString& fileName = libraryFileName();
     setLibraryDisplayName(displayNameOf(name));
-    noteLibraryOnDisk(fileName, lastSaveOutcome().written);
+    noteLibraryOnDisk(fileName, written);
     keepLockOnlyFor(fileName);
     drawStatusLine();
 }
@@ -93,17 +93,18 @@ bool saveUnder(const ShortString& name, bool nameWhole, const ShortString& langu
     const bool refused = name.empty() || !nameWhole || splitPath(name).name.empty();
     bool readOnlyAnswered = false;
     if (!refused && !overwriteAllowed(name, readOnlyAnswered)) return false;  // Abort: nothing written
-    const uint8_t status =
-        refused ? uint8_t{statusWriteError} : saveLibraryKeeping(name, language, readOnlyAnswered);
+    SaveOutcome saved;
+    saved.status = statusWriteError;
+    if (!refused) saved = saveLibraryKeeping(name, language, readOnlyAnswered);
     statusCode() = statusDone;
-    switch (status) {
-        case statusDone: takeSavedName(name, language); return true;
+    switch (saved.status) {
+        case statusDone: takeSavedName(name, language, saved.written); return true;
         case statusNoMemory:
             showErrorBox(boxMessage("Not enough free memory to save file ", nameForScreen(name.view()), " !"));
             return false;
         default:
             showErrorBox(boxMessage("Error writing file ", nameForScreen(name.view()), " !"),
-                         writeFailureReason(name, refused ? 0 : keepingSaveError()));
+                         writeFailureReason(name, saved.error));
             return false;
     }
 }

@@ -447,8 +447,9 @@ int runImport(char** argv, const Arguments& a) {
     ShortString language;
     if (!importMayBegin(input, a, target) || !importRead(input, a, target, import, language)) return 1;
     Tally tally = listFindings(input, import.lineOf, false);
-    if (saveLibraryWith(ShortString(a.output), language, asNamed()) != statusDone) {
-        int error = lastSaveOutcome().error;
+    const SaveOutcome saved = saveLibraryWith(ShortString(a.output), language, asNamed());
+    if (saved.status != statusDone) {
+        const int error = saved.error;
         printTo(STDERR_FILENO, "vltedit: %s: cannot be written: %s\n", a.output, std::strerror(error ? error : EIO));
         return 1;
     }

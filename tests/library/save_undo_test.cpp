@@ -59,7 +59,7 @@ SaveSteps saveInChild(uid_t uid, gid_t gid, const std::string& path, const std::
             _exit(98);
         struct stat before {};
         const bool existed = ::stat(path.c_str(), &before) == 0;
-        s.status = saveLibraryKeeping(ShortString(path), ShortString("NEU"), false);
+        s.status = saveLibraryKeeping(ShortString(path), ShortString("NEU"), false).status;
         struct stat after {};
         s.inPlace = existed && ::stat(path.c_str(), &after) == 0 && after.st_ino == before.st_ino;
         s.languageKept = libraryLanguage() == ShortString("UNKNOWN");
