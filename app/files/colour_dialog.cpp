@@ -42,8 +42,8 @@ uint8_t chooseElement() {
 // Picks a new attribute for scheme entry `entry` and repaints what it colours on the main
 // screen, also when the attribute did not change.
 void pickAndRepaint(int entry) {
-    uint8_t& attr = colourEntry(entry);
-    attr = colourPicker(attr);
+    const uint8_t attr = colourPicker(colourEntry(entry));
+    setColourEntry(entry, attr);
     hideMouse();
     switch (entry) {
         case 0:

@@ -245,8 +245,8 @@ protected:
 
 TEST_F(ColourSaveTest, SaveWritesTheEightBytesBesideTheProgram) {
     useOwnPath((workDir / "vltedit").string());
-    colourEntry(2) = 0x61;
-    colourEntry(7) = 0x8F;
+    setColourEntry(2, 0x61);
+    setColourEntry(7, 0x8F);
     pushKey(keyUp);     // from HeadLine round to "Save!"
     pushKey(keyEnter);
     pushKey(keyEnter);  // OK of the message box
