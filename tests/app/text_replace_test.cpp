@@ -1,7 +1,7 @@
 // Matching and replacing in a translation: case, "~" in the text and in the wanted text,
 // whole words, where a "~" of the match stands after the replacement, the match's capitals
 // kept unless case must match, and what became of the hot key.
-#include "app/text_replace.h"
+#include "app/translate/text_replace.h"
 
 #include <gtest/gtest.h>
 
@@ -108,13 +108,13 @@ TEST(TextReplace, WhatBecameOfTheHotKey) {
         const char* after;
         HotKeyChange change;
     } cases[] = {
-        {"Programm be~enden", "Programm ve~rlassen", HotKeyChange::moved},
-        {"~Datei", "~Akte", HotKeyChange::moved},
-        {"Da~tei", "Ak~te", HotKeyChange::none},  // still T
-        {"~Ende", "~ende", HotKeyChange::none},   // case alone
-        {"Datei", "~Akte", HotKeyChange::added},
-        {"Alt ne~u", "Alt ~", HotKeyChange::dropped},
-        {"Datei", "Akte", HotKeyChange::none},
+        {"Programm be~enden", "Programm ve~rlassen", HotKeyChange::movedHotKey},
+        {"~Datei", "~Akte", HotKeyChange::movedHotKey},
+        {"Da~tei", "Ak~te", HotKeyChange::sameHotKey},  // still T
+        {"~Ende", "~ende", HotKeyChange::sameHotKey},   // case alone
+        {"Datei", "~Akte", HotKeyChange::addedHotKey},
+        {"Alt ne~u", "Alt ~", HotKeyChange::droppedHotKey},
+        {"Datei", "Akte", HotKeyChange::sameHotKey},
     };
     for (const HotKeyCase& c : cases)
         EXPECT_EQ(hotKeyChange(c.before, c.after), c.change) << c.before << " -> " << c.after;
