@@ -36,6 +36,7 @@ TEST(SpellWords, MarkerEscapesAndPlaceholdersAreTakenOutAndPlacesKept) {
         {"$GFehler", {{"Fehler", 2, 8}}},                       // the bell parts it off
         {"Zeile$_zwei", {{"Zeile", 0, 5}, {"zwei", 7, 11}}},
         {"$129ber alles", {{"\x81" "ber", 0, 7}, {"alles", 8, 13}}},  // $129 is the letter ü
+        {"Men$129 auf", {{"Men\x81", 0, 7}, {"auf", 8, 11}}},         // a word ends in an escape
         {"Kanal #. Ende mit //0", {{"Kanal", 0, 5}, {"Ende", 9, 13}, {"mit", 14, 17}}},
         {"erwartet: #1, berechnet: #2", {{"erwartet", 0, 8}, {"berechnet", 14, 23}}},
         {"Zeit %y => %c", {{"Zeit", 0, 4}}},
