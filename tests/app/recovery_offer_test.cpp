@@ -1,6 +1,6 @@
 // The Recover box's sentence: whose changes, where they were kept, and when, in the local
 // time of the user, to the minute.
-#include "app/recovery_offer.h"
+#include "app/files/recovery_offer.h"
 
 #include <gtest/gtest.h>
 
