@@ -344,45 +344,88 @@ void reportImportNotice(void* context, int line, const char* message) {
     printTo(STDOUT_FILENO, "%s:%d: notice: %s\n", static_cast<ImportContext*>(context)->file, line, message);
 }
 
-// The translated strings of the library file that the import would replace.
+// The library file that the import would replace: its texts, and which are translated.
 struct Target {
     bool exists = false;
     bool translated[maxStrings] = {};
+    LibrarySet texts;
+    ~Target() { releaseLibrarySet(texts); }
 };
 
 // False, with the reason, when the file is there but no library: only --force replaces it.
 bool readTarget(const char* output, bool force, Target& t) {
     t.exists = existsAsNamed(output);
     if (!t.exists) return true;
-    if (loadLibrary(ShortString(output)) != statusDone) {
+    if (readLibraryFile(ShortString(output), t.texts) != statusDone) {
         if (force) return true;
         printTo(STDERR_FILENO, "vltedit: %s: not a VLT file that can be read; nothing written (--force replaces it)\n",
                 output);
         return false;
     }
-    for (int i = 0; i < libraryStringCount(); ++i)
-        t.translated[i] = isTranslated(libraryString(i), lengthTable()[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < maxStrings; ++i)
+        t.translated[i] = isTranslated(heapStringValue(t.texts.strings[i]), lengthTable()[static_cast<std::size_t>(i)]);
     return true;
+}
+
+// "115, 120, 130" for the first five strings the table marks, then ", ...".
+struct NumberList {
+    int count = 0;
+    char text[64] = "";
+};
+NumberList numbersOf(const bool* marked) {
+    NumberList list;
+    std::size_t used = 0;
+    for (int i = 0; i < maxStrings; ++i) {
+        if (!marked[i]) continue;
+        if (++list.count <= 5)
+            used += static_cast<std::size_t>(std::snprintf(list.text + used, sizeof list.text - used, "%s%d",
+                                                           list.count > 1 ? ", " : "", i));
+        else if (list.count == 6)
+            std::snprintf(list.text + used, sizeof list.text - used, ", ...");
+    }
+    return list;
 }
 
 // An import may not empty a translated string that the PO file gives no entry for (an
 // entry with an empty msgstr is an intended empty translation), unless --force says so.
+// A fuzzy entry left out is an entry: its string keeps the library's text.
 bool dropsTranslations(const Target& t, const PoImport& import, const char* output) {
-    int count = 0;
-    char numbers[64] = "";
-    std::size_t used = 0;
-    for (int i = 0; i < maxStrings; ++i) {
-        if (!t.translated[i] || import.lineOf[i] != 0) continue;
-        if (++count <= 5)
-            used += static_cast<std::size_t>(std::snprintf(numbers + used, sizeof numbers - used, "%s%d",
-                                                           count > 1 ? ", " : "", i));
-    }
-    if (count == 0) return false;
+    bool missing[maxStrings] = {};
+    for (int i = 0; i < maxStrings; ++i) missing[i] = t.translated[i] && import.lineOf[i] == 0 && !import.fuzzyLeftOut[i];
+    NumberList list = numbersOf(missing);
+    if (list.count == 0) return false;
     printTo(STDERR_FILENO,
-            "vltedit: %s: nothing written: the PO file has no entry for %d translated %s of it (%s%s); "
+            "vltedit: %s: nothing written: the PO file has no entry for %d translated %s of it (%s); "
             "--force writes it all the same\n",
-            output, count, plural(count, "string", "strings"), numbers, count > 5 ? ", ..." : "");
+            output, list.count, plural(list.count, "string", "strings"), list.text);
     return true;
+}
+
+// A string whose fuzzy entry was left out keeps the text the library had.
+void keepFuzzyLeftOut(const Target& t, const PoImport& import) {
+    for (int i = 0; i < libraryStringCount(); ++i)
+        if (import.fuzzyLeftOut[i] && t.texts.strings[i]) replaceLibraryString(i, heapStringValue(t.texts.strings[i]));
+}
+
+// What the import did not take of the PO file, each kind on a line of its own.
+void listLeftOut(const char* input, const char* output, const PoImport& import) {
+    NumberList fuzzy = numbersOf(import.fuzzyLeftOut);
+    if (fuzzy.count > 0)
+        printTo(STDOUT_FILENO, "%s: %d fuzzy %s left out (%s)\n", input, fuzzy.count,
+                plural(fuzzy.count, "entry", "entries"), fuzzy.text);
+    if (import.otherComments > 0)
+        printTo(STDOUT_FILENO, "%s: %d %s left out (#. #: #|)\n", input, import.otherComments,
+                plural(import.otherComments, "comment", "comments"));
+    if (import.otherFlags > 0)
+        printTo(STDOUT_FILENO, "%s: %d %s other than fuzzy left out\n", input, import.otherFlags,
+                plural(import.otherFlags, "flag", "flags"));
+    if (import.obsoleteEntries > 0)
+        printTo(STDOUT_FILENO, "%s: %d obsolete %s left out\n", input, import.obsoleteEntries,
+                plural(import.obsoleteEntries, "entry", "entries"));
+    if (import.notes + import.reviewMarks > 0)
+        printTo(STDOUT_FILENO, "%s: %d translator %s and %d review %s kept in %s.notes\n", input, import.notes,
+                plural(import.notes, "comment", "comments"), import.reviewMarks,
+                plural(import.reviewMarks, "mark", "marks"), output);
 }
 
 // The name of the imported library: --language, else the PO file's; an empty name or one
@@ -446,6 +489,7 @@ int runImport(char** argv, const Arguments& a) {
     PoImport import;
     ShortString language;
     if (!importMayBegin(input, a, target) || !importRead(input, a, target, import, language)) return 1;
+    keepFuzzyLeftOut(target, import);
     Tally tally = listFindings(input, import.lineOf, false);
     if (saveLibraryWith(ShortString(a.output), language, asNamed()) != statusDone) {
         int error = lastSaveOutcome().error;
@@ -455,6 +499,7 @@ int runImport(char** argv, const Arguments& a) {
     printTo(STDOUT_FILENO, "%s: written, %d of %d strings translated, %d %s, %d %s\n", a.output, tally.translated,
             libraryStringCount(), tally.errors, plural(tally.errors, "error", "errors"), tally.notices,
             plural(tally.notices, "notice", "notices"));
+    listLeftOut(input, a.output, import);
     // Written all the same: the translator decides, as in the editor; scripts learn of it.
     if (tally.errors == 0) return 0;
     printTo(STDERR_FILENO, "vltedit: %s: written with %d %s (listed above)\n", a.output, tally.errors,

@@ -127,7 +127,7 @@ TEST_F(CommandLine, ExportPassesGettextAndImportsBackToTheSameBytes) {
     EXPECT_NE(po.find("msgstr \"Datei \\\"#\\\" fehlt. Keine Hilfe verf\xC3\xBCgbar.\"\n"), std::string::npos);
     EXPECT_NE(po.find("msgstr \"Pfad nicht gefunden\xC2\xA0\"\n"), std::string::npos);
     EXPECT_NE(po.find("\"Content-Type: text/plain; charset=UTF-8\\n\"\n"), std::string::npos);
-    EXPECT_NE(po.find("\"Language: DEUTSCH\\n\"\n"), std::string::npos);
+    EXPECT_NE(po.find("\"Language: de\\n\"\n\"X-VL-Language: DEUTSCH\\n\"\n"), std::string::npos);
     EXPECT_NE(po.find("\"X-Accelerator-Marker: ~\\n\"\n"), std::string::npos);
     EXPECT_NE(po.find("#. length 0 to 18\n#. keep: ~ (hot-key marker)\nmsgctxt \"181\"\nmsgid \"~Background\"\n"
                       "msgstr \"~Hintergrund\"\n"),
@@ -320,10 +320,14 @@ TEST_F(CommandLine, ImportTakesTheLanguageAndListsTheFindings) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::vector<std::string> out = linesOf(r.out);
-    ASSERT_EQ(out.size(), 314u);  // a notice for each untranslated string, the summary
+    // A notice for each untranslated string, the summary, what was left out and kept.
+    ASSERT_EQ(out.size(), 317u);
     EXPECT_EQ(out[0], "fr.po: string 0: notice: Not translated");
     EXPECT_EQ(r.out.find("string 181:"), std::string::npos);
     EXPECT_EQ(out[313], "FR.VLT: written, 1 of 314 strings translated, 0 errors, 313 notices");
+    EXPECT_EQ(out[314], "fr.po: 1 fuzzy entry left out (182)");
+    EXPECT_EQ(out[315], "fr.po: 1 obsolete entry left out");
+    EXPECT_EQ(out[316], "fr.po: 0 translator comments and 1 review mark kept in FR.VLT.notes");
     Bytes file = readBytes(dir.file("FR.VLT"));
     ASSERT_GT(file.size(), 149u);
     EXPECT_EQ(std::string(file.begin() + 136, file.begin() + 145), std::string("\x08" "FRAN\x87" "AIS"));
