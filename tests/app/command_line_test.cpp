@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -470,4 +471,78 @@ TEST_F(CommandLine, HelpListsEveryCommand) {
     for (const char* option : {"--check", "--export", "--import", "-o FILE", "--language NAME", "--use-fuzzy", "--force",
                                "--help", "--version", "--also FILE", "Exit status"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+// A fuzzy entry is left out unless --use-fuzzy, and never empties the library's text,
+// --force or not; the summary names the strings and what else the PO held.
+TEST_F(CommandLine, ImportsWithFuzzyEntries) {
+    const std::string po =
+        "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
+        "msgctxt \"0\"\nmsgid \"Invalid function\"\nmsgstr \"Falsche Funktion\"\n\n"
+        "# Bitte pr\xC3\xBC" "fen\n#. from the manual\n#, fuzzy, c-format\n"
+        "msgctxt \"115\"\nmsgid \"" + std::string() + "\"\nmsgstr \"Neu\"\n\n"
+        "#, fuzzy\nmsgctxt \"116\"\nmsgid \"\"\nmsgstr \"Auch neu\"\n\n"
+        "#~ msgctxt \"117\"\n#~ msgid \"x\"\n#~ msgstr \"y\"\n";
+    writeText(dir.file("de.po"), po);
+    struct Case {
+        std::vector<std::string> options;
+        const char* text115;  // in the library written: over "Alt" (translated), string 116 being empty
+        const char* text116;
+        const char* fuzzyLine;
+    };
+    const Case cases[] = {
+        {{}, "Alt", "", "de.po: 2 fuzzy entries left out (115, 116)"},
+        {{"--force"}, "Alt", "", "de.po: 2 fuzzy entries left out (115, 116)"},
+        {{"--use-fuzzy"}, "Neu", "Auch neu", nullptr},
+        {{"--use-fuzzy", "--force"}, "Neu", "Auch neu", nullptr},
+    };
+    for (const Case& c : cases) {
+        writeLibrary("DE.VLT", {{0, "Falsche Funktion"}, {115, "Alt"}});
+        std::vector<std::string> args{"--import", "de.po", "-o", "DE.VLT"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Outcome r = vltedit(args);
+        const std::string what = c.options.empty() ? "plain" : c.options[0] + (c.options.size() > 1 ? " --force" : "");
+        EXPECT_EQ(r.err.find("has no entry"), std::string::npos) << what << r.err;
+        // The library's bytes: each string's record through the offset table.
+        Bytes file = readBytes(dir.file("DE.VLT"));
+        auto record = [&](int k) {
+            const std::size_t entry = 149 + 2 * static_cast<std::size_t>(k);
+            const std::size_t offset = file[entry] | (file[entry + 1] << 8);
+            return std::string(file.begin() + static_cast<long>(offset) + 1,
+                               file.begin() + static_cast<long>(offset) + 1 + file[offset]);
+        };
+        EXPECT_EQ(record(115), c.text115) << what;
+        EXPECT_EQ(record(116), c.text116) << what;
+        const std::vector<std::string> out = linesOf(r.out);
+        auto has = [&](const std::string& line) { return std::find(out.begin(), out.end(), line) != out.end(); };
+        if (c.fuzzyLine) EXPECT_TRUE(has(c.fuzzyLine)) << what << "\n" << r.out;
+        else EXPECT_EQ(r.out.find("fuzzy entr"), std::string::npos) << what;
+        EXPECT_TRUE(has("de.po: 1 comment left out (#. #: #|)")) << what;
+        EXPECT_TRUE(has("de.po: 1 flag other than fuzzy left out")) << what;
+        EXPECT_TRUE(has("de.po: 1 obsolete entry left out")) << what;
+        EXPECT_TRUE(has("de.po: 1 translator comment and 2 review marks kept in DE.VLT.notes")) << what;
+        EXPECT_EQ(readText(dir.file("DE.VLT.notes")),
+                  "# VLT-Edit notes of DE.VLT: a string's number, \"review\" when it is marked, then its note\n"
+                  "115 review: Bitte pr\xC3\xBC" "fen\n116 review\n") << what;
+    }
+    // Without a library to keep from, a fuzzy string left out stays empty.
+    std::filesystem::remove(dir.file("DE.VLT"));
+    Outcome r = vltedit({"--import", "de.po", "-o", "DE.VLT"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("DE.VLT: written, 1 of 314 strings translated"), std::string::npos) << r.out;
+}
+
+// The header names the language by its code and by the library's own name; a Language
+// with a control character is refused with its line.
+TEST_F(CommandLine, ImportLanguageNameAndCode) {
+    writeLibrary("DE.VLT", {{0, "Falsche Funktion"}});
+    ASSERT_EQ(vltedit({"--export", "DE.VLT", "-o", "de.po"}).status, 0);
+    ASSERT_EQ(vltedit({"--import", "de.po", "-o", "DE2.VLT"}).status, 0);
+    EXPECT_EQ(readBytes(dir.file("DE2.VLT")), readBytes(dir.file("DE.VLT")));
+    writeText(dir.file("bad.po"), "msgid \"\"\nmsgstr \"\"\n\"Language: de\\033[2J\\n\"\n\n"
+                                  "msgctxt \"0\"\nmsgid \"Invalid function\"\nmsgstr \"Falsche Funktion\"\n");
+    Outcome r = vltedit({"--import", "bad.po", "-o", "BAD.VLT"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("bad.po:2: the language name holds the control character 27"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("BAD.VLT")));
 }
