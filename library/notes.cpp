@@ -213,6 +213,12 @@ void installNoteTable(uint8_t* (&records)[noteSlots]) {
 
 void releaseNoteTable(uint8_t* (&records)[noteSlots]) { releaseTable(records); }
 
+void takeNoteTable(uint8_t* (&records)[noteSlots]) {
+    releaseTable(records);
+    std::memcpy(records, state.records, sizeof records);
+    std::memset(state.records, 0, sizeof state.records);
+}
+
 bool writeNotesFile(std::string_view path, const ShortString& libraryName, SaveOptions options) {
     if (!anyStoredNote() && !existsAsNamed(path)) return true;
     SafeSave save;

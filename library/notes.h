@@ -47,6 +47,8 @@ uint8_t readNotesTable(std::string_view path, uint8_t* (&records)[noteSlots]);
 // The table's records take the place of the store's (the table is emptied).
 void installNoteTable(uint8_t* (&records)[noteSlots]);
 void releaseNoteTable(uint8_t* (&records)[noteSlots]);
+// The store's records into the (empty) table, the store left empty.
+void takeNoteTable(uint8_t* (&records)[noteSlots]);
 
 // Writes the store through the safe save. Nothing is written while the store is empty and
 // there is no file yet. False when the write failed (errno tells why).

@@ -355,13 +355,13 @@ TEST_F(CommandLine, CheckListsFindingsAndSummaries) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     std::vector<std::string> out = linesOf(r.out);
-    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 106: error: Control character $G of the original is missing"),
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT:106: error: Control character $G of the original is missing"),
               out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 181: error: Hot key H is also used by string 184"),
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT:181: error: Hot key H is also used by string 184"),
               out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 184: error: Hot key H is also used by string 181"),
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT:184: error: Hot key H is also used by string 181"),
               out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 0: notice: Not translated"), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT:0: notice: Not translated"), out.end());
     // The library's language, DEUTSCH, gives the de_DE dictionary.
     EXPECT_EQ(out.back(),
               "CLASH.VLT: 4 of 314 strings translated, 3 errors, 311 notices, checksum correct, spelling by de_DE");
@@ -390,15 +390,15 @@ TEST_F(CommandLine, CheckListsMisspeltWordsWithTheDictionaryGiven) {
     for (const std::string& line : out)
         if (line.find("dictionary") != std::string::npos) spelling.push_back(line);
     // The date's letters are no German words; "Hostmode", "CRC" and "EGA" stand in VL's originals.
-    EXPECT_EQ(spelling, (std::vector<std::string>{"GERMAN.VLT: string 73: notice: Not in the dictionary: \"TT\"",
-                                                  "GERMAN.VLT: string 73: notice: Not in the dictionary: \"JJJJ\""}));
+    EXPECT_EQ(spelling, (std::vector<std::string>{"GERMAN.VLT:73: notice: Not in the dictionary: \"TT\"",
+                                                  "GERMAN.VLT:73: notice: Not in the dictionary: \"JJJJ\""}));
     EXPECT_EQ(out.back(),
               "GERMAN.VLT: 16 of 314 strings translated, 0 errors, 301 notices, checksum correct, spelling by de_DE");
 
     // Another dictionary, by the option or the variable: the German words are not English.
     r = vltedit({"--check", "--dict=en_US", "german"});
-    EXPECT_NE(r.out.find("GERMAN.VLT: string 1: notice: Not in the dictionary: \"Datei\"\n"), std::string::npos);
-    EXPECT_NE(r.out.find("GERMAN.VLT: string 7: notice: Not in the dictionary: \"gen\xC3\xBCgend\"\n"),
+    EXPECT_NE(r.out.find("GERMAN.VLT:1: notice: Not in the dictionary: \"Datei\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find("GERMAN.VLT:7: notice: Not in the dictionary: \"gen\xC3\xBCgend\"\n"),
               std::string::npos)
         << "in UTF-8, as every message";
     EXPECT_NE(r.out.find("checksum correct, spelling by en_US\n"), std::string::npos);
