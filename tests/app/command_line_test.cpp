@@ -546,3 +546,41 @@ TEST_F(CommandLine, ImportLanguageNameAndCode) {
     EXPECT_NE(r.err.find("bad.po:2: the language name holds the control character 27"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("BAD.VLT")));
 }
+
+// Review marks and notes through gettext's tools: the export writes them as "#, fuzzy" and
+// translator comments, msgattrib clears one mark, the import reads the rest back; msgcat's
+// rewrite of a file keeps the comments.
+TEST_F(CommandLine, MarksAndNotesThroughGettextsTools) {
+    writeText(dir.file("in.po"),
+              "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
+              "msgctxt \"0\"\nmsgid \"Invalid function\"\nmsgstr \"Falsche Funktion\"\n\n"
+              "# zu lang?\n#, fuzzy\nmsgctxt \"1\"\nmsgid \"File not found\"\nmsgstr \"Datei nicht gefunden\"\n\n"
+              "# Fachwort\nmsgctxt \"2\"\nmsgid \"Path not found\"\nmsgstr \"Pfad fehlt\"\n\n"
+              "#, fuzzy\nmsgctxt \"3\"\nmsgid \"Too many open files\"\nmsgstr \"Zu viele offene Dateien\"\n");
+    ASSERT_EQ(run("msgcat", {"-o", "cat.po", "in.po"}).status, 0);
+    Outcome r = vltedit({"--import", "cat.po", "-o", "DE.VLT", "--use-fuzzy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string notes = "# VLT-Edit notes of DE.VLT: a string's number, \"review\" when it is marked, then its note\n";
+    EXPECT_EQ(readText(dir.file("DE.VLT.notes")), notes + "1 review: zu lang?\n2: Fachwort\n3 review\n");
+
+    ASSERT_EQ(vltedit({"--export", "DE.VLT", "-o", "out.po"}).status, 0);
+    const std::string po = readText(dir.file("out.po"));
+    EXPECT_NE(po.find("# zu lang?\n#. length 0 to 50\n#, fuzzy\nmsgctxt \"1\"\n"), std::string::npos) << po;
+    EXPECT_NE(po.find("# Fachwort\n#. length 0 to 50\nmsgctxt \"2\"\n"), std::string::npos) << po;
+    EXPECT_NE(po.find("#, fuzzy\nmsgctxt \"3\"\n"), std::string::npos);
+    EXPECT_EQ(run("msgfmt", {"-c", "-o", "/dev/null", "out.po"}).status, 0);
+
+    // The reviewer clears string 1's mark; the import over the library keeps string 3's
+    // text (its entry is still fuzzy) and its mark.
+    writeText(dir.file("one.po"), "msgctxt \"1\"\nmsgid \"File not found\"\nmsgstr \"\"\n");
+    ASSERT_EQ(run("msgattrib", {"--clear-fuzzy", "--only-file=one.po", "-o", "cleared.po", "out.po"}).status, 0);
+    r = vltedit({"--import", "cleared.po", "-o", "DE.VLT"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("cleared.po: 1 fuzzy entry left out (3)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cleared.po: 2 translator comments and 1 review mark kept in DE.VLT.notes\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(readText(dir.file("DE.VLT.notes")), notes + "1: zu lang?\n2: Fachwort\n3 review\n");
+    r = vltedit({"--export", "DE.VLT"});
+    EXPECT_NE(r.out.find("msgctxt \"3\"\nmsgid \"Too many open files\"\nmsgstr \"Zu viele offene Dateien\"\n"),
+              std::string::npos);
+}
