@@ -13,6 +13,7 @@
 #include "app/memory_reserve.h"
 #include "app/menu_list.h"
 #include "app/navigation.h"
+#include "app/review_keys.h"
 #include "app/program_name.h"
 #include "app/other_languages_dialog.h"
 #include "app/recovery_offer.h"
@@ -58,6 +59,12 @@ void dispatchKey(uint16_t key) {
         case keyEnd: selectLastString(); break;
         case keyAltN: selectNextNeedingWork(); break;
         case keyAltP: selectPreviousNeedingWork(); break;
+        case keyF8: selectNextWanted(Wanted::error, 1); break;
+        case keyShiftF8: selectNextWanted(Wanted::error, -1); break;
+        case keyF9: selectNextWanted(Wanted::review, 1); break;
+        case keyShiftF9: selectNextWanted(Wanted::review, -1); break;
+        case keyAltM: toggleReviewMark(listState().selectedIndex); break;
+        case keyAltK: noteDialog(listState().selectedIndex); break;
         case keyAltF: findDialog(); break;
         case keyF3: findAgain(); break;
         case keyAltG: goToDialog(); break;
