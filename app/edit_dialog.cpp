@@ -172,7 +172,7 @@ bool editOnce(uint16_t index) {
     const uint8_t offered = static_cast<uint8_t>(offeredTexts(index, offers));
     Button buttons[3] = {
         newButton(3, static_cast<uint8_t>(8 + offered), keyEnter, valueOk, "#OK"),
-        newButton(27, static_cast<uint8_t>(8 + offered), 0, valueOkAndNext, "OK, #go on"),
+        newButton(27, static_cast<uint8_t>(8 + offered), keyAltG, valueOkAndNext, "OK, go on"),
         newButton(59, static_cast<uint8_t>(8 + offered), keyEsc, valueAbort, "#Abort"),
     };
     ButtonControl buttonGroup = newButtonControl(1, 3, buttons);
