@@ -545,6 +545,17 @@ bool setStringNote(int index, const StringNote& note) {
     return true;
 }
 
+uint8_t takeNotesFile(std::string_view path) {
+    uint8_t* records[maxStrings] = {};
+    uint8_t status = readNotesTable(path, records);
+    historyBeginStep();
+    for (int i = 0; status == statusDone && i < state.model.stringCount; ++i)
+        if (!setStringNote(i, noteFromRecord(heapStringValue(records[i])))) status = statusNoMemory;
+    historyEndStep();
+    releaseNoteTable(records);
+    return status;
+}
+
 bool libraryStringCut(int index) { return index >= 0 && index < maxStrings && state.wholeRecords[index]; }
 
 const ShortString& libraryLanguage() { return state.model.libraryLanguage; }

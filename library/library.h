@@ -70,6 +70,9 @@ bool replaceLibraryString(int index, const ShortString& text);
 // recorded for undo, and an unsaved change until the library is saved. False when the
 // heap has no room (nothing changes then) or there is no such string.
 bool setStringNote(int index, const StringNote& note);
+// The notes file's notes and marks in place of the loaded ones, each one that differs
+// changed as setStringNote changes it (a recovery taken brings them back). Status 0 or 5.
+uint8_t takeNotesFile(std::string_view path);
 
 const ShortString& libraryLanguage();
 void setLibraryLanguage(const ShortString& language);  // cut to 12 characters

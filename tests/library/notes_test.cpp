@@ -103,3 +103,18 @@ TEST_F(Notes, AFileEditedByHandOrByAMergeIsReadAsFarAsItMakesSense) {
     EXPECT_EQ(storedNote(16), note(false, "ohne Blank ?")) << "the euro sign is not in code page 437";
     EXPECT_EQ(reviewMarkCount(), 2);
 }
+
+TEST_F(Notes, ARecoveryTakenBringsItsNotesAsOneStepToUndo) {
+    ASSERT_TRUE(setStringNote(5, note(false, "vorher")));
+    writeText(dir.file("R.VLT.save.notes"), "7 review: aus der Sicherung\n");
+    markLibrarySaved();
+    ASSERT_EQ(takeNotesFile(dir.file("R.VLT.save.notes")), 0);
+    EXPECT_EQ(storedNote(5), StringNote{});
+    EXPECT_EQ(storedNote(7), note(true, "aus der Sicherung"));
+    EXPECT_FALSE(libraryAtSavedState());
+    int changed = -1;
+    ASSERT_TRUE(undoLibraryChange(changed));
+    EXPECT_EQ(storedNote(5), note(false, "vorher"));
+    EXPECT_EQ(storedNote(7), StringNote{});
+    EXPECT_TRUE(libraryAtSavedState());
+}
