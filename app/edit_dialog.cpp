@@ -215,7 +215,7 @@ void editDialog(uint16_t index) {
     if (index >= maxStrings) return;
     // OK and next: on to the next string that is empty, has an error or is marked.
     while (editOnce(index)) {
-        const int next = findStringThat(index, 1, Wanted::toDo);
+        const int next = findStringThat(index, 1, Wanted::wantToDo);
         if (next == noString || next == index) {
             showMessageBox("Check", "No other string is empty, has an error or is marked for review.");
             return;

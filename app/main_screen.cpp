@@ -59,10 +59,10 @@ void dispatchKey(uint16_t key) {
         case keyEnd: selectLastString(); break;
         case keyAltN: selectNextNeedingWork(); break;
         case keyAltP: selectPreviousNeedingWork(); break;
-        case keyF8: selectNextWanted(Wanted::error, 1); break;
-        case keyShiftF8: selectNextWanted(Wanted::error, -1); break;
-        case keyF9: selectNextWanted(Wanted::review, 1); break;
-        case keyShiftF9: selectNextWanted(Wanted::review, -1); break;
+        case keyF8: selectNextWanted(Wanted::wantError, 1); break;
+        case keyShiftF8: selectNextWanted(Wanted::wantError, -1); break;
+        case keyF9: selectNextWanted(Wanted::wantReview, 1); break;
+        case keyShiftF9: selectNextWanted(Wanted::wantReview, -1); break;
         case keyAltM: toggleReviewMark(listState().selectedIndex); break;
         case keyAltK: noteDialog(listState().selectedIndex); break;
         case keyAltF: findDialog(); break;

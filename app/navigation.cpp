@@ -38,7 +38,7 @@ void selectOrReport(int index, const char* title, const ShortString& text) {
 }
 
 void selectNeedingWork(int direction) {
-    selectOrReport(findStringThat(listState().selectedIndex, direction, Wanted::empty), "Check", "No string is empty.");
+    selectOrReport(findStringThat(listState().selectedIndex, direction, Wanted::wantEmpty), "Check", "No string is empty.");
 }
 
 void search() {

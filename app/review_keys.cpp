@@ -82,5 +82,5 @@ void selectNextWanted(Wanted wanted, int direction) {
         selectString(static_cast<uint16_t>(index));
         return;
     }
-    showMessageBox("Check", wanted == Wanted::error ? "No string has an error." : "No string is marked for review.");
+    showMessageBox("Check", wanted == Wanted::wantError ? "No string has an error." : "No string is marked for review.");
 }

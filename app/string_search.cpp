@@ -76,10 +76,10 @@ bool stringIs(int index, Wanted wanted) {
     // without room for text is empty by design, with nothing to do there.
     const bool empty = !isTranslated(libraryString(index), lengthTable()[index]) && lengthTable()[index].maxLength > 0;
     switch (wanted) {
-        case Wanted::empty: return empty;
-        case Wanted::error: return !empty && libraryStringHasError(index);
-        case Wanted::review: return storedNote(index).review;
-        case Wanted::toDo: return stringNeedsWork(index) || storedNote(index).review;
+        case Wanted::wantEmpty: return empty;
+        case Wanted::wantError: return !empty && libraryStringHasError(index);
+        case Wanted::wantReview: return storedNote(index).review;
+        case Wanted::wantToDo: return stringNeedsWork(index) || storedNote(index).review;
     }
     return false;
 }
