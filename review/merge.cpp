@@ -85,7 +85,7 @@ void writeResult(const MergeFiles& files, MergeOutcome& out) {
     takeNoteTable(notes);
     SaveOptions asNamed;
     asNamed.exactName = true;
-    out.status = saveLibraryWith(ShortString(files.ours), libraryLanguage(), asNamed);
+    out.status = saveLibraryWith(ShortString(files.ours), libraryLanguage(), asNamed).status;
     installNoteTable(notes);
     if (out.status != statusDone) {
         out.failedFile = 4;
