@@ -197,6 +197,8 @@ ShortString writeRecoveryFile(const ShortString& libraryPath, const ShortString&
     if (!claimNewFile(libraryPath, CopyText{language, none}, written)) return {};
     if (written.length <= 255) return ShortString(written.view());
     fileRemove(written.view());
+    const FilePath notes = notesPathOf(written.view());
+    if (!notes.empty()) fileRemove(notes.view());
     return {};
 }
 

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
 #include "library/library.h"
+#include "library/keeping_save.h"
 #include "library/recovery.h"
 #include "platform/heap.h"
 #include "tests/library/test_files.h"
@@ -117,4 +120,18 @@ TEST_F(Notes, ARecoveryTakenBringsItsNotesAsOneStepToUndo) {
     EXPECT_EQ(storedNote(5), note(false, "vorher"));
     EXPECT_EQ(storedNote(7), StringNote{});
     EXPECT_TRUE(libraryAtSavedState());
+}
+
+// A save that must write its file in place keeps a copy first; the copy's notes go with it.
+TEST_F(Notes, AWriteInPlaceLeavesNoCopyOfTheNotesBehind) {
+    const ShortString path(dir.file("LIB.VLT"));
+    ASSERT_EQ(saveLibrary(path, "DEUTSCH"), statusDone);
+    ASSERT_EQ(::link(dir.file("LIB.VLT").c_str(), dir.file("OTHER.VLT").c_str()), 0);
+    ASSERT_TRUE(setStringNote(3, note(true, "drei")));
+    ASSERT_EQ(saveLibraryKeeping(path, "DEUTSCH", false).status, statusDone);
+    EXPECT_EQ(readText(dir.file("LIB.VLT.notes")),
+              "# VLT-Edit notes of LIB.VLT: a string's number, \"review\" when it is marked, then its note\n"
+              "3 review: drei\n");
+    for (const std::string& name : dir.names())
+        EXPECT_TRUE(name == "LIB.VLT" || name == "OTHER.VLT" || name == "LIB.VLT.notes") << name << " was left";
 }
