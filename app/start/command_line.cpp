@@ -600,8 +600,8 @@ const char* usageText() {
            "                 PO file has no entry for\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n"
-           "Exit status: 0 done; 1 a file could not be read or written or has errors;\n"
-           "2 a bad command line.\n";
+           "Exit status: 0 done; 1 a file could not be read or written or has errors,\n"
+           "or --merge kept a conflict; 2 a bad command line.\n";
 }
 
 bool optionTakesValue(std::string_view option) {
