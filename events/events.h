@@ -33,6 +33,7 @@ constexpr std::uint8_t shiftInsert = 0x80;
 // ---- Key codes: the character code, else 256 + the PC scan code ------------------------
 constexpr std::uint16_t keyBackspace = 8;
 constexpr std::uint16_t keyTab = 9;
+constexpr std::uint16_t keyCtrlB = 2;  // the edit dialog: VL's original into the field, as Poedit has it
 constexpr std::uint16_t keyCtrlEnter = 10;
 constexpr std::uint16_t keyEnter = 13;
 constexpr std::uint16_t keyEsc = 27;

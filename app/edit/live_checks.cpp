@@ -56,8 +56,8 @@ CheckedInputLine newCheckedInputLine(uint16_t index, uint8_t limit, uint8_t x, u
 // when another control had it. Esc gives the text up as it gives up any typing.
 bool CheckedInputLine::takeOffered(uint16_t key) {
     const int n = key == keyAlt1 ? 0 : key == keyAlt2 ? 1 : key == keyAlt3 ? 2 : -1;
-    if (key != keyAlt0 && (n < 0 || n >= offeredCount)) return false;
-    ShortString cells = key == keyAlt0 ? referenceString(stringIndex) : offered[n];
+    if (key != keyCtrlB && (n < 0 || n >= offeredCount)) return false;
+    ShortString cells = key == keyCtrlB ? referenceString(stringIndex) : offered[n];
     cells.cutTo(maxLength);
     while (cells.length() < maxLength) cells.append(emptyCell);
     text = cells;

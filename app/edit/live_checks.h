@@ -41,7 +41,7 @@ struct CheckedInputLine : InputLine {
     ShortString offered[3];    // what Alt-1, Alt-2 and Alt-3 put into the field
     uint8_t offeredCount = 0;
 
-    // F7, Alt-M and Alt-K end the dialog with their results; Alt-0 puts VL's original in
+    // F7, Alt-M and Alt-K end the dialog with their results; Ctrl-B puts VL's original in
     // place of the field's text; every other key edits as in any field.
     void handleKey(uint16_t key) override;
     bool takeOffered(uint16_t key);

@@ -142,7 +142,7 @@ TEST_F(EditDialogTest, MarkAndNoteFromTheDialogAndTheOriginalIntoTheField) {
     pushKey(keyAltK);
     pushText("zu kurz");
     pushKey(keyEnter);   // OK of the note
-    pushKey(keyAlt0);    // VL's original in place of "Alt"
+    pushKey(keyCtrlB);    // VL's original in place of "Alt"
     pushKey(keyEsc);     // Abort: the text is not stored
     editDialog(0);
     EXPECT_EQ(libraryString(0).str(), "Alt");

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int waitMs = 5000;
 const std::string enterKey = "\r", escKey = "\x1b", altG = "\x1bg", altM = "\x1bm", altK = "\x1bk", altN = "\x1bn",
-                  altS = "\x1bs", alt0 = "\x1b" "0", f8Key = "\x1b[19~", shiftF8 = "\x1b[19;2~", f9Key = "\x1b[20~",
+                  altS = "\x1bs", ctrlB = "\x02", f8Key = "\x1b[19~", shiftF8 = "\x1b[19;2~", f9Key = "\x1b[20~",
                   ctrlHome = "\x1b[1;5H";
 
 std::string fileText(const std::filesystem::path& path) {
@@ -161,8 +161,8 @@ TEST_F(ReviewE2E, NextEmptyNextErrorNextToReviewAndOkGoOn) {
     ptySend(s, "Zehn");
     ptySend(s, altG);
     ASSERT_TRUE(ptyWaitText(s, " Edit 11 ", waitMs)) << ptyScreenText(s);
-    // Alt-0 puts VL's original into the field, in place of the wrong text; OK stores it.
-    ptySend(s, alt0);
+    // Ctrl-B puts VL's original into the field, in place of the wrong text; OK stores it.
+    ptySend(s, ctrlB);
     ASSERT_TRUE(waitFor([&] { return !rowHas(13, "Error"); })) << ptyScreenText(s);
     ptySend(s, enterKey);
     ASSERT_TRUE(waitFor([&] { return !rowHas(6, " Edit "); })) << ptyScreenText(s);
