@@ -484,14 +484,16 @@ const char* usageText() {
            "                 unless -o names a file)\n"
            "  --import       build a library from a PO file; nothing is written when an\n"
            "                 entry cannot be stored or the file has none\n"
-           "  -o FILE        the file --export or --import writes, exactly as named; never\n"
-           "                 the file that is read\n"
+           "  -o, --output FILE  the file --export or --import writes, exactly as named;\n"
+           "                 never the file that is read\n"
            "  --language NAME  the language name of the imported library (default: the\n"
            "                 PO file's Language)\n"
-           "  --use-fuzzy    take fuzzy entries as translations (they are left out)\n"           "  --force        let --import replace a library whose translated strings the\n"
+           "  --use-fuzzy    take fuzzy entries as translations (they are left out)\n"
+           "  --force        let --import replace a library whose translated strings the\n"
            "                 PO file has no entry for\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n"
+           "  --             what follows is a file name, even when it begins with \"-\"\n"
            "Exit status: 0 done; 1 a file could not be read or written or has errors;\n"
            "2 a bad command line.\n";
 }
@@ -516,7 +518,7 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
         switch (a.command) {
             case commandEdit: break;
             case commandHelp: writeAll(STDOUT_FILENO, usageText()); break;
-            case commandVersion: printTo(STDOUT_FILENO, "%s\n", nameForSystem(titleLine()).str().c_str()); break;
+            case commandVersion: writeAll(STDOUT_FILENO, versionText()); break;
             case commandCheck: exitCode = runCheck(argv, a); break;
             case commandExport: exitCode = runExport(argv, a); break;
             case commandImport: exitCode = runImport(argv, a); break;

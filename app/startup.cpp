@@ -194,8 +194,9 @@ bool startLowerLayers(int argc, char** argv) {
 }
 
 // The colours, the length limits and VL's own texts, each with its console line. False
-// (and said, everything released) when the archive is damaged or memory lacks.
-bool loadProgramData() {
+// (and said, everything released) when the archive is damaged or memory lacks; a damaged
+// archive gives the exit status 1, for a program without its texts is a broken install.
+bool loadProgramData(int& exitStatus) {
     // Colours; the defaults stay when the file cannot be read.
     consoleWrite("Loading colorfile...");
     writeColourResult(loadColourFile());
@@ -207,6 +208,7 @@ bool loadProgramData() {
     if (loadLengthTable() == statusCorrupt) {
         writeReason("  Internal text-overlay destroyed! Please use a intact version!");
         releaseEverything();
+        exitStatus = 1;
         return false;
     }
     consoleWriteLine("done!");
@@ -251,7 +253,8 @@ int runEditor(int argc, char** argv) {
     if (runCommandLine(argc, argv, commandExit)) return commandExit;
     CommandLine line = readCommandLine(argc, argv);
 
-    if (!startLowerLayers(argc, argv) || !loadProgramData()) return 0;
+    int endStatus = 0;
+    if (!startLowerLayers(argc, argv) || !loadProgramData(endStatus)) return endStatus;
 
     // The library named on the command line: load it, or make a new empty library.
     libraryFileName() = line.haveName ? libraryPathFromName(line.name) : ShortString();

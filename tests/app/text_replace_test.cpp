@@ -62,7 +62,8 @@ TEST(TextReplace, TheSearchGoesOnAfterTheReplacement) {
 }
 
 TEST(TextReplace, ALengthPastWhatATextHoldsIsToldInFull) {
-    const ShortString text(std::string(250, 'x') + "ab");
+    ShortString text(std::string(250, 'x'));
+    text.append("ab");
     const ReplacedText r = replaceMatch(text, findInText(text, "ab", 0, false), "abcdefgh");
     EXPECT_EQ(r.length, 258);
     EXPECT_EQ(r.text.length(), 255);
