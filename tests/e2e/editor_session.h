@@ -29,6 +29,8 @@ struct EditorCopy {
         binary = dir / "vltedit";
         std::filesystem::copy_file(VLT_BINARY, binary);
         std::filesystem::permissions(binary, std::filesystem::perms::owner_all);
+        // A program in its build directory, which keeps its colour file beside it.
+        std::ofstream(dir / "CMakeCache.txt").flush();
     }
     ~EditorCopy() {
         std::error_code ignored;
