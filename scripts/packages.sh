@@ -9,6 +9,8 @@ if [ "${1:-}" = test ] || [ "${1:-}" = package ]; then want+=(dpkg-dev file lint
 # The reproducibility test builds the package a second time with the clock a day ahead.
 if [ "${1:-}" = test ]; then want+=(faketime); fi
 if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen locales vim gettext man-db groff-base xvfb xterm xdotool bash-completion acl attr hunspell-de-de hunspell-en-us nano); fi
+# The README's pictures (scripts/readme_screens.sh): xterm on a virtual X server, xwd, netpbm.
+if [ "${1:-}" = screens ]; then want+=(xvfb xterm xdotool x11-apps netpbm fonts-dejavu-core); fi
 # The fuzz targets of scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 if [ "${1:-}" = fuzz ]; then want+=(clang libclang-rt-dev); fi
 missing=()
