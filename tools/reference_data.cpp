@@ -188,7 +188,10 @@ std::vector<uint8_t> buildArchive(const std::vector<std::vector<uint8_t>>& items
 }
 
 bool writeArchiveSource(const std::string& path, const std::vector<uint8_t>& archive, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // Written aside and renamed, so that a failed build never leaves a half source that
+    // a later build would take as done.
+    const std::string aside = path + ".tmp";
+    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
     out << "// Made by archive_builder from data/ at build time: VL's texts and their lengths as the\n"
            "// resource archive, in a section of its own that the program finds in its own file.\n"
            "[[gnu::used, gnu::section(\"" << archiveSectionName << "\")]] extern const unsigned char archiveImage["
@@ -196,6 +199,10 @@ bool writeArchiveSource(const std::string& path, const std::vector<uint8_t>& arc
     for (std::size_t i = 0; i < archive.size(); ++i) out << (i % 16 == 0 ? "\n   " : "") << ' ' << unsigned{archive[i]} << ',';
     out << "\n};\n";
     out.close();
-    if (!out) error = path + " cannot be written";
-    return static_cast<bool>(out);
+    if (!out || std::rename(aside.c_str(), path.c_str()) != 0) {
+        std::remove(aside.c_str());
+        error = path + " cannot be written";
+        return false;
+    }
+    return true;
 }
