@@ -104,7 +104,7 @@ TEST(ColourFilePlaces, SavedBesideTheProgramOrInTheUsersConfigAndFoundAtTheNextS
         SCOPED_TRACE(c.what);
         TestUser user;
         EditorCopy copy;
-        if (!c.fromBuildDirectory) fs::remove(copy.dir / "CMakeCache.txt");
+        if (c.fromBuildDirectory) copy.markAsBuildDirectory();
         fs::permissions(copy.binary, fs::perms(0755));
         if (c.programDirectoryWritable) {
             fs::permissions(copy.dir, fs::perms(0755));
