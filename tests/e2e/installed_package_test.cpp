@@ -121,19 +121,24 @@ TEST(InstalledPackage, TheProgramFromTheScratchRootShowsTheMainScreen) {
     leave(built);
 }
 
-// What dh_strip, a plain strip and strip --strip-all leave of the installed program still
-// starts and shows the main screen: the built-in texts are a section no strip removes.
+// What strip --strip-all, a plain strip, dh_strip and a split of the debug symbols leave of
+// the installed program still starts and shows the main screen: the built-in texts are a
+// section no strip removes.
 TEST(InstalledPackage, AStrippedCopyStartsAndShowsTheMainScreen) {
     if (!packageRoot()) GTEST_SKIP() << "VLT_PACKAGE_ROOT is not set: bash scripts/package.sh makes the scratch root";
     EditorCopy work;
     PtySession built;
     const std::string expected = belowHeadLine(mainScreen(built, work.binary.string(), work.dir));
     leave(built);
-    for (const char* strip : {"strip --strip-all", "strip", "strip --remove-section=.comment --remove-section=.note --strip-unneeded"}) {
+    // Each on the copy "$F": strip --strip-all, a plain strip, dh_strip's, a debug split.
+    for (const char* strip : {"strip --strip-all \"$F\"", "strip \"$F\"",
+                              "strip --remove-section=.comment --remove-section=.note --strip-unneeded \"$F\"",
+                              "objcopy --only-keep-debug \"$F\" \"$F.debug\" && "
+                              "objcopy --strip-debug --add-gnu-debuglink=\"$F.debug\" \"$F\""}) {
         SCOPED_TRACE(strip);
         const fs::path copy = work.dir / "stripped";
         fs::copy_file(std::string(packageRoot()) + "/usr/bin/vltedit", copy, fs::copy_options::overwrite_existing);
-        ASSERT_EQ(shell(std::string(strip) + " '" + copy.string() + "'"), 0);
+        ASSERT_EQ(shell("F='" + copy.string() + "'; " + strip), 0);
         PtySession s;
         const std::string screen = mainScreen(s, copy.string(), work.dir);
         EXPECT_NE(ptyRowText(s, 0).find("VL-Text-Library-Editor VLT-Edit v"), std::string::npos) << screen;
