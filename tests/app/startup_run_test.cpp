@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/program_name.h"
-#include "app/startup.h"
-#include "app/memory_reserve.h"
+#include "app/boxes/program_name.h"
+#include "app/start/startup.h"
+#include "app/boxes/memory_reserve.h"
 #include "archive/archive.h"
 #include "archive/elf_section.h"
 #include "events/capture.h"
