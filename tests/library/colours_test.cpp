@@ -210,7 +210,7 @@ TEST_F(Colours, AnInstalledProgramWritesNothingBesideItself) {
         EXPECT_EQ(loadColourFile(), *c.systemFile ? statusDone : statusNotFound);
         EXPECT_EQ(schemeBytes(), *c.systemFile ? system : defaults);
 
-        colourEntry(0) = 0x4A;
+        setColourEntry(0, 0x4A);
         const Bytes chosen = schemeBytes();
         ASSERT_EQ(saveColourFile(), statusDone);
         EXPECT_EQ(readBytes(userFile()), chosen);
