@@ -125,25 +125,32 @@ bool loadStartLibrary() {
         const ShortString shownName = nameForScreen(name.view());
         if (status == statusNoMemory) {
             consoleWrite(" Not enough free memory to load file ");
-            consoleWriteShort(shownName);
+            consoleWriteName(shownName);
             consoleWrite(" !");
             noteStartupMessage(boxMessage("Not enough free memory to load file ", shownName, " !"));
         } else if (status == statusNotFound) {
             consoleWrite("  File ");
-            consoleWriteShort(shownName);
+            consoleWriteName(shownName);
             writeWithBell(" not found!");
             noteStartupMessage(boxMessage("File ", shownName, " not found!"));
         } else {
             consoleWrite("  ");
-            consoleWriteShort(shownName);
+            consoleWriteName(shownName);
             writeWithBell(" is not a valid VLT-file!");
-            noteStartupMessage(boxMessage("", shownName, " is not a valid VLT-file!"));
         }
         consoleWriteLine();
         consoleWriteLine();
+        // A save cut off while it wrote the file in place leaves it damaged, and the complete
+        // library in a recovery file newer than it: that is offered in place of the note.
+        if (status == statusCorrupt) {
+            noteRecoveryOffer(name, true);
+            if (!recoveryOfferNoted()) noteStartupMessage(boxMessage("", shownName, " is not a valid VLT-file!"));
+        }
         name.clear();
         status = loadLibrary(name);
         if (status == statusNoMemory) return false;
+    } else if (status == statusDone) {
+        noteRecoveryOffer(name, false);
     }
     setLibraryDisplayName(status == statusNewLibrary ? ShortString("UNKNOWN.VLT") : displayNameOf(name));
     if (status == statusNewLibrary)
@@ -260,7 +267,6 @@ int runEditor(int argc, char** argv) {
         releaseEverything();
         return 0;
     }
-    if (!libraryFileName().empty()) noteRecoveryOffer(libraryFileName());
     loadAlsoLibraries(argc, argv);
 
     runMainScreenIfTerminal();

@@ -1,6 +1,9 @@
 #include "library/recovery.h"
 
+#include <cstdio>
+
 #include "library/library.h"
+#include "platform/file_trust.h"
 #include "platform/state_dirs.h"
 
 namespace {
@@ -203,12 +206,43 @@ void removeRecoveryFile() {
 
 void recoveryReset() { state = RecoveryState{}; }
 
+namespace {
+
+// What the places hold for one library: the newest file of the user's own and of another
+// user newer than the library, and the newest own one that is not.
+struct RecoveryLook {
+    int64_t libraryTime = -1;
+    FoundRecovery own, foreign;
+    FilePath older;
+    int64_t olderTime = -1;
+};
+
+void weigh(RecoveryLook& look, const FilePath& found, int64_t time) {
+    const FileOwner owner = fileOwnerOf(found.view());
+    if (!owner.present || !owner.regular) return;  // a link or worse is never offered
+    if (owner.own && time <= look.libraryTime) {
+        if (time > look.olderTime) {
+            look.older = found;
+            look.olderTime = time;
+        }
+        return;
+    }
+    FoundRecovery& best = owner.own ? look.own : look.foreign;
+    if (time <= look.libraryTime || time <= best.modifiedTime) return;
+    best.path = found;
+    best.modifiedTime = time;
+    best.foreign = !owner.own;
+    std::snprintf(best.owner, sizeof best.owner, "%s", owner.user);
+}
+
+}  // namespace
+
 FoundRecovery newerRecoveryFile(const ShortString& libraryPath) {
-    FoundRecovery newest;
-    if (libraryPath.empty()) return newest;
-    const int64_t libraryTime = fileModifiedTime(libraryPath.view());
-    if (libraryTime < 0) return newest;
-    newest.modifiedTime = libraryTime;
+    FoundRecovery none;
+    if (libraryPath.empty()) return none;
+    RecoveryLook look;
+    look.libraryTime = fileModifiedTime(libraryPath.view());
+    if (look.libraryTime < 0) return none;
     Place place;
     PlaceScan scan;
     for (int p = 0; p < placeCount; ++p) {
@@ -220,12 +254,11 @@ FoundRecovery newerRecoveryFile(const ShortString& libraryPath) {
             if (!candidate(place, n, path)) break;
             const int64_t time = fileModifiedTime(path.view());
             FilePath found;
-            if (time > newest.modifiedTime && resolveFileName(path.view(), found)) {
-                newest.path = found;
-                newest.modifiedTime = time;
-            }
+            if (time >= 0 && resolveFileName(path.view(), found)) weigh(look, found, time);
         }
     }
-    if (newest.path.empty()) newest.modifiedTime = -1;
-    return newest;
+    FoundRecovery result = look.own.path.empty() ? look.foreign : look.own;
+    result.passedOver = look.older;
+    result.passedOverTime = look.olderTime;
+    return result;
 }

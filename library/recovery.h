@@ -43,8 +43,15 @@ void recoveryReset();  // test support: no file owned (none is removed)
 
 // The newest recovery file of a library file that is newer than the file itself, in any of
 // the places; path empty when there is none or the library file is not there. Nothing is made.
+// Only regular files count, never a link, and the user's own come first: another user's
+// (in a directory that others write too) is found only when the user has none, and marked.
 struct FoundRecovery {
     FilePath path;
     int64_t modifiedTime = -1;  // nanoseconds since the epoch
+    bool foreign = false;       // another user's file, whose owner is named
+    char owner[64] = {};
+    // The newest of the user's own that is not newer than the library: passed over.
+    FilePath passedOver;
+    int64_t passedOverTime = -1;
 };
 FoundRecovery newerRecoveryFile(const ShortString& libraryPath);
