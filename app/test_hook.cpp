@@ -10,6 +10,7 @@
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/file_names.h"
+#include "library/keeping_save.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
@@ -20,6 +21,7 @@ void startupReset() {
     releaseMemoryReserve();
     libraryFileName().clear();
     forgetLibraryOnDisk();
+    keepingSaveReset();
 }
 
 void resetForTest(std::size_t heapSize) {

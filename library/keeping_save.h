@@ -1,8 +1,8 @@
 // The editor's save of the library over its file. Mostly the safe save (a temporary file
 // renamed over the old one). Where only a write in place keeps what the file has (hard
 // links, owner, group, a directory the user may not write), the complete new library is
-// first written to a recovery file, and only then is the file itself overwritten: a kill
-// during that write loses nothing.
+// first written to a recovery file, and only then is the file itself overwritten, once
+// there is room for the whole of it: a kill or a full disk during that write loses nothing.
 #pragma once
 #include <cstdint>
 
@@ -13,3 +13,7 @@
 uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly);
 // Why the last of these saves failed: an errno value, 0 when no reason is known.
 int keepingSaveError();
+// After a write in place that failed half way (the file is damaged): the recovery file that
+// holds the complete library, "" otherwise. It stays until a save of that file succeeds.
+ShortString keepingSaveCompleteCopy();
+void keepingSaveReset();  // test support: no copy remembered (none is removed)

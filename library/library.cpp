@@ -322,6 +322,7 @@ bool writeLibrary(FileHandle& file, uint8_t** copies, const ShortString& languag
 // The reason of a failed write, taken before the clean-up can change errno.
 uint8_t abandonWith(SafeSave& save, uint8_t status) {
     state.saved.error = status == statusNoMemory ? 0 : (errno != 0 ? errno : EIO);
+    state.saved.damaged = save.inPlace;
     abandonSafeSave(save);
     return status;
 }
@@ -352,6 +353,9 @@ uint8_t saveTo(std::string_view fileName, const ShortString& language, LibraryCo
         state.saved.error = EFBIG;
         return statusWriteError;
     }
+    // The whole file's size, for a write in place to find room for first.
+    const uint16_t count = state.model.stringCount;
+    how.options.newSize = count == 0 ? lastOffset : lastOffset + heapStringValue(copies[count - 1]).length() + 1;
     SafeSave save;
     if (!beginSafeSave(save, fileName, how.options)) {
         state.saved.error = save.error;
@@ -372,6 +376,7 @@ uint8_t saveTo(std::string_view fileName, const ShortString& language, LibraryCo
         return abandonWith(save, statusWriteError);
     if (!commitSafeSave(save)) {
         state.saved.error = save.error;
+        state.saved.damaged = save.inPlace;
         how.nameTaken = save.nameTaken;
         return statusWriteError;
     }

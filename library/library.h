@@ -139,11 +139,12 @@ uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, 
 uint32_t libraryChangeCount();
 
 // What the last save found: the system's reason for a failure (an errno value, 0 when
-// none is known), whether only a write in place keeps the file, and the file as a
-// successful save left it.
+// none is known), whether only a write in place keeps the file, whether such a write
+// failed half way, and the file as a successful save left it.
 struct SaveOutcome {
     int error = 0;
     bool needsInPlace = false;
+    bool damaged = false;  // a write in place failed after it had begun: the file is not whole
     FileStamp written;
 };
 const SaveOutcome& lastSaveOutcome();
