@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -115,6 +118,14 @@ ShortString endOfEditing(int signal) {
     return line;
 }
 
+// Whatever is thrown past the edges where the program catches (it should be nothing) ends
+// it as a crash does: the unsaved work is kept first, so that the crash's console line
+// names the recovery file.
+[[noreturn]] void endByEscapedException() {
+    keepUnsavedWork(SIGABRT);
+    std::abort();
+}
+
 // The named library, or a new empty one when it cannot be had. False when not
 // even the empty library fits into memory.
 bool loadStartLibrary() {
@@ -177,10 +188,11 @@ void writeReason(std::string_view reason) {
 // The lower layers, bottom up: the archive in the program's own file first, the screen,
 // the events, the title lines and the memory reserve. False (and said) when memory lacks.
 bool startLowerLayers(int argc, char** argv) {
+    reserveStack();
     setOwnPath(argc > 0 ? argv[0] : nullptr);
     openArchive(ownPath());
     startScreen();
-    if (!startEvents(screenColumns(), screenRows())) {
+    if (!startEvents(screenColumns(), screenRows()) || !reserveStack()) {
         writeNoMemoryToRun();
         return false;
     }
@@ -240,7 +252,9 @@ void runMainScreenIfTerminal() {
         terminalSetEndHook(endOfEditing);
         setWaitHook(keepUnsavedWorkUpToDate);
         terminalSetStopHook(keepUnsavedWorkBeforeStop);
+        const std::terminate_handler before = std::set_terminate(endByEscapedException);
         runMainScreen();
+        std::set_terminate(before);
         terminalSetStopHook(nullptr);
         setWaitHook(nullptr);
         terminalSetEndHook(nullptr);
