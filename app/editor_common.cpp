@@ -41,7 +41,13 @@ void drawStatusLine() {
     putCell(39, statusRow, 179, attr);
     // Put together in short strings: the status line is drawn after every edit, and must
     // never need memory that may be gone.
-    putText(1, statusRow, attr, leftColumnName());
+    if (state.workNotKept.empty()) {
+        putText(1, statusRow, attr, leftColumnName());
+    } else {
+        ShortString warning = state.workNotKept;
+        warning.cutTo(37);
+        putText(1, statusRow, errorColour(), warning);
+    }
     ShortString right = libraryLanguage();
     right.append(" (");
     right.append(libraryDisplayName());

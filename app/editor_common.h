@@ -13,6 +13,7 @@ struct AppState {
     EventRecord currentEvent{};    // the event the main loop last took; the menus wait into it
     uint8_t startCursorX = 0;      // text cursor when the main screen was built, put back at the end
     uint8_t startCursorY = 0;
+    ShortString workNotKept;       // why unsaved work has no recovery file; empty while it has one
 };
 
 AppState& appState();
@@ -27,7 +28,8 @@ void putCentered(uint8_t y, uint8_t attr, const ShortString& text);
 void drawEditorDialogFrame(const ShortString& title);
 
 // Row 24: reference language, library language, display name, "*" when modified, and the
-// progress right-aligned in columns 70 to 78.
+// progress right-aligned in columns 70 to 78. While unsaved work cannot be kept in any
+// recovery file, the left half says so with the reason instead ("Not kept: " and the system's reason).
 void drawStatusLine();
 // After a change of many strings at once (undo, redo, a replace): the visible rows, the
 // selection and the status line drawn anew.

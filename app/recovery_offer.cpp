@@ -168,14 +168,13 @@ void offerRecovery() {
     offer = Offer{};
     if (taken.found.path.empty()) return;
     // Another user's file is offered, since a colleague's kept work on a shared library may
-    // be the one to recover, but never taken by Enter or Esc: Not now is current, and
-    // Recover has to be chosen on purpose.
+    // be the one to recover, but never taken by Enter or Esc: Not now comes first in the
+    // group, so it is current when the focus enters, and Recover has to be chosen on purpose.
     const bool foreign = taken.found.foreign;
-    Button buttons[2] = {
-        newButton(16, 5, foreign ? 0 : keyEnter, valueRecover, "#Recover"),
-        newButton(38, 5, keyEsc, valueNotNow, "#Not now"),
-    };
-    ButtonControl group = newButtonControl(foreign ? 2 : 1, 2, buttons);
+    const Button recover = newButton(16, 5, foreign ? 0 : keyEnter, valueRecover, "#Recover");
+    const Button notNow = newButton(38, 5, keyEsc, valueNotNow, "#Not now");
+    Button buttons[2] = {foreign ? notNow : recover, foreign ? recover : notNow};
+    ButtonControl group = newButtonControl(1, 2, buttons);
     Dialog dialog = newDialog(boxLeft, boxTop, boxRight, boxBottom);
     addControl(dialog, group);
     const bool shown = drawEditorDialog(dialog, " Recovery ");

@@ -1,5 +1,7 @@
 #include "app/unsaved_work.h"
 
+#include <cstring>
+
 #include "app/editor_common.h"
 #include "app/memory_reserve.h"
 #include "library/file_names.h"
@@ -44,11 +46,25 @@ int64_t earlier(int64_t a, int64_t b) { return a < 0 ? b : b < 0 ? a : a < b ? a
 // The line that a crash writes, prepared now, since the crash can do nothing but write it.
 void prepareCrashLine(bool kept) { terminalSetCrashLine(keptLine(kept).view()); }
 
+// The status line tells at once when unsaved work has nowhere to go, and why: a kill would
+// lose it, and only a save can keep it then.
+void showWhetherKept(bool kept) {
+    ShortString reason;
+    if (!kept) {
+        reason = ShortString("Not kept: ");
+        reason.append(nameForScreen(std::strerror(recoveryFailure())));
+    }
+    if (reason == appState().workNotKept) return;
+    appState().workNotKept = reason;
+    drawStatusLine();
+}
+
 void keepNow(const OpenText& open) {
     const bool kept = keepRecoveryFile(libraryFileName(), open);
     upkeep.confirmedDue = upkeep.typedDue = -1;
     upkeep.upToDate = kept;
     prepareCrashLine(kept);
+    showWhetherKept(kept);
 }
 
 void dropRecoveryFile() {
@@ -56,6 +72,7 @@ void dropRecoveryFile() {
     upkeep.confirmedDue = upkeep.typedDue = -1;
     upkeep.upToDate = false;
     terminalSetCrashLine("");
+    showWhetherKept(true);
 }
 
 // Notes what changed since the last look, and when it is due to be kept.

@@ -463,6 +463,7 @@ uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, 
     uint8_t* copies[maxStrings] = {};
     uint8_t status = saveTo(fileName, language, copy, copies);
     releaseTable(copies);
+    copy.error = status == statusDone ? 0 : state.saved.error;
     state.saved = librarySave;
     return finish(status);
 }

@@ -128,6 +128,7 @@ struct LibraryCopy {
     ShortString replacedText;
     SaveOptions options;
     bool nameTaken = false;     // set when options.newFileOnly found a file there (status 4)
+    int error = 0;              // the system's reason when it failed (an errno value)
 };
 // saveLibraryWith those differences. Status 0, 4 or 5; the model is unchanged, and so is
 // what lastSaveOutcome reports.

@@ -1,5 +1,6 @@
 #include "library/recovery.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "library/library.h"
@@ -14,6 +15,7 @@ constexpr std::size_t suffixMax = 8;   // ".save.99"
 
 struct RecoveryState {
     FilePath owned;  // the recovery file of this program, empty for none
+    int firstError = 0;  // why the last write found no place: the reason beside the library
 };
 
 RecoveryState state;
@@ -139,6 +141,7 @@ uint8_t writeTo(std::string_view path, const ShortString& libraryPath, const Ope
     const uint8_t status = saveLibraryCopy(path, libraryLanguage(), copy);
     statusCode() = statusDone;
     taken = copy.nameTaken;
+    if (status != statusDone && state.firstError == 0) state.firstError = status == statusNoMemory ? ENOMEM : copy.error;
     return status;
 }
 
@@ -173,6 +176,7 @@ ShortString recoveryBaseName(const ShortString& libraryPath) {
 }
 
 bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open) {
+    state.firstError = 0;
     if (!state.owned.empty()) {
         bool taken = false;
         const uint8_t status = writeTo(state.owned.view(), libraryPath, open, false, true, taken);
@@ -194,6 +198,8 @@ ShortString writeRecoveryFile(const ShortString& libraryPath) {
 }
 
 std::string_view ownedRecoveryFile() { return state.owned.view(); }
+
+int recoveryFailure() { return state.firstError != 0 ? state.firstError : ENOENT; }
 
 void adoptRecoveryFile(std::string_view path) {
     if (!state.owned.assign(path)) state.owned = FilePath{};

@@ -33,6 +33,9 @@ bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open);
 // its file in place: the library as it is, under the first free name of the first place
 // that takes one. Its path, or "" when none took it (or the path would pass 255 bytes).
 ShortString writeRecoveryFile(const ShortString& libraryPath);
+// Why the last keepRecoveryFile found no place: the system's reason at the first place
+// that refused it (an errno value; ENOMEM when memory ran out).
+int recoveryFailure();
 // The recovery file this program owns; "" for none.
 std::string_view ownedRecoveryFile();
 // A recovered file is taken over: kept up to date from now on, and removed with the rest.
