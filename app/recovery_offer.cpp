@@ -134,7 +134,7 @@ void namePassedOver(const FoundRecovery& found) {
 }  // namespace
 
 void noteRecoveryOffer(const ShortString& libraryPath, bool unreadable) {
-    offer = Offer{newerRecoveryFile(libraryPath), libraryPath, unreadable};
+    offer = Offer{newerRecoveryFile(libraryPath, unreadable), libraryPath, unreadable};
     namePassedOver(offer.found);
 }
 

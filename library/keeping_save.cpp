@@ -1,23 +1,12 @@
 #include "library/keeping_save.h"
 
 #include <cerrno>
-#include <ctime>
 
 #include "library/library.h"
 #include "library/recovery.h"
 #include "platform/files.h"
 
 namespace {
-
-// The copy is dated this far ahead: a write in place that is killed leaves the file it
-// was writing older than the copy, so the copy is offered at the next start.
-constexpr int64_t copyAhead = int64_t{60} * 1000000000;
-
-int64_t nowNanoseconds() {
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // The library under its new language in a recovery file; empty when no place took it.
 ShortString writeSafeCopy(const ShortString& fileName, const ShortString& language) {
@@ -67,8 +56,10 @@ uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& langu
     if (status != statusWriteError || !first.needsInPlace) return finishWith(status, first.error);
 
     const ShortString copy = writeSafeCopy(fileName, language);
+    // A write in place cut off leaves a file that does not load, newer than the copy: the
+    // next start offers the newest recovery file of such a library whatever its age. One
+    // left behind by a save that did finish is older than the library, and is not offered.
     if (copy.empty()) return finishWith(statusWriteError, first.error);
-    setFileModifiedTime(copy.view(), nowNanoseconds() + copyAhead);
     options.inPlaceAllowed = true;
     const uint8_t inPlace = saveLibraryWith(fileName, language, options);
     // A write in place that failed half way left the file damaged: the copy then holds the

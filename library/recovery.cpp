@@ -243,12 +243,13 @@ void weigh(RecoveryLook& look, const FilePath& found, int64_t time) {
 
 }  // namespace
 
-FoundRecovery newerRecoveryFile(const ShortString& libraryPath) {
+FoundRecovery newerRecoveryFile(const ShortString& libraryPath, bool libraryUnreadable) {
     FoundRecovery none;
     if (libraryPath.empty()) return none;
     RecoveryLook look;
     look.libraryTime = fileModifiedTime(libraryPath.view());
     if (look.libraryTime < 0) return none;
+    if (libraryUnreadable) look.libraryTime = -1;
     Place place;
     PlaceScan scan;
     for (int p = 0; p < placeCount; ++p) {

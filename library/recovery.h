@@ -57,4 +57,6 @@ struct FoundRecovery {
     FilePath passedOver;
     int64_t passedOverTime = -1;
 };
-FoundRecovery newerRecoveryFile(const ShortString& libraryPath);
+// For a library file that does not load (a write in place cut off), the newest of any age
+// is found: whatever it holds is more than the damaged file.
+FoundRecovery newerRecoveryFile(const ShortString& libraryPath, bool libraryUnreadable = false);

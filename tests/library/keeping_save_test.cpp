@@ -21,6 +21,7 @@
 #include <string>
 
 #include "library/library.h"
+#include "library/recovery.h"
 #include "platform/heap.h"
 #include "tests/library/test_files.h"
 
@@ -306,11 +307,14 @@ TEST_F(KeepingSave, AWriteInPlaceCutOffLeavesTheCompleteCopyUntilASaveSucceeds) 
     EXPECT_STREQ(std::strerror(keepingSaveError()), "No space left on device");
     const std::string copy = disk.stateCopy();
     EXPECT_EQ(keepingSaveCompleteCopy().str(), copy);
-    struct stat file, kept;
-    ASSERT_EQ(::stat(copy.c_str(), &kept), 0) << "no complete copy";
-    ASSERT_EQ(::stat(disk.dir.file("LIB.VLT").c_str(), &file), 0);
-    EXPECT_GT(kept.st_mtim.tv_sec, file.st_mtim.tv_sec);
+    ASSERT_TRUE(std::filesystem::exists(copy)) << "no complete copy";
+    // The file does not load; the copy is what the next start finds for it.
     const ShortString expected = libraryString(5);
+    {
+        LibrarySet set;
+        EXPECT_EQ(readLibraryFile(ShortString(disk.dir.file("LIB.VLT")), set), statusCorrupt);
+    }
+    EXPECT_EQ(newerRecoveryFile(ShortString(disk.dir.file("LIB.VLT")), true).path.view(), copy);
     // Another save that fails keeps it; one that succeeds (room made) removes it.
     EXPECT_EQ(saveLibraryKeeping(ShortString(disk.dir.file("LIB.VLT")), ShortString("NEU"), false), statusWriteError);
     EXPECT_TRUE(std::filesystem::exists(copy));
