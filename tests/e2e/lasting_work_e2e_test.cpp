@@ -18,6 +18,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/run_program.h"
 #include "e2e/editor_session.h"
 #include "harness/pty_harness.h"
 #include "library/library.h"
@@ -230,7 +231,7 @@ TEST_F(LastingWork, WorkThatCannotBeKeptIsToldAtOnce) {
     if (::mount("tmpfs", dir.c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0) GTEST_SKIP() << "no tmpfs mount here";
     struct Unmount {
         std::string path;
-        ~Unmount() { ::umount(path.c_str()); }
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }  // also while an editor still runs there
     } unmount{dir.string()};
     start({}, {"HOME=", "XDG_STATE_HOME=", "TMPDIR=/proc/vltedit-none"}, dir.string());
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return mainScreenComplete(s); }, waitMs)) << ptyScreenText(s);
@@ -276,6 +277,16 @@ TEST_F(LastingWork, ControlCodesInANameShowAsGlyphsOnTheConsole) {
     ASSERT_NO_FATAL_FAILURE(leave());
     EXPECT_TRUE(screenHas("  File A\u266AB\u25D9C\u25D8D\u2022E.VLT not found!")) << ptyScreenText(s);
     EXPECT_EQ(s.bells, plainBells) << "only the bell after \"not found!\" rings";
+}
+
+// The same on the command line: --check names the file with the glyphs, and the line end
+// is the only one of its line.
+TEST_F(LastingWork, ControlCodesInANameShowAsGlyphsOnTheCommandLine) {
+    ASSERT_NO_FATAL_FAILURE(writeLibrary(copy.dir / "A\rB\aC.VLT", "Hallo"));
+    const ProgramRun run = runProgram(copy.binary.string(), {"--check", "A\rB\aC.VLT"}, copy.dir.string());
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("A\u266AB\u2022C.VLT: 1 of 314 strings translated"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find_first_of("\r\a"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST(KillSaveInPlace, OnAFullTmpfsTheSaveWritesNothing) {
     if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=128k") != 0) GTEST_SKIP() << "no tmpfs mount here";
     struct Unmount {
         std::string path;
-        ~Unmount() { ::umount(path.c_str()); }
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }  // also while an editor still runs there
     } unmount{dir.string()};
     SaveInPlaceRun run(dir, seed());
     // The file ends one byte before the end of its last page, so that a longer text
