@@ -284,6 +284,7 @@ TEST(KillSaveInPlace, OnAFullTmpfsTheSaveWritesNothing) {
     }
     ptyClose(run.s);
     std::printf("full tmpfs: %d saves in place of a longer library (%d told \"No space left on device\", the rest "
-                "killed on the way): the library was unchanged after every one, the edit kept in the recovery file\n",
+                "killed on the way): the library was unchanged after every one, and the edit was in the recovery file after "
+                "every one told\n",
                 run.tally.noRoom, refused);
 }
