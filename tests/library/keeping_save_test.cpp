@@ -23,6 +23,7 @@
 #include "library/library.h"
 #include "library/recovery.h"
 #include "platform/heap.h"
+#include "tests/library/lying_fallocate.h"
 #include "tests/library/test_files.h"
 
 namespace {
@@ -229,13 +230,7 @@ TEST_F(KeepingSave, FailuresKeepTheSystemsReason) {
     EXPECT_EQ(readText(dir.file("LIB.VLT")), "old contents");
 }
 
-namespace {
-
-// A file system that claims room it does not have, as when another program fills the disk
-// between the check and the write: fallocate answers yes and reserves nothing.
 bool fallocateLies = false;
-
-}  // namespace
 
 extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
     using Real = int (*)(int, int, off_t, off_t);
