@@ -85,6 +85,12 @@ protected:
         return ptyWaitUntil(s, [&] { return ptyRowText(s, 24).find(text) != std::string::npos; }, waitMs);
     }
     std::string shownString0() const { return trimmed(cellText(s, 40, 1, 39)); }
+    // A box on the main screen: the status line stands, and the text is not a console
+    // line that the main screen has yet to cover.
+    bool waitBox(const std::string& text) {
+        return ptyWaitUntil(s, [&] { return ptyRowText(s, 24).find(".VLT)") != std::string::npos && screenHas(text); },
+                            waitMs);
+    }
     // Esc and the exit question's "Yes".
     void leave() {
         ptySend(s, escKey);
@@ -116,7 +122,7 @@ TEST_F(LastingWork, ADamagedLibraryWithANewerCopyIsOfferedAndRecoverTakesIt) {
     }
     makeNewer(copy.dir / "GERMAN.VLT.save", library(), 60);
     start({"GERMAN.VLT"});
-    ASSERT_TRUE(ptyWaitText(s, "GERMAN.VLT could not be read; unsaved changes were kept in", waitMs)) << ptyScreenText(s);
+    ASSERT_TRUE(waitBox("GERMAN.VLT could not be read; unsaved changes were kept in")) << ptyScreenText(s);
     EXPECT_FALSE(screenHas("is not a valid VLT-file")) << "the offer stands in place of the note";
     ptySend(s, enterKey);
     ASSERT_TRUE(waitStatus("*DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
@@ -178,7 +184,7 @@ TEST_F(LastingWork, FilesPlantedByASecondUserAreNeverTakenUnasked) {
         ASSERT_NO_FATAL_FAILURE(c.plant(dir));
         const std::string before = bytesOf(dir / "GERMAN.VLT");
         start({"GERMAN.VLT"}, {}, dir.string());
-        ASSERT_TRUE(ptyWaitText(s, c.shown, waitMs)) << ptyScreenText(s);
+        ASSERT_TRUE(waitBox(c.shown)) << ptyScreenText(s);
         // Enter presses the current button of a box: Not now, or Abort.
         if (c.shown.find("(GERMAN.VLT)") == std::string::npos) ptySend(s, enterKey);
         if (c.libraryOpens) {
@@ -250,12 +256,12 @@ TEST_F(LastingWork, AnOlderRecoveryFileIsNamedOnceAtTheStart) {
     ASSERT_NO_FATAL_FAILURE(writeLibrary(library(), "Hallo"));
     makeNewer(library(), copy.dir / "GERMAN.VLT.save", 60);
     start({"GERMAN.VLT"});
-    ASSERT_TRUE(ptyWaitText(s, "An older recovery file GERMAN.VLT.save", waitMs)) << ptyScreenText(s);
+    ASSERT_TRUE(waitBox("An older recovery file GERMAN.VLT.save")) << ptyScreenText(s);
     EXPECT_TRUE(screenHas("was left as it is.")) << ptyScreenText(s);
     EXPECT_FALSE(screenHas(" Recovery ")) << ptyScreenText(s);
     ptySend(s, enterKey);
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return !screenHas("An older recovery file"); }, waitMs)) << ptyScreenText(s);
-    EXPECT_EQ(shownString0(), "Hallo");
+    EXPECT_TRUE(ptyWaitUntil(s, [&] { return shownString0() == "Hallo"; }, waitMs)) << ptyScreenText(s);
     ASSERT_NO_FATAL_FAILURE(leave());
     // The console lines stand in the terminal after the end.
     EXPECT_TRUE(screenHas("  An older recovery file GERMAN.VLT.save (")) << ptyScreenText(s);
@@ -266,12 +272,12 @@ TEST_F(LastingWork, AnOlderRecoveryFileIsNamedOnceAtTheStart) {
 TEST_F(LastingWork, ControlCodesInANameShowAsGlyphsOnTheConsole) {
     // The bells of a name that is not found, without control codes.
     start({"PLAIN"});
-    ASSERT_TRUE(ptyWaitText(s, "File PLAIN.VLT not found!", waitMs)) << ptyScreenText(s);
+    ASSERT_TRUE(waitBox("File PLAIN.VLT not found!")) << ptyScreenText(s);
     const int plainBells = s.bells;
     ptyClose(s);
     start({"A\rB\nC\bD\aE"});
     // The note on the main screen shows the name as the screen does.
-    ASSERT_TRUE(ptyWaitText(s, "File A\u266AB\u25D9C\u25D8D\u2022E.VLT not found!", waitMs)) << ptyScreenText(s);
+    ASSERT_TRUE(waitBox("File A\u266AB\u25D9C\u25D8D\u2022E.VLT not found!")) << ptyScreenText(s);
     ptySend(s, enterKey);
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return !screenHas("not found!"); }, waitMs)) << ptyScreenText(s);
     ASSERT_NO_FATAL_FAILURE(leave());
