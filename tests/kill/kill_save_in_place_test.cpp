@@ -106,20 +106,26 @@ public:
         ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Not now >") != std::string::npos ||
                                                   ptyRowText(s, 24).find(" DEUTSCH (GERMAN.VLT)") != std::string::npos; },
                                  waitMs)) << ptyScreenText(s);
-        const std::string screen = ptyScreenText(s);
-        damaged = screen.find("GERMAN.VLT could not be read; unsaved changes were kept in") != std::string::npos;
-        if (screen.find("Not now >") != std::string::npos) {
-            ptySend(s, "\r");  // Recover
-            ASSERT_TRUE(waitStatus("*DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
-        }
-        // The copies of saves that finished (but were killed before they removed them) are
-        // older than the library, and named once.
-        ptyPump(s, 100, 50);
-        if (ptyScreenText(s).find("was left as it is.") != std::string::npos) {
-            ++tally.olderNamed;
-            ptySend(s, "\r");
-            ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("was left as it is.") == std::string::npos; },
-                                     waitMs)) << ptyScreenText(s);
+        // The note about an older copy comes first, then the offer; each is answered with
+        // Enter (OK, Recover) until the main screen stands alone.
+        damaged = false;
+        for (int box = 0; box < 4; ++box) {
+            ptyPump(s, 150, 100);
+            const std::string screen = ptyScreenText(s);
+            if (screen.find("was left as it is.") != std::string::npos) {
+                ++tally.olderNamed;
+                ptySend(s, "\r");
+                ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("was left as it is.") == std::string::npos; },
+                                         waitMs)) << ptyScreenText(s);
+            } else if (screen.find("Not now >") != std::string::npos) {
+                damaged = screen.find("GERMAN.VLT could not be read; unsaved changes were kept in") != std::string::npos;
+                ptySend(s, "\r");  // Recover
+                ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Not now >") == std::string::npos; }, waitMs))
+                    << ptyScreenText(s);
+                ASSERT_TRUE(waitStatus("*DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
+            } else {
+                break;
+            }
         }
         ASSERT_TRUE(ptyWaitUntil(s, [&] { return !shownString0().empty(); }, waitMs)) << ptyScreenText(s);
         shown = shownString0();
