@@ -113,28 +113,34 @@ protected:
 // it: the next start offers it, Recover makes it the library's unsaved changes, and a save
 // writes the library whole again and removes the copy.
 TEST_F(LastingWork, ADamagedLibraryWithANewerCopyIsOfferedAndRecoverTakesIt) {
-    ASSERT_NO_FATAL_FAILURE(writeLibrary(library(), "Alter Text"));
-    ASSERT_NO_FATAL_FAILURE(writeLibrary(copy.dir / "GERMAN.VLT.save", "Gerettet"));
-    {
-        std::fstream damage(library(), std::ios::in | std::ios::out | std::ios::binary);
-        damage.seekp(128);
-        damage.write("\0\0", 2);
+    // Damaged as a save cut off in place leaves it (whole but for its checksum), and empty.
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "empty" : "checksum zeroed");
+        ASSERT_NO_FATAL_FAILURE(writeLibrary(library(), "Alter Text"));
+        ASSERT_NO_FATAL_FAILURE(writeLibrary(copy.dir / "GERMAN.VLT.save", "Gerettet"));
+        if (emptied) {
+            std::ofstream(library(), std::ios::binary | std::ios::trunc);
+        } else {
+            std::fstream damage(library(), std::ios::in | std::ios::out | std::ios::binary);
+            damage.seekp(128);
+            damage.write("\0\0", 2);
+        }
+        makeNewer(copy.dir / "GERMAN.VLT.save", library(), 60);
+        start({"GERMAN.VLT"});
+        ASSERT_TRUE(waitBox("GERMAN.VLT could not be read; unsaved changes were kept in")) << ptyScreenText(s);
+        EXPECT_FALSE(screenHas("is not a valid VLT-file")) << "the offer stands in place of the note";
+        ptySend(s, enterKey);
+        ASSERT_TRUE(waitStatus("*DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
+        EXPECT_TRUE(ptyWaitUntil(s, [&] { return shownString0() == "Gerettet"; }, waitMs)) << ptyScreenText(s);
+        ptySend(s, altS);
+        ASSERT_TRUE(ptyWaitText(s, " Save ", waitMs));
+        ptySend(s, enterKey);
+        ASSERT_TRUE(waitStatus(" DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
+        ASSERT_NO_FATAL_FAILURE(leave());
+        EXPECT_EQ(firstString(library()), "Gerettet");
+        EXPECT_FALSE(fs::exists(copy.dir / "GERMAN.VLT.save"));
+        ptyClose(s);
     }
-    makeNewer(copy.dir / "GERMAN.VLT.save", library(), 60);
-    start({"GERMAN.VLT"});
-    ASSERT_TRUE(waitBox("GERMAN.VLT could not be read; unsaved changes were kept in")) << ptyScreenText(s);
-    EXPECT_FALSE(screenHas("is not a valid VLT-file")) << "the offer stands in place of the note";
-    ptySend(s, enterKey);
-    ASSERT_TRUE(waitStatus("*DEUTSCH (GERMAN.VLT)")) << ptyScreenText(s);
-    EXPECT_EQ(shownString0(), "Gerettet");
-    ptySend(s, altS);
-    ASSERT_TRUE(ptyWaitText(s, " Save ", waitMs));
-    ptySend(s, enterKey);
-    ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyRowText(s, 24).find(" DEUTSCH (GERMAN.VLT)") != std::string::npos; }, waitMs))
-        << ptyScreenText(s);
-    ASSERT_NO_FATAL_FAILURE(leave());
-    EXPECT_EQ(firstString(library()), "Gerettet");
-    EXPECT_FALSE(fs::exists(copy.dir / "GERMAN.VLT.save"));
 }
 
 // Files a second user planted beside the first user's library in a shared directory
