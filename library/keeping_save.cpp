@@ -8,28 +8,21 @@
 
 namespace {
 
-// The library under its new language in a recovery file; empty when no place took it.
-ShortString writeSafeCopy(const ShortString& fileName, const ShortString& language) {
-    const ShortString kept = libraryLanguage();
-    setLibraryLanguage(language);
-    const ShortString copy = writeRecoveryFile(fileName);
-    setLibraryLanguage(kept);
-    return copy;
-}
-
+// The complete copy of a library whose write in place failed half way: it stays until a
+// save of that file succeeds, and is offered at the next start until then.
 struct KeepingState {
-    int lastError = 0;  // why the last save failed
-    // The complete copy of a library whose write in place failed half way: it stays until
-    // a save of that file succeeds, and is offered at the next start until then.
     ShortString damagedFile;
     ShortString completeCopy;
+    bool lastDamaged = false;  // the last save was such a write
 };
 
 KeepingState keeping;
 
-uint8_t finishWith(uint8_t status, int error) {
-    keeping.lastError = status == statusDone ? 0 : error;
-    return status;
+// A failure keeps its reason; a success has none.
+SaveOutcome finishWith(SaveOutcome outcome) {
+    if (outcome.status == statusDone) outcome.error = 0;
+    keeping.lastDamaged = outcome.status != statusDone && outcome.damaged;
+    return outcome;
 }
 
 // The file is whole again: the copy kept for it has done its work.
@@ -39,40 +32,41 @@ void fileWhole(const ShortString& fileName) {
     keeping = KeepingState{};
 }
 
+// After a write in place: the copy goes unless the file was left damaged. A newer complete
+// copy of the same file replaces the one before; that of another damaged file stays where
+// it is, still the only whole form of that one.
+void settleCopy(const ShortString& fileName, const ShortString& copy, const SaveOutcome& inPlace) {
+    if (inPlace.status == statusDone) fileWhole(fileName);
+    if (inPlace.status == statusDone || !inPlace.damaged) {
+        removeFile(copy.view());
+        return;
+    }
+    if (keeping.damagedFile == fileName && !(keeping.completeCopy == copy)) removeFile(keeping.completeCopy.view());
+    keeping.damagedFile = fileName;
+    keeping.completeCopy = copy;
+}
+
 }  // namespace
 
-int keepingSaveError() { return keeping.lastError; }
-
-ShortString keepingSaveCompleteCopy() { return keeping.lastError != 0 ? keeping.completeCopy : ShortString(); }
+ShortString keepingSaveCompleteCopy() { return keeping.lastDamaged ? keeping.completeCopy : ShortString(); }
 
 void keepingSaveReset() { keeping = KeepingState{}; }
 
-uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly) {
+SaveOutcome saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly) {
     SaveOptions options;
     options.overwriteReadOnly = overwriteReadOnly;
-    const uint8_t status = saveLibraryWith(fileName, language, options);
-    const SaveOutcome first = lastSaveOutcome();
-    if (status == statusDone) fileWhole(fileName);
-    if (status != statusWriteError || !first.needsInPlace) return finishWith(status, first.error);
+    const SaveOutcome first = saveLibraryWith(fileName, language, options);
+    if (first.status == statusDone) fileWhole(fileName);
+    if (first.status != statusWriteError || !first.needsInPlace) return finishWith(first);
 
-    const ShortString copy = writeSafeCopy(fileName, language);
     // A write in place cut off leaves a file that does not load, newer than the copy: the
     // next start offers the newest recovery file of such a library whatever its age. One
     // left behind by a save that did finish is older than the library, and is not offered.
-    if (copy.empty()) return finishWith(statusWriteError, first.error);
+    const ShortString copy = writeRecoveryFile(fileName, language);
+    if (copy.empty()) return finishWith(first);
     options.inPlaceAllowed = true;
-    const uint8_t inPlace = saveLibraryWith(fileName, language, options);
-    // A write in place that failed half way left the file damaged: the copy then holds the
-    // library, and stays. One that found no room wrote nothing, and needs no copy.
-    if (inPlace == statusDone) fileWhole(fileName);
-    if (inPlace != statusDone && lastSaveOutcome().damaged) {
-        // A newer complete copy of the same file replaces the one before; that of another
-        // damaged file stays where it is, still the only whole form of that one.
-        if (keeping.damagedFile == fileName && !(keeping.completeCopy == copy)) removeFile(keeping.completeCopy.view());
-        keeping.damagedFile = fileName;
-        keeping.completeCopy = copy;
-    } else {
-        removeFile(copy.view());
-    }
-    return finishWith(inPlace, lastSaveOutcome().error);
+    const SaveOutcome inPlace = saveLibraryWith(fileName, language, options);
+    // One that found no room wrote nothing, and needs no copy.
+    settleCopy(fileName, copy, inPlace);
+    return finishWith(inPlace);
 }

@@ -30,9 +30,10 @@ struct OpenText {
 // or memory ran out.
 bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open);
 // A recovery file of its own beside the one this program keeps, for a save that writes
-// its file in place: the library as it is, under the first free name of the first place
-// that takes one. Its path, or "" when none took it (or the path would pass 255 bytes).
-ShortString writeRecoveryFile(const ShortString& libraryPath);
+// its file in place: the library as it is under the language the save gives it, under the
+// first free name of the first place that takes one. Its path, or "" when none took it (or
+// the path would pass 255 bytes). The model is unchanged.
+ShortString writeRecoveryFile(const ShortString& libraryPath, const ShortString& language);
 // Why the last keepRecoveryFile found no place: the system's reason at the first place
 // that refused it (an errno value; ENOMEM when memory ran out).
 int recoveryFailure();
