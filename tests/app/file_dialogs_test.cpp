@@ -270,6 +270,7 @@ TEST_F(FileDialogsTest, AWriteInPlaceCutOffSaysTheFileIsDamagedAndWhereTheCopyIs
     writeBytes(full / "FILL", std::string(16384 - 4096 - 1024, 'x'));
     const std::string longText(200, 'b');
     for (int i = 0; i < 60; ++i) setLibraryText(i, longText.c_str());
+    makeUnsavedChanges();
     setLibraryFileName(ShortString((full / "LIB.VLT").string()));
     pushKey(keyEnter);  // OK: the write is cut off
     pushKey(keyEnter);  // OK of the error box

@@ -154,8 +154,8 @@ public:
     // One trial: the library afterwards, and what the next start makes of it.
     void trial(int n, std::string& expected) {
         const std::string before = expected;
-        std::string unused;
-        const bool wholeBefore = firstString(library(), unused);
+        std::string fileBefore;  // the library's own text, which a recovery taken may differ from
+        const bool wholeBefore = firstString(library(), fileBefore);
         const std::string text = "Versuch " + std::to_string(n) + "-" + std::string(static_cast<std::size_t>(uniform(0, 20)), 'x');
         std::error_code ignored;
         ASSERT_NO_FATAL_FAILURE(editSaveAndKill(text, fs::file_size(library(), ignored)));
@@ -163,7 +163,7 @@ public:
         std::string inFile;
         const bool whole = firstString(library(), inFile);
         if (whole) {
-            EXPECT_TRUE(inFile == before || inFile == text) << "trial " << n << ": \"" << inFile << "\"";
+            EXPECT_TRUE((wholeBefore && inFile == fileBefore) || inFile == text) << "trial " << n << ": \"" << inFile << "\"";
             EXPECT_TRUE(fs::equivalent(library(), dir_ / "LINK.VLT")) << "the second link stays";
         }
         const std::string files = listing(dir_);
