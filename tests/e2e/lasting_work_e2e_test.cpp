@@ -88,7 +88,7 @@ protected:
     // A box on the main screen: the status line stands, and the text is not a console
     // line that the main screen has yet to cover.
     bool waitBox(const std::string& text) {
-        return ptyWaitUntil(s, [&] { return ptyRowText(s, 24).find(".VLT)") != std::string::npos && screenHas(text); },
+        return ptyWaitUntil(s, [&] { return ptyRowText(s, 24).find("/314") != std::string::npos && screenHas(text); },
                             waitMs);
     }
     // Esc and the exit question's "Yes".

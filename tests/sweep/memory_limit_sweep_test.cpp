@@ -1,9 +1,10 @@
 // Start-up under an address-space limit from 5,000 KB in steps of 25, on to where the
 // program is seen to start: it either starts or says "  Not enough memory to run
-// VLT-Edit!", and ends with 0 wherever it gets to run at all. At the lowest limits the
-// dynamic loader gives up first (status 127, nothing of the program printed). Then the
-// first edit of a German library with its dictionary, whose memory is hunspell's and not
-// the program's heap: the edit is kept under every limit. The figures are printed.
+// VLT-Edit!". Without a terminal every run of it ends with 1; in a terminal the editor
+// that started ends with 0, one that said why with 1. At the lowest limits the dynamic
+// loader gives up first (status 127, nothing of the program printed). Then the first edit
+// of a German library with its dictionary, whose memory is hunspell's and not the
+// program's heap: the edit is kept under every limit. The figures are printed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -78,9 +79,9 @@ TEST(MemoryLimitSweep, EveryLimitStartsOrSaysThereIsNotEnoughMemory) {
         const LimitedRun run = runLimited(copy.binary.string(), copy.dir.string(), kb);
         if (loaderFailed(run)) {
             ++loader;
-        } else if (run.status == 0 && run.output.find(started) != std::string::npos) {
+        } else if (run.status == 1 && run.output.find(started) != std::string::npos) {
             ++starts;
-        } else if (run.status == 0 && run.output.find(noMemory) != std::string::npos) {
+        } else if (run.status == 1 && run.output.find(noMemory) != std::string::npos) {
             ++messages;
         } else {
             ++others;
@@ -124,7 +125,7 @@ TEST(MemoryLimitSweep, InATerminalTheEditorStartsAndEndsOrSaysWhy) {
             ++loader;
             continue;
         }
-        EXPECT_EQ(s.exitCode, 0) << screen;
+        EXPECT_EQ(s.exitCode, 1) << screen;
         EXPECT_NE(screen.find("Not enough memory to run VLT-Edit!"), std::string::npos) << screen;
         ++messages;
     }
@@ -166,7 +167,7 @@ EditRun editUnderLimit(const EditorCopy& copy, long kb) {
         const std::string screen = ptyScreenText(s);
         const bool loader = s.exitCode == 127 && screen.find(title) == std::string::npos;
         if (!loader) {
-            EXPECT_EQ(s.exitCode, 0) << screen;
+            EXPECT_EQ(s.exitCode, 1) << screen;
             EXPECT_NE(screen.find("Not enough memory to run VLT-Edit!"), std::string::npos) << screen;
         }
         return EditRun::notStarted;
@@ -221,7 +222,7 @@ TEST(MemoryLimitSweep, TheFirstEditWithADictionaryIsKeptUnderEveryLimit) {
         }
     }
     std::printf("first edit with de_DE, limits %ld to %ld KB in steps of %ld: %d did not start, %d spelled, %d said "
-                "spelling is off (%ld to %ld KB), %d showed no finding; every edit was saved and every run ended with 0\n",
+                "spelling is off (%ld to %ld KB), %d showed no finding; every edit was saved and every run that started ended with 0\n",
                 dictionaryFirstKb, dictionaryLastKb, dictionaryStepKb, notStarted, spelled, off, firstOff, lastOff, none);
     EXPECT_GT(spelled, 0);
     EXPECT_GT(off, 0);
