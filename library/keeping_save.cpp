@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "library/library.h"
+#include "library/notes.h"
 #include "library/recovery.h"
 #include "platform/files.h"
 
@@ -25,10 +26,17 @@ SaveOutcome finishWith(SaveOutcome outcome) {
     return outcome;
 }
 
+// A copy and the notes that went beside it, as beside any library written.
+void removeCopy(std::string_view copy) {
+    removeFile(copy);
+    const FilePath notes = notesPathOf(copy);
+    if (!notes.empty()) removeFile(notes.view());
+}
+
 // The file is whole again: the copy kept for it has done its work.
 void fileWhole(const ShortString& fileName) {
     if (keeping.completeCopy.empty() || !(keeping.damagedFile == fileName)) return;
-    removeFile(keeping.completeCopy.view());
+    removeCopy(keeping.completeCopy.view());
     keeping = KeepingState{};
 }
 
@@ -38,10 +46,10 @@ void fileWhole(const ShortString& fileName) {
 void settleCopy(const ShortString& fileName, const ShortString& copy, const SaveOutcome& inPlace) {
     if (inPlace.status == statusDone) fileWhole(fileName);
     if (inPlace.status == statusDone || !inPlace.damaged) {
-        removeFile(copy.view());
+        removeCopy(copy.view());
         return;
     }
-    if (keeping.damagedFile == fileName && !(keeping.completeCopy == copy)) removeFile(keeping.completeCopy.view());
+    if (keeping.damagedFile == fileName && !(keeping.completeCopy == copy)) removeCopy(keeping.completeCopy.view());
     keeping.damagedFile = fileName;
     keeping.completeCopy = copy;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "library/library.h"
+#include "library/notes.h"
 #include "platform/file_trust.h"
 #include "platform/state_dirs.h"
 
@@ -203,6 +204,8 @@ ShortString writeRecoveryFile(const ShortString& libraryPath, const ShortString&
     if (!claimNewFile(libraryPath, CopyText{language, none}, written)) return {};
     if (written.length <= 255) return ShortString(written.view());
     fileRemove(written.view());
+    const FilePath notes = notesPathOf(written.view());
+    if (!notes.empty()) fileRemove(notes.view());
     return {};
 }
 
@@ -215,7 +218,12 @@ void adoptRecoveryFile(std::string_view path) {
 }
 
 void removeRecoveryFile() {
-    if (!state.owned.empty()) fileRemove(state.owned.view());
+    if (!state.owned.empty()) {
+        fileRemove(state.owned.view());
+        // The notes that a copy of the library carried beside it go with it.
+        const FilePath notes = notesPathOf(state.owned.view());
+        if (!notes.empty()) fileRemove(notes.view());
+    }
     state.owned = FilePath{};
 }
 

@@ -6,6 +6,7 @@
 #include "events/capture.h"
 #include "library/colours.h"
 #include "library/library.h"
+#include "library/notes.h"
 #include "screen/screen.h"
 
 namespace {
@@ -43,12 +44,20 @@ void drawStatusLine() {
     putCell(39, statusRow, 179, attr);
     // Put together in short strings: the status line is drawn after every edit, and must
     // never need memory that may be gone.
-    if (state.warning.empty()) {
-        putText(1, statusRow, attr, leftColumnName());
-    } else {
+    if (!state.warning.empty()) {
+        // Unsaved work with nowhere to go matters more than the count of marks.
         ShortString warning = state.warning;
         warning.cutTo(warningWidth);
         putText(1, statusRow, warningColour(), warning);
+    } else {
+        putText(1, statusRow, attr, leftColumnName());
+        // How many strings are marked for review, at the end of the left half.
+        ShortString toReview;
+        if (reviewMarkCount() > 0) {
+            toReview.appendNumber(static_cast<unsigned>(reviewMarkCount()));
+            toReview.append(" to review");
+        }
+        if (!toReview.empty()) putText(static_cast<uint8_t>(38 - toReview.length()), statusRow, attr, toReview);
     }
     ShortString right = libraryLanguage();
     right.append(" (");
