@@ -1,8 +1,8 @@
 // The editor's save of the library over its file. Mostly the safe save (a temporary file
 // renamed over the old one). Where only a write in place keeps what the file has (hard
 // links, owner, group, a directory the user may not write), the complete new library is
-// first written to a recovery file, and only then is the file itself overwritten: a kill
-// during that write loses nothing.
+// first written to a recovery file, and only then is the file itself overwritten, once
+// there is room for the whole of it: a kill or a full disk during that write loses nothing.
 #pragma once
 #include <cstdint>
 
@@ -12,5 +12,10 @@
 // Status 0, 4 or 5 as saveLibrary. A read-only file is overwritten only with
 // overwriteReadOnly. The model is unchanged: the language goes to the file (and to the
 // copy before a write in place) as an argument, and no step is added to undo.
-// The outcome tells why a save failed: an errno value, 0 when no reason is known.
+// The outcome tells why a save failed: an errno value, 0 when no reason is known; and
+// whether a write in place was cut off half way (damaged).
 SaveOutcome saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly);
+// After a write in place that failed half way (the file is damaged): the recovery file that
+// holds the complete library, "" otherwise. It stays until a save of that file succeeds.
+ShortString keepingSaveCompleteCopy();
+void keepingSaveReset();  // test support: no copy remembered (none is removed)

@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -495,16 +496,41 @@ bool createTemporary(SafeSave& save, const struct stat* old) {
     return true;
 }
 
-// The target itself, emptied for the new contents.
-bool openInPlace(SafeSave& save) {
+// Room for a file of newSize bytes in place of the open one. The blocks are reserved
+// behind its end without changing its size, so nothing of it changes; where the file
+// system reserves none, its free space has to hold what the new file adds.
+bool roomInPlace(int fd, const struct stat& st, int64_t newSize) {
+    if (newSize <= 0) return true;
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) == 0) return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    struct statvfs fs;
+    if (::fstatvfs(fd, &fs) != 0) return true;  // nothing known: the write will tell
+    const int64_t block = fs.f_frsize > 0 ? static_cast<int64_t>(fs.f_frsize) : 4096;
+    const int64_t added = newSize - static_cast<int64_t>(st.st_size) + block;
+    if (added <= 0 || static_cast<int64_t>(fs.f_bavail) > added / block) return true;
+    errno = ENOSPC;
+    return false;
+}
+
+// The target itself, emptied for the new contents once there is room for all of them.
+bool openInPlace(SafeSave& save, int64_t newSize) {
     const int fd = openRetrying(save.targetPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return failSave(save, errno);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
-        const int error = S_ISREG(st.st_mode) ? errno : EISDIR;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular || !roomInPlace(fd, st, newSize)) {
+        const int error = regular ? errno : EISDIR;
         ::close(fd);
         return failSave(save, error);
     }
+    if (::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failSave(save, error);
+    }
+    // Emptying gave the old blocks back: the new contents get theirs reserved at once, so
+    // that only another program taking the room in between can make a write fail.
+    if (newSize > 0) (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     save.file.fd = fd;
     save.inPlace = true;
@@ -550,7 +576,7 @@ bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options)
         if (!options.inPlaceAllowed) return failSave(save, save.error);
         save.error = 0;
         save.needsInPlace = false;
-        ok = openInPlace(save);
+        ok = openInPlace(save, options.newSize);
     }
     if (!ok) return false;
     if (options.newMode >= 0 && !save.inPlace) save.modeToKeep = options.newMode & 07777;

@@ -128,12 +128,16 @@ struct SaveOptions {
     bool exactName = false;  // the target as named: no file differing in letter case stands for it
     int newMode = -1;          // the file's permission bits instead of the target's (-1: the target's)
     bool newFileOnly = false;  // a file already under the name is left alone: the save fails
+    // The size the new file will have: a write in place first makes sure of room for all
+    // of it, and touches nothing of the old file when there is none (error ENOSPC).
+    int64_t newSize = -1;
 };
 struct SafeSave {
     FileHandle file;
     FilePath targetPath;  // where the file lands (an existing case-insensitive match, symlinks followed)
     FilePath tempPath;    // empty while writing in place
-    bool inPlace = false;       // the target itself is being written
+    bool inPlace = false;       // the target itself is being written: once begun, a failure
+                                // leaves it damaged
     bool needsInPlace = false;  // the begin failed since only a write in place keeps the file
     int error = 0;              // errno of the failure
     FileStamp written;          // the file as the commit left it

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/file_trust.h"
+
 namespace {
 
 constexpr std::size_t contentSize = 512;
@@ -128,6 +130,20 @@ bool holderAlive(const LockHolder& h) {
     return h.started == 0 || started == 0 || started == h.started;
 }
 
+// A lock that is not the user's own regular file: held, with what it says where it can be
+// read. False for the user's own (or none).
+bool untrustedLock(const char* path, LockHolder& holder) {
+    const FileOwner owner = fileOwnerOf(path);
+    if (!owner.present || trustedFile(owner)) return false;
+    char seen[contentSize];
+    std::size_t length = 0;
+    if (!owner.regular || !readLock(path, seen, length) || !parseHolder(seen, holder)) holder = LockHolder{};
+    holder.notOwn = !owner.own;
+    holder.notRegular = !owner.regular;
+    std::snprintf(holder.keptBy, sizeof holder.keptBy, "%s", owner.user);
+    return true;
+}
+
 bool ownedByUs(const char* path) {
     if (!heldLock.held || std::strcmp(path, heldLock.path) != 0) return false;
     char now[contentSize];
@@ -223,6 +239,7 @@ void recordHeld(const char* lockPath, const char* content, std::size_t length) {
 
 // One look at a lock that is there: held by a live process, or moved out of the way.
 bool stillHeld(const char* lockPath, LockHolder& holder) {
+    if (untrustedLock(lockPath, holder)) return true;
     char seen[contentSize];
     std::size_t length = 0;
     if (!readLock(lockPath, seen, length)) return false;  // gone since: try again
@@ -261,6 +278,7 @@ LockResult takeLockFile(const FilePath& path, LockHolder& holder) {
 
 bool lockHeldElsewhere(const FilePath& path, LockHolder& holder) {
     if (ownedByUs(path.c_str())) return false;
+    if (untrustedLock(path.c_str(), holder)) return true;
     char seen[contentSize];
     std::size_t length = 0;
     return readLock(path.c_str(), seen, length) && parseHolder(seen, holder) && holderAlive(holder);

@@ -17,6 +17,12 @@ struct LockHolder {
     // the process's start in clock ticks after it ("" and 0 where /proc does not say).
     char boot[40] = {};
     unsigned long long started = 0;
+    // A lock that is not the user's own regular file is held whatever it says: it is never
+    // judged stale, for it may be a trap (a link) or another user's, which the user may
+    // not take. Its owner is named then.
+    bool notOwn = false;      // another user's file
+    bool notRegular = false;  // a link (or anything but a regular file)
+    char keptBy[64] = {};     // the owner of such a lock
 };
 
 enum LockResult : uint8_t {
@@ -30,7 +36,8 @@ enum LockResult : uint8_t {
 // exists (the same process: not one that got its id after a reboot or after it ended);
 // one on another host is taken as alive.
 LockResult takeLockFile(const FilePath& path, LockHolder& holder);
-// Who holds the lock at the path, when it is a live process other than this one.
+// Who holds the lock at the path, when it is a live process other than this one, or the
+// lock is not the user's own regular file.
 bool lockHeldElsewhere(const FilePath& path, LockHolder& holder);
 // Removes the lock file held, if it still is ours. The second form is async-signal-safe.
 void releaseLockFile();

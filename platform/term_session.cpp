@@ -438,8 +438,8 @@ void handleResize() {
 
 // One code of console text as plain text in the terminal's character set, at most four
 // bytes; the line end whole where raw mode is on.
-size_t consoleBytes(uint8_t c, bool crlf, char* out) {
-    switch (c) {
+size_t consoleBytes(uint8_t c, bool crlf, bool glyphsOnly, char* out) {
+    switch (glyphsOnly ? uint8_t{' '} : c) {
         case 0x07: out[0] = '\a'; return 1;
         case 0x08: out[0] = '\b'; return 1;
         case 0x0D: out[0] = '\r'; return 1;
@@ -456,12 +456,12 @@ size_t consoleBytes(uint8_t c, bool crlf, char* out) {
             return g.length;
         }
     }
-    out[0] = c == 0x0A ? '\n' : termGlyph(c).plain;
+    out[0] = c == 0x0A && !glyphsOnly ? '\n' : termGlyph(c).plain;
     return 1;
 }
 
 // False when not all of it could be written.
-bool writeConsole(int fd, std::string_view text) {
+bool writeConsole(int fd, std::string_view text, bool glyphsOnly = false) {
     // Raw mode turned output processing off, so the line end is written whole.
     bool crlf = rawActive != 0;
     char out[1024];
@@ -472,7 +472,7 @@ bool writeConsole(int fd, std::string_view text) {
             written = termWriteAll(fd, out, n) && written;
             n = 0;
         }
-        n += consoleBytes(static_cast<uint8_t>(raw), crlf, out + n);
+        n += consoleBytes(static_cast<uint8_t>(raw), crlf, glyphsOnly, out + n);
     }
     return termWriteAll(fd, out, n) && written;
 }
@@ -510,8 +510,8 @@ bool writeConsole(int fd, std::string_view text) {
     if (hook) line = hook(0);
     terminalStop();
     if (!line.empty()) {
-        line.append('\n');
-        writeConsole(termOutputFd(), line.view());
+        writeConsole(termOutputFd(), line.view(), true);
+        writeConsole(termOutputFd(), "\n");
     }
     std::exit(0);
 }
@@ -723,9 +723,9 @@ void terminalLeaveFullScreen() {
 
 bool terminalFullScreen() { return term.started && term.fullScreen; }
 
-void terminalConsoleText(std::string_view text) {
+void terminalConsoleText(std::string_view text, bool glyphsOnly) {
     if (term.started && term.fullScreen) return;
-    writeConsole(term.started ? termOutputFd() : STDOUT_FILENO, text);
+    writeConsole(term.started ? termOutputFd() : STDOUT_FILENO, text, glyphsOnly);
 }
 
 // ---- frames ----
@@ -766,7 +766,8 @@ void terminalSetCrashLine(std::string_view text) {
     // A crash gives the terminal back first: the line goes out with output processing on.
     for (char c : text) {
         if (line.length + 5 > sizeof line.bytes) break;
-        line.length += consoleBytes(static_cast<uint8_t>(c), false, line.bytes + line.length);
+        // The line names files: none of its codes may act on the terminal.
+        line.length += consoleBytes(static_cast<uint8_t>(c), false, true, line.bytes + line.length);
     }
     if (line.length) line.bytes[line.length++] = '\n';
     crashLineIndex = next;

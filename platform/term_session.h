@@ -77,7 +77,8 @@ bool terminalFullScreen();
 // the terminal's character set (characters it lacks as their nearest ASCII), on a
 // terminal with "\n" as CR LF, the bell as BEL; other control codes show as their glyphs
 // so that no text can send a control sequence. Ignored in full screen.
-void terminalConsoleText(std::string_view text);
+// glyphsOnly: the bell, backspace, carriage return and line feed as their glyphs as well.
+void terminalConsoleText(std::string_view text, bool glyphsOnly = false);
 
 // Writes the pending frame: the cells that differ, the cursor, the bell.
 void terminalFlush();

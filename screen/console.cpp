@@ -21,3 +21,8 @@ void consoleWrite(std::string_view text) {
     }
     terminalConsoleText(text);
 }
+
+void consoleWriteName(const ShortString& text) {
+    if (deviceIsOpen()) deviceWrite(text.view(), true);
+    terminalConsoleText(text.view(), true);
+}

@@ -85,6 +85,15 @@ ShortString writeFailureReason(const ShortString& name, int error) {
     return nameForScreen(std::strerror(error));
 }
 
+// A write in place that failed half way: the file is damaged, and the box says so and
+// where the complete library is.
+void showDamagedFile(const ShortString& name, int error) {
+    ShortString after(" is damaged: ");
+    after.append(nameForScreen(std::strerror(error)));
+    showErrorBox(boxMessage("", nameForScreen(name.view()), after.view()),
+                 boxMessage("The whole library is in ", nameForScreen(keepingSaveCompleteCopy().view()), ""));
+}
+
 // Writes the library; true when it was written. Failures are reported here. A name that
 // lost characters as it was typed (code page 437 has no codes for them) is not the name
 // the user meant, and one whose name part is empty (".VLT") would only make a hidden
@@ -103,6 +112,10 @@ bool saveUnder(const ShortString& name, bool nameWhole, const ShortString& langu
             showErrorBox(boxMessage("Not enough free memory to save file ", nameForScreen(name.view()), " !"));
             return false;
         default:
+            if (!refused && saved.damaged && !keepingSaveCompleteCopy().empty()) {
+                showDamagedFile(name, saved.error);
+                return false;
+            }
             showErrorBox(boxMessage("Error writing file ", nameForScreen(name.view()), " !"),
                          writeFailureReason(name, saved.error));
             return false;

@@ -132,3 +132,28 @@ TEST(LockFile, ADirectoryThatTakesNoFileGivesNoLock) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == lockUnavailable) << status;
     EXPECT_TRUE(dir.names().empty());
 }
+
+// A lock that is not the user's own regular file is held whatever it says, and stays: a
+// link to any file, and (as root can make one) another user's lock of a process that is gone.
+TEST(LockFile, ALockNotOurOwnRegularFileIsHeldAndStays) {
+    ScratchDir dir;
+    const FilePath link = pathOf(dir.file("LINK.VLT.lock"));
+    writeText(dir.file("TARGET"), lockText(deadPid(), thisHost()));
+    ASSERT_EQ(symlink("TARGET", link.c_str()), 0);
+    LockHolder holder;
+    EXPECT_EQ(takeLockFile(link, holder), lockHeld);
+    EXPECT_TRUE(holder.notRegular);
+    EXPECT_TRUE(lockHeldElsewhere(link, holder));
+    EXPECT_TRUE(std::filesystem::is_symlink(link.c_str()));
+    if (geteuid() != 0) return;
+    const FilePath theirs = pathOf(dir.file("THEIRS.VLT.lock"));
+    writeText(theirs.c_str(), lockText(deadPid(), thisHost()));
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(takeLockFile(theirs, holder), lockHeld);
+    EXPECT_TRUE(holder.notOwn);
+    EXPECT_FALSE(holder.notRegular);
+    EXPECT_GT(holder.pid, 0) << "what it says is read all the same";
+    EXPECT_TRUE(lockHeldElsewhere(theirs, holder));
+    EXPECT_TRUE(std::filesystem::exists(theirs.c_str())) << "never taken as stale";
+    EXPECT_TRUE(heldLockPath().empty());
+}
