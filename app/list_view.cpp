@@ -7,7 +7,7 @@
 #include "library/colours.h"
 #include "library/library.h"
 #include "library/reference.h"
-#include "platform/pause.h"
+#include "platform/terminal/pause.h"
 #include "screen/screen.h"
 #include "screen/scroll.h"
 

@@ -12,7 +12,7 @@
 #include "library/file_names.h"
 #include "library/library.h"
 #include "library/recovery.h"
-#include "platform/lock_file.h"
+#include "platform/files/lock_file.h"
 #include "screen/screen.h"
 
 namespace {

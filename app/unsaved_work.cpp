@@ -4,7 +4,7 @@
 #include "app/memory_reserve.h"
 #include "library/file_names.h"
 #include "library/library.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 
 namespace {
 

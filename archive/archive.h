@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/short_string.h"
 
 struct ArchiveItem {

@@ -5,7 +5,7 @@
 
 #include "library/library.h"
 #include "library/recovery.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

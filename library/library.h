@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/short_string.h"
 
 constexpr int maxStrings = 768;

@@ -1,7 +1,7 @@
 #include "library/recovery.h"
 
 #include "library/library.h"
-#include "platform/state_dirs.h"
+#include "platform/files/state_dirs.h"
 
 namespace {
 

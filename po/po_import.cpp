@@ -8,7 +8,7 @@
 #include "library/language_codes.h"
 #include "library/reference.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "po/po_syntax.h"
 
 namespace {

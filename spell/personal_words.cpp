@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/user_directories.h"
+#include "platform/files/user_directories.h"
 #include "spell/dictionary.h"
 
 namespace {

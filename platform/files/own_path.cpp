@@ -1,4 +1,4 @@
-#include "platform/own_path.h"
+#include "platform/files/own_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "platform/pause.h"
+#include "platform/terminal/pause.h"
 
 #include <cstdint>
 
 #include "platform/clock.h"
-#include "platform/term_input.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_input.h"
+#include "platform/terminal/term_session.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/term_io.h"
+#include "platform/terminal/term_io.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/state_dirs.h"
+#include "platform/files/state_dirs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/term_input.h"
+#include "platform/terminal/term_input.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -10,8 +10,8 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/short_string.h"
-#include "platform/term_io.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_io.h"
+#include "platform/terminal/term_session.h"
 
 // ==== Key tables ========================================================================
 

@@ -1,6 +1,6 @@
-#include "platform/files.h"
+#include "platform/files/files.h"
 
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/term_charset.h"
+#include "platform/terminal/term_charset.h"
 
 #include <iconv.h>
 #include <langinfo.h>

@@ -1,4 +1,4 @@
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/lock_file.h"
-#include "platform/term_caps.h"
-#include "platform/term_charset.h"
-#include "platform/term_io.h"
-#include "platform/term_presenter.h"
+#include "platform/files/files.h"
+#include "platform/files/lock_file.h"
+#include "platform/terminal/term_caps.h"
+#include "platform/terminal/term_charset.h"
+#include "platform/terminal/term_io.h"
+#include "platform/terminal/term_presenter.h"
 
 namespace {
 

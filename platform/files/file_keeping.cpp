@@ -1,4 +1,4 @@
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 
 #include <sys/xattr.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "platform/term_presenter.h"
+#include "platform/terminal/term_presenter.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/term_charset.h"
-#include "platform/term_io.h"
+#include "platform/terminal/term_charset.h"
+#include "platform/terminal/term_io.h"
 
 namespace {
 

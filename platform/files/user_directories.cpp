@@ -1,4 +1,4 @@
-#include "platform/user_directories.h"
+#include "platform/files/user_directories.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // The terminal input decoder: bytes as terminals send them against the items they give.
-#include "platform/term_input.h"
+#include "platform/terminal/term_input.h"
 
 #include "platform/cp437.h"
 

@@ -1,6 +1,6 @@
 // The lock file: taken atomically, held by a live process or taken over from a dead one,
 // and removed only while it is still ours.
-#include "platform/lock_file.h"
+#include "platform/files/lock_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

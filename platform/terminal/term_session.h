@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "platform/short_string.h"
-#include "platform/term_presenter.h"
+#include "platform/terminal/term_presenter.h"
 
 // What the screen layer takes at start-up. The program's screen is always 80 by 25.
 struct TerminalInfo {

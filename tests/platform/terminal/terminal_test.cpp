@@ -1,7 +1,7 @@
 // The presenter's output, byte for byte where it matters: frames only for changes, one
 // write per frame, colours in the three modes, scrolls, cursor, bell, console text.
-#include "platform/term_io.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_io.h"
+#include "platform/terminal/term_session.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/term_caps.h"
+#include "platform/terminal/term_caps.h"
 
 enum TerminalColourMode : uint8_t {
     coloursMonochrome,  // NO_COLOR: intensity, reverse, underline and blink only

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 struct LockHolder {
     long pid = 0;
