@@ -8,14 +8,7 @@
 #include <cstdint>
 
 #include "platform/terminal/term_caps.h"
-
-enum TerminalColourMode : uint8_t {
-    coloursMonochrome,  // NO_COLOR: intensity, reverse, underline and blink only
-    colours8,           // 8 colours: bright foregrounds as bold
-    colours16,          // the 16 standard colours (bright foregrounds 90 to 97)
-    colours256,         // the VGA palette as the nearest entries of the 256-colour cube
-    coloursTrue         // COLORTERM truecolor or 24bit: the VGA palette in 24 bits
-};
+#include "platform/terminal/term_colours.h"
 
 enum TerminalCursorShape : uint8_t { cursorShapeBlock, cursorShapeUnderline };
 
