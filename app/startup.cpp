@@ -26,7 +26,9 @@
 #include "library/library_lock.h"
 #include "library/reference.h"
 #include "platform/heap.h"
+#include "platform/files/files.h"
 #include "platform/files/own_path.h"
+#include "platform/terminal/term_crash.h"
 #include "platform/terminal/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
@@ -172,6 +174,10 @@ void writeReason(std::string_view reason) {
 bool startLowerLayers(int argc, char** argv) {
     setOwnPath(argc > 0 ? argv[0] : nullptr);
     openArchive(ownPath());
+    // A save cut off by a crash would leave its temporary file for ever; the library's
+    // lock goes too, so that the next start need not judge it stale.
+    crashAddCleanup(removeSaveInProgress);
+    crashAddCleanup(unlockLibraryNow);
     startScreen();
     if (!startEvents(screenColumns(), screenRows())) {
         writeNoMemoryToRun();

@@ -4,6 +4,7 @@
 #include "app/memory_reserve.h"
 #include "library/file_names.h"
 #include "library/library.h"
+#include "platform/terminal/term_crash.h"
 #include "platform/terminal/term_session.h"
 
 namespace {

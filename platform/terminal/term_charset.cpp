@@ -184,3 +184,24 @@ const OutputGlyph& termGlyph(uint8_t code) {
 }
 
 const uint8_t* termCharsetByteMap() { return termCharsetIsUtf8() ? nullptr : cs.cp437OfByte; }
+
+size_t termConsoleBytes(uint8_t c, bool crlf, char* out) {
+    switch (c) {
+        case 0x07: out[0] = '\a'; return 1;
+        case 0x08: out[0] = '\b'; return 1;
+        case 0x0D: out[0] = '\r'; return 1;
+        case 0x0A:
+            if (!crlf) break;
+            out[0] = '\r';
+            out[1] = '\n';
+            return 2;
+        default: {
+            const OutputGlyph& g = termGlyph(c);
+            if (g.set != glyphText) break;
+            std::memcpy(out, g.text, g.length);
+            return g.length;
+        }
+    }
+    out[0] = c == 0x0A ? '\n' : termGlyph(c).plain;
+    return 1;
+}

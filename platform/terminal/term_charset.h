@@ -3,6 +3,7 @@
 // byte for it, else from the DEC line-drawing set (frames and shades), else as the
 // nearest ASCII character, so that the screen stays readable.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 enum GlyphSet : uint8_t { glyphText, glyphLineDrawing };
@@ -24,3 +25,7 @@ bool termCharsetIsUtf8();
 const OutputGlyph& termGlyph(uint8_t code);
 // Typed text: the code page 437 code of each byte of the set (0: none); nullptr in UTF-8.
 const uint8_t* termCharsetByteMap();
+// One code of console text as plain text in the terminal's set, at most four bytes into
+// out (no line-drawing set: the normal screen's text stays plain); the line end as CR LF
+// where crlf (raw mode). Its length.
+size_t termConsoleBytes(uint8_t code, bool crlf, char* out);

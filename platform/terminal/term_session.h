@@ -6,9 +6,10 @@
 // Every mode switched on is recorded with its inverse, and the string that undoes them is
 // kept ready, so that the terminal is given back at every end of the program: normal exit,
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT, and crashes (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT
-// restore, write the prepared line and then die of the same signal). Shutdown order: reporting modes off, input still in
-// flight drained (up to the answer of a marker query, a second at most), cursor shape and
-// visibility, leave the alternate screen, termios last.
+// restore, write the prepared line and then die of the same signal: term_crash). Shutdown
+// order: reporting modes off, input still in flight drained (up to the answer of a marker
+// query, a second at most), cursor shape and visibility, leave the alternate screen,
+// termios last.
 //
 // End signals are only noted by their handler. The wait for input returns, wherever the
 // program waits (a dialog's loop too), and the end is carried out from there: the end hook
@@ -58,11 +59,6 @@ void terminalSetEndHook(TerminalEndHook hook);
 // what is due to be written is written first.
 using TerminalStopHook = void (*)();
 void terminalSetStopHook(TerminalStopHook hook);
-// The console line (code page 437) that a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT)
-// writes after it has given the terminal back and before it dies of the signal, on
-// standard error when the terminal is gone. Prepared here, since the crash can only write
-// it; "" for none.
-void terminalSetCrashLine(std::string_view text);
 // The input side found the terminal gone (end of file, EIO, hang-up): handled as SIGHUP.
 void terminalInputGone();
 
