@@ -7,7 +7,7 @@
 #include "library/colours.h"
 #include "library/library.h"
 #include "library/reference.h"
-#include "platform/terminal/pause.h"
+#include "platform/terminal/term_reader.h"
 #include "screen/screen.h"
 #include "screen/scroll.h"
 

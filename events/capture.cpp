@@ -6,7 +6,7 @@
 #include "events/events.h"
 #include "platform/heap.h"
 #include "platform/terminal/term_charset.h"
-#include "platform/terminal/term_input.h"
+#include "platform/terminal/term_reader.h"
 #include "platform/terminal/term_session.h"
 
 // ==== State =============================================================================

@@ -2,7 +2,7 @@
 
 #include "events/capture.h"
 #include "platform/clock.h"
-#include "platform/terminal/term_input.h"
+#include "platform/terminal/term_reader.h"
 
 namespace {
 

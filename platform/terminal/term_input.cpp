@@ -1,260 +1,12 @@
 #include "platform/terminal/term_input.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
-#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/short_string.h"
-#include "platform/terminal/term_io.h"
-#include "platform/terminal/term_session.h"
-
-// ==== Key tables ========================================================================
+#include "platform/terminal/term_keys.h"
 
 namespace {
-
-// Modifier bits as xterm's modifier parameter carries them (the parameter is 1 + these).
-constexpr unsigned modShift = 1;
-constexpr unsigned modAlt = 2;
-constexpr unsigned modCtrl = 4;
-
-constexpr std::uint8_t scanAlt = 0x38;
-constexpr std::uint8_t scanLeftShift = 0x2A;
-constexpr std::uint8_t scanRightShift = 0x36;
-constexpr std::uint8_t scanCtrl = 0x1D;
-constexpr std::uint8_t breakBit = 0x80;
-
-// Keys without a character of their own. Each has its PC scan code and the key code for
-// the plain key and with Shift, Ctrl and Alt; when several modifiers are held the PC
-// keyboard gives Alt precedence over Ctrl and Ctrl over Shift.
-enum NamedKey : std::uint8_t {
-    nkNone, nkUp, nkDown, nkRight, nkLeft, nkHome, nkEnd, nkPgUp, nkPgDn, nkInsert, nkDelete,
-    nkF1, nkF2, nkF3, nkF4, nkF5, nkF6, nkF7, nkF8, nkF9, nkF10, nkF11, nkF12,
-    nkTab, nkEnter, nkBackspace, nkEsc, nkBegin, nkCount
-};
-
-struct KeyVariants {
-    std::uint8_t scan;
-    std::uint16_t plain, shift, ctrl, alt;
-};
-
-constexpr KeyVariants namedKeys[nkCount] = {
-    {0x00, 0, 0, 0, 0},            // none
-    {0x48, 328, 328, 397, 408},    // Up
-    {0x50, 336, 336, 401, 416},    // Down
-    {0x4D, 333, 333, 372, 413},    // Right
-    {0x4B, 331, 331, 371, 411},    // Left
-    {0x47, 327, 327, 375, 407},    // Home
-    {0x4F, 335, 335, 373, 415},    // End
-    {0x49, 329, 329, 388, 409},    // PgUp
-    {0x51, 337, 337, 374, 417},    // PgDn
-    {0x52, 338, 338, 402, 418},    // Insert
-    {0x53, 339, 339, 403, 419},    // Delete
-    {0x3B, 315, 340, 350, 360},    // F1
-    {0x3C, 316, 341, 351, 361},    // F2
-    {0x3D, 317, 342, 352, 362},    // F3
-    {0x3E, 318, 343, 353, 363},    // F4
-    {0x3F, 319, 344, 354, 364},    // F5
-    {0x40, 320, 345, 355, 365},    // F6
-    {0x41, 321, 346, 356, 366},    // F7
-    {0x42, 322, 347, 357, 367},    // F8
-    {0x43, 323, 348, 358, 368},    // F9
-    {0x44, 324, 349, 359, 369},    // F10
-    {0x57, 389, 391, 393, 395},    // F11
-    {0x58, 390, 392, 394, 396},    // F12
-    {0x0F, 9, 271, 404, 421},      // Tab
-    {0x1C, 13, 13, 10, 284},       // Enter
-    {0x0E, 8, 8, 127, 270},        // Backspace
-    {0x01, 27, 27, 27, 257},       // Esc
-    {0x4C, 0, 0, 0, 0},            // the keypad's middle key: no keystroke
-};
-
-// The scan code of the key that types each ASCII character on the PC's US layout.
-struct AsciiScans {
-    std::uint8_t scan[128] = {};
-    constexpr AsciiScans() {
-        const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-        const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-        const std::uint8_t first[] = {0x02, 0x10, 0x1E, 0x2B};
-        for (int r = 0; r < 4; ++r)
-            for (int i = 0; rows[r][i] != 0; ++i) {
-                scan[static_cast<std::uint8_t>(rows[r][i])] = static_cast<std::uint8_t>(first[r] + i);
-                scan[static_cast<std::uint8_t>(shifted[r][i])] = static_cast<std::uint8_t>(first[r] + i);
-            }
-        scan[0x20] = 0x39;  // the space bar
-    }
-};
-constexpr AsciiScans asciiScans;
-
-// Alt with a printable ASCII character: 256 + the Alt scan code of its key. The digit row
-// has Alt codes of its own (Alt-1 is 376, Alt-0 385, Alt-minus 386, Alt-equals 387);
-// Alt-Space stays the blank.
-constexpr std::uint16_t altCodeOf(std::uint8_t ch) {
-    if (ch == ' ') return ' ';
-    std::uint8_t s = ch < 128 ? asciiScans.scan[ch] : 0;
-    if (s == 0) return 0;
-    if (s >= 0x02 && s <= 0x0D) return static_cast<std::uint16_t>(256 + s + 0x76);
-    return static_cast<std::uint16_t>(256 + s);
-}
-
-// Ctrl with a printable ASCII character (from the kitty protocol, where Ctrl is reported
-// apart from the key). 0 where the PC keyboard gives no keystroke.
-constexpr std::uint16_t ctrlCodeOf(std::uint8_t ch) {
-    if (ch >= 'a' && ch <= 'z') return static_cast<std::uint16_t>(ch - 'a' + 1);
-    if (ch >= 'A' && ch <= 'Z') return static_cast<std::uint16_t>(ch - 'A' + 1);
-    switch (ch) {
-        case '@': case '2': return 259;
-        case '[': return 27;
-        case '\\': return 28;
-        case ']': return 29;
-        case '^': case '6': return 30;
-        case '_': case '-': return 31;
-        case ' ': return ' ';
-        default: return 0;
-    }
-}
-
-// The key that types a control character, for Alt with Ctrl and a letter or sign.
-constexpr std::uint8_t keyOfControl(std::uint8_t c) {
-    if (c >= 1 && c <= 26) return static_cast<std::uint8_t>('a' + c - 1);
-    switch (c) {
-        case 0: return '2';
-        case 28: return '\\';
-        case 29: return ']';
-        case 30: return '6';
-        case 31: return '-';
-        default: return 0;
-    }
-}
-
-// CSI n ~ (xterm, VT220, the Linux console, rxvt, tmux).
-NamedKey tildeKey(std::uint32_t n) {
-    switch (n) {
-        case 1: case 7: return nkHome;
-        case 2: return nkInsert;
-        case 3: return nkDelete;
-        case 4: case 8: return nkEnd;
-        case 5: return nkPgUp;
-        case 6: return nkPgDn;
-        case 11: return nkF1;
-        case 12: return nkF2;
-        case 13: return nkF3;
-        case 14: return nkF4;
-        case 15: return nkF5;
-        case 17: return nkF6;
-        case 18: return nkF7;
-        case 19: return nkF8;
-        case 20: return nkF9;
-        case 21: return nkF10;
-        case 23: return nkF11;
-        case 24: return nkF12;
-        default: return nkNone;
-    }
-}
-
-// F13 to F20 (CSI 25 ~ to CSI 34 ~) are what the Linux console and rxvt send for
-// Shift-F3 to Shift-F10.
-NamedKey shiftedTildeKey(std::uint32_t n) {
-    switch (n) {
-        case 25: return nkF3;
-        case 26: return nkF4;
-        case 28: return nkF5;
-        case 29: return nkF6;
-        case 31: return nkF7;
-        case 32: return nkF8;
-        case 33: return nkF9;
-        case 34: return nkF10;
-        default: return nkNone;
-    }
-}
-
-// CSI and SS3 with a letter as final byte.
-NamedKey letterKey(std::uint8_t f) {
-    switch (f) {
-        case 'A': return nkUp;
-        case 'B': return nkDown;
-        case 'C': return nkRight;
-        case 'D': return nkLeft;
-        case 'H': return nkHome;
-        case 'F': return nkEnd;
-        case 'P': return nkF1;
-        case 'Q': return nkF2;
-        case 'R': return nkF3;
-        case 'S': return nkF4;
-        case 'E': return nkBegin;
-        default: return nkNone;
-    }
-}
-
-// SS3 forms of the keypad in application mode: the character each key types.
-std::uint8_t keypadChar(std::uint8_t f) {
-    if (f >= 'p' && f <= 'y') return static_cast<std::uint8_t>('0' + (f - 'p'));
-    switch (f) {
-        case 'j': return '*';
-        case 'k': return '+';
-        case 'l': return ',';
-        case 'm': return '-';
-        case 'n': return '.';
-        case 'o': return '/';
-        case 'X': return '=';
-        default: return 0;
-    }
-}
-
-// The kitty protocol's own numbers for keys outside Unicode.
-constexpr std::uint32_t kittyFirstPrivate = 57344;
-constexpr std::uint32_t kittyLastPrivate = 63743;
-
-NamedKey kittyNamedKey(std::uint32_t code) {
-    switch (code) {
-        case 27: return nkEsc;
-        case 13: return nkEnter;
-        case 9: return nkTab;
-        case 8: case 127: return nkBackspace;
-        case 57414: return nkEnter;  // keypad Enter
-        case 57417: return nkLeft;
-        case 57418: return nkRight;
-        case 57419: return nkUp;
-        case 57420: return nkDown;
-        case 57421: return nkPgUp;
-        case 57422: return nkPgDn;
-        case 57423: return nkHome;
-        case 57424: return nkEnd;
-        case 57425: return nkInsert;
-        case 57426: return nkDelete;
-        case 57427: return nkBegin;
-        default: return nkNone;
-    }
-}
-
-std::uint8_t kittyKeypadChar(std::uint32_t code) {
-    if (code >= 57399 && code <= 57408) return static_cast<std::uint8_t>('0' + (code - 57399));
-    switch (code) {
-        case 57409: return '.';
-        case 57410: return '/';
-        case 57411: return '*';
-        case 57412: return '-';
-        case 57413: return '+';
-        case 57415: return '=';
-        case 57416: return ',';
-        default: return 0;
-    }
-}
-
-struct ModifierKey {
-    std::uint32_t code;
-    std::uint8_t scan;
-    std::uint8_t flag;
-};
-constexpr ModifierKey modifierKeys[] = {
-    {57441, scanLeftShift, 0x02}, {57447, scanRightShift, 0x01},
-    {57442, scanCtrl, 0x04},      {57448, scanCtrl, 0x04},
-    {57443, scanAlt, 0x08},       {57449, scanAlt, 0x08},
-};
 
 // ==== The decoder =======================================================================
 
@@ -384,19 +136,19 @@ void putChar(Out& o, InputDecoder& d, std::uint32_t cp, unsigned mods) {
         }
         std::uint8_t key = keyOfControl(c);
         if (mods & modAlt) {
-            putWithAlt(o, d, altCodeOf(key), asciiScans.scan[key]);
+            putWithAlt(o, d, altCodeOf(key), asciiScanOf(key));
             return;
         }
         if (c == 26) {
             putSuspend(o);
             return;
         }
-        putKeystroke(o, c == 0 ? 259 : c, asciiScans.scan[key], d.flags);
+        putKeystroke(o, c == 0 ? 259 : c, asciiScanOf(key), d.flags);
         return;
     }
     if (cp < 0x80) {
         std::uint8_t c = static_cast<std::uint8_t>(cp);
-        std::uint8_t scan = asciiScans.scan[c];
+        std::uint8_t scan = asciiScanOf(c);
         if (mods & modAlt) {
             putWithAlt(o, d, altCodeOf(c), scan);
         } else if (mods & modCtrl) {
@@ -506,53 +258,15 @@ void putReply(Out& o, const InputDecoder& d, std::uint8_t final) {
 
 
 // ---- Mouse reports ----------------------------------------------------------------------
-constexpr std::uint8_t condMove = 1, condLeftDown = 2, condLeftUp = 4, condRightDown = 8,
-                       condRightUp = 16;
-constexpr std::uint8_t buttonLeft = 1, buttonRight = 2, buttonMiddle = 4;
 
-// button: 0 left, 1 middle, 2 right, 3 none; motion: reported while a button is held.
-// A press or release also says where the pointer now is, so it carries the move bit;
-// the capture drops the move when the cell has not changed.
 void mouseReport(Out& o, InputDecoder& d, std::uint32_t code, bool release, std::uint32_t x,
                  std::uint32_t y, bool x10) {
-    if (code & 64) {  // the wheel: a notch scrolls three lines
-        if (release || (code & 128)) return;
-        NamedKey k = (code & 3) == 0 ? nkUp : (code & 3) == 1 ? nkDown : nkNone;
-        for (int i = 0; i < 3; ++i) putNamedKey(o, d, k, 0);
-        return;
-    }
-    if (code & 128) return;  // buttons 8 to 11
-    std::uint8_t button = code & 3;
-    std::uint8_t conditions = condMove;
-    if (code & 32) {
-        if (d.buttons == 0)  // the press was never seen: believe the report
-            d.buttons = button == 0 ? buttonLeft : button == 1 ? buttonMiddle : button == 2 ? buttonRight : 0;
-    } else if (x10 && button == 3) {  // the old form names no button on release
-        if (d.buttons & buttonLeft) conditions |= condLeftUp;
-        if (d.buttons & buttonRight) conditions |= condRightUp;
-        d.buttons = 0;
-    } else if (!release) {
-        if (button == 0) {
-            d.buttons |= buttonLeft;
-            conditions |= condLeftDown;
-        } else if (button == 1) {
-            d.buttons |= buttonMiddle;
-        } else if (button == 2) {
-            d.buttons |= buttonRight;
-            conditions |= condRightDown;
-        }
-    } else {
-        if (button == 0) {
-            d.buttons &= static_cast<std::uint8_t>(~buttonLeft);
-            conditions |= condLeftUp;
-        } else if (button == 1) {
-            d.buttons &= static_cast<std::uint8_t>(~buttonMiddle);
-        } else if (button == 2) {
-            d.buttons &= static_cast<std::uint8_t>(~buttonRight);
-            conditions |= condRightUp;
-        }
-    }
-    putMouse(o, conditions, d.buttons, x, y);
+    const MouseChange change = mouseChange(d.buttons, code, release, x10);
+    if (change.wheel)
+        for (int i = 0; i < 3; ++i) putNamedKey(o, d, static_cast<NamedKey>(change.wheelKey), 0);
+    if (!change.report) return;
+    d.buttons = change.buttons;
+    putMouse(o, change.conditions, d.buttons, x, y);
 }
 
 // ---- Sequence dispatch ------------------------------------------------------------------
@@ -1066,186 +780,4 @@ std::size_t decodeInput(InputDecoder& decoder, const std::uint8_t* bytes, std::s
     if (length > 0) decoder.lastByte = now;
     for (std::size_t i = 0; i < length; ++i) decodeByte(o, decoder, bytes[i]);
     return o.count;
-}
-
-// ==== The reader ========================================================================
-
-namespace {
-
-constexpr int fifoSize = 2048;
-constexpr std::size_t readChunk = 256;
-constexpr std::uint8_t queueKeyboard = 1, queueMouse = 2;
-
-struct TermInputState {
-    InputDecoder decoder;              // bytes to items
-    InputItem fifo[fifoSize];          // decoded items not yet taken, oldest at head
-    int head = 0;                      // index of the oldest item
-    int count = 0;                     // items held
-    std::int32_t lastStamp = 0;        // time stamp of the last item
-    std::uint8_t lastQueue = 0;        // which queue that item goes to (0: none yet)
-    bool inputEnded = false;           // the terminal's input ended (hang-up); never polled again
-};
-
-TermInputState& input() {
-    static TermInputState state;
-    return state;
-}
-
-// Stamps items in arrival order: never earlier than the item before, and one tick later
-// when the item goes to the other queue than the one before at the same tick, so that
-// merging the two queues by time keeps the order in which the terminal sent them.
-void stamp(TermInputState& s, InputItem& item, std::int32_t now) {
-    std::uint8_t queue = item.kind == itemMouse ? queueMouse : queueKeyboard;
-    std::int32_t t = now;
-    if (s.lastQueue != 0) {
-        // Compared as a difference, so that the count wrapping after 24 days is no step back.
-        auto ahead = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) - static_cast<std::uint32_t>(s.lastStamp));
-        if (ahead <= 0) {
-            t = s.lastStamp;
-            if (queue != s.lastQueue) t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) + 1);
-        }
-    }
-    // The largest count is the mark of the no-event record; no event may carry it.
-    if (t == 0x7FFFFFFF) t = 0x7FFFFFFE;
-    item.time = t;
-    s.lastStamp = t;
-    s.lastQueue = queue;
-}
-
-// While the small-terminal notice is shown no key or click acts on the screen hidden
-// behind it, except the key the notice names. A terminal of 24 rows shows the screen from
-// its row 1, so its mouse rows are one higher on the screen.
-bool admitted(InputItem& item) {
-    if (item.kind == itemReply) return true;
-    if (terminalTooSmall()) {
-        if (item.kind == itemKey && item.keystroke && item.charCode == 3) terminalNoticeKey();
-        return item.kind == itemSuspend;
-    }
-    if (item.kind == itemMouse) item.y = static_cast<std::uint16_t>(item.y + terminalHiddenRows());
-    return true;
-}
-
-// Appends decoded items; Ctrl-Z is acted on here, after the keys typed before it.
-void append(TermInputState& s, InputItem* items, std::size_t n, std::int32_t now) {
-    bool suspend = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!admitted(items[i])) continue;
-        if (items[i].kind == itemSuspend) {
-            suspend = true;
-            continue;
-        }
-        if (s.count == fifoSize) break;  // cannot happen: reads are sized to the room left
-        stamp(s, items[i], now);
-        s.fifo[(s.head + s.count) % fifoSize] = items[i];
-        ++s.count;
-    }
-    if (suspend) terminalSuspend();
-}
-
-std::size_t room(const TermInputState& s) { return static_cast<std::size_t>(fifoSize - s.count); }
-
-void decodeInto(TermInputState& s, const std::uint8_t* bytes, std::size_t length, std::int64_t now) {
-    InputItem items[decodeCapacity(readChunk)];
-    while (length > 0) {
-        std::size_t n = length < readChunk ? length : readChunk;
-        std::size_t made = decodeInput(s.decoder, bytes, n, now, items, decodeCapacity(n));
-        append(s, items, made, static_cast<std::int32_t>(now));
-        bytes += n;
-        length -= n;
-    }
-}
-
-void resolveDue(TermInputState& s, std::int64_t now) {
-    InputItem items[decodeCapacity(0)];
-    std::size_t made = decodeTimeout(s.decoder, now, items, decodeCapacity(0));
-    append(s, items, made, static_cast<std::int32_t>(now));
-}
-
-}  // namespace
-
-bool readTerminalInput(int timeoutMs) {
-    TermInputState& s = input();
-    std::int64_t now = monotonicMilliseconds();
-    resolveDue(s, now);
-    int fd = !s.inputEnded && terminalAvailable() ? terminalInputFd() : -1;
-    // Read only as much as the FIFO can take decoded; the rest waits in the terminal.
-    std::size_t chunk = readChunk;
-    while (chunk > 0 && decodeCapacity(chunk) > room(s)) chunk /= 2;
-    if (chunk == 0) {  // full: the items must be taken before more is read
-        if (timeoutMs < 0) return true;
-        fd = -1;
-    }
-    int wait = timeoutMs;
-    std::int64_t deadline = decoderDeadline(s.decoder);
-    if (deadline >= 0) {
-        std::int64_t left = deadline > now ? deadline - now : 0;
-        if (wait < 0 || left < wait) wait = static_cast<int>(left);
-    }
-    // A resize or a continue that comes once the flush has looked at the signals (while
-    // its frame is still being written, say) stays pending until ppoll() lets it in, and
-    // then ends the wait at once instead of waiting for the next key. End signals are let
-    // in during the flush, which they cut short, and held from its end to the wait.
-    sigset_t wake, ends, normal;
-    sigemptyset(&wake);
-    sigaddset(&wake, SIGWINCH);
-    sigaddset(&wake, SIGCONT);
-    sigemptyset(&ends);
-    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ends, sig);
-    sigprocmask(SIG_BLOCK, &wake, &normal);
-    if (wait != 0) terminalFlush();
-    sigprocmask(SIG_BLOCK, &ends, nullptr);
-    terminalHandleSignals();
-    pollfd p{fd, POLLIN, 0};
-    timespec limit{wait / 1000, static_cast<long>(wait % 1000) * 1000000L};
-    int ready = ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, wait < 0 ? nullptr : &limit, &normal);
-    sigprocmask(SIG_SETMASK, &normal, nullptr);
-    terminalHandleSignals();
-    if (ready > 0 && fd >= 0 && p.revents != 0) {
-        std::uint8_t buffer[readChunk];
-        ssize_t got = (p.revents & POLLNVAL) ? 0 : read(fd, buffer, chunk);
-        if (got > 0) {
-            decodeInto(s, buffer, static_cast<std::size_t>(got), monotonicMilliseconds());
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-            // The terminal is gone, and its hang-up signal may never come (ignored under
-            // nohup): the end is the same.
-            s.inputEnded = true;
-            terminalInputGone();
-        }
-    }
-    resolveDue(s, monotonicMilliseconds());
-    return s.count > 0;
-}
-
-void feedTerminalInput(const std::uint8_t* bytes, std::size_t length, std::int64_t now) {
-    TermInputState& s = input();
-    resolveDue(s, now);
-    decodeInto(s, bytes, length, now);
-}
-
-bool peekInputItem(InputItem& item) {
-    TermInputState& s = input();
-    if (s.count == 0) return false;
-    item = s.fifo[s.head];
-    return true;
-}
-
-bool takeInputItem(InputItem& item) {
-    TermInputState& s = input();
-    if (s.count == 0) return false;
-    item = s.fifo[s.head];
-    s.head = (s.head + 1) % fifoSize;
-    --s.count;
-    return true;
-}
-
-void termInputSetByteMap(const std::uint8_t* cp437OfByte) { decoderSetByteMap(input().decoder, cp437OfByte); }
-
-void termInputReset() {
-    TermInputState& s = input();
-    decoderReset(s.decoder);
-    s.head = 0;
-    s.count = 0;
-    s.lastStamp = 0;
-    s.lastQueue = 0;
-    s.inputEnded = false;
 }

@@ -16,8 +16,8 @@
 // protocol's CSI u form with press, repeat and release of every key and bare modifier
 // presses.
 //
-// The reader below the decoder takes the bytes from the terminal's input descriptor
-// into a FIFO of decoded items, stamped with the tick count of their arrival.
+// The reader (term_reader) takes the bytes from the terminal's input descriptor through
+// the decoder into a FIFO of decoded items.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -109,20 +109,3 @@ std::size_t decodeInput(InputDecoder& decoder, const std::uint8_t* bytes, std::s
 // Resolves the pending sequence if its deadline has passed at now.
 std::size_t decodeTimeout(InputDecoder& decoder, std::int64_t now, InputItem* out,
                           std::size_t capacity);
-
-// ---- The reader -----------------------------------------------------------------------
-// Takes in what the terminal sent: waits up to timeoutMs (0 = only what is there, -1 =
-// until something comes) in poll() on the terminal's input, shortened to the decoder's
-// deadline, then reads and decodes. The pending frame is shown before any wait. Acts on
-// signals that arrived (resize, continue, end) and on Ctrl-Z. Returns true when the
-// FIFO holds items afterwards.
-bool readTerminalInput(int timeoutMs);
-// Decodes bytes as if the terminal had sent them at time now (tests, and the pty-less run).
-void feedTerminalInput(const std::uint8_t* bytes, std::size_t length, std::int64_t now);
-bool peekInputItem(InputItem& item);
-bool takeInputItem(InputItem& item);
-// The character set typed text comes in, as for decoderSetByteMap (the locale's, when it
-// is not UTF-8). Kept across termInputReset.
-void termInputSetByteMap(const std::uint8_t* cp437OfByte);
-// Empty FIFO, decoder in its ground state, input descriptor taken afresh from the terminal.
-void termInputReset();

@@ -16,9 +16,8 @@
 #include "events/event_source.h"
 #include "events/events.h"
 #include "platform/clock.h"
-#include "platform/terminal/pause.h"
+#include "platform/terminal/term_reader.h"
 #include "platform/heap.h"
-#include "platform/terminal/term_input.h"
 #include "platform/terminal/term_session.h"
 #include "tests/events/events_running.h"
 

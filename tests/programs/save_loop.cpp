@@ -13,7 +13,7 @@
 #include "library/library.h"
 #include "platform/heap.h"
 #include "platform/short_string.h"
-#include "platform/terminal/term_input.h"
+#include "platform/terminal/term_reader.h"
 #include "platform/terminal/term_session.h"
 
 namespace {
