@@ -20,7 +20,7 @@
 #include "library/file_names.h"
 #include "library/keeping_save.h"
 #include "library/library.h"
-#include "platform/files/files.h"
+#include "platform/files/file_paths.h"
 #include "screen/screen.h"
 
 namespace {

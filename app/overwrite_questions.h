@@ -3,7 +3,7 @@
 // unasked, and a read-only file is not overwritten unasked either.
 #pragma once
 
-#include "platform/files/files.h"
+#include "platform/files/file_stamps.h"
 #include "platform/short_string.h"
 
 // The library file as a load read it or a save left it; a new library has none.

@@ -26,7 +26,7 @@
 #include "library/library_lock.h"
 #include "library/reference.h"
 #include "platform/heap.h"
-#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
 #include "platform/files/own_path.h"
 #include "platform/terminal/term_crash.h"
 #include "platform/terminal/term_session.h"

@@ -1,7 +1,9 @@
 #include "library/colours.h"
 
 #include "library/library.h"
+#include "platform/files/file_paths.h"
 #include "platform/files/files.h"
+#include "platform/files/safe_save.h"
 #include "platform/files/own_path.h"
 #include "platform/files/user_directories.h"
 

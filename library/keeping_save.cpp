@@ -5,7 +5,9 @@
 
 #include "library/library.h"
 #include "library/recovery.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/files.h"
+#include "platform/files/safe_save.h"
 
 namespace {
 
@@ -53,6 +55,6 @@ uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& langu
     const uint8_t inPlace = saveLibraryWith(fileName, language, options);
     // A failed write in place may have left the file half written: the copy then holds
     // the library, and stays.
-    if (inPlace == statusDone) removeFile(copy.view());
+    if (inPlace == statusDone) fileRemove(copy.view());
     return finishWith(inPlace, lastSaveOutcome().error);
 }

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/files/file_stamps.h"
 #include "platform/files/files.h"
+#include "platform/files/safe_save.h"
 #include "platform/short_string.h"
 
 constexpr int maxStrings = 768;

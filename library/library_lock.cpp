@@ -5,7 +5,7 @@
 
 #include "library/file_names.h"
 #include "platform/files/file_keeping.h"
-#include "platform/files/files.h"
+#include "platform/files/file_paths.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "library/recovery.h"
 
 #include "library/library.h"
+#include "platform/files/directories.h"
 #include "platform/files/state_dirs.h"
 
 namespace {

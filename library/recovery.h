@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files/files.h"
+#include "platform/files/file_paths.h"
 #include "platform/short_string.h"
 
 // The name a library path stands under: "UNKNOWN.VLT" for a new library (empty path).

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
 #include "platform/files/user_directories.h"
 #include "spell/dictionary.h"
 

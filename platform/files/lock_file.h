@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/files/files.h"
+#include "platform/files/file_paths.h"
 
 struct LockHolder {
     long pid = 0;

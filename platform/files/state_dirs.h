@@ -1,7 +1,7 @@
 // Directories of the program's own, for files that the directory they belong beside does
 // not take: the user's state directory and a private directory under the temporary one.
 #pragma once
-#include "platform/files/files.h"
+#include "platform/files/file_paths.h"
 
 // $XDG_STATE_HOME/vltedit/ (an absolute XDG_STATE_HOME only), else $HOME/.local/state/vltedit/,
 // with its "/". With make, the missing directories are made (mode 0700). False when HOME is

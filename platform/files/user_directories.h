@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/files/files.h"
+#include "platform/files/file_paths.h"
 
 // $variable when it holds an absolute path (a relative one counts as unset, as the rules
 // say), else the home directory followed by "/" and underHome. No "/" at the end. False

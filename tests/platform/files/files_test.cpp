@@ -1,4 +1,6 @@
+#include "platform/files/file_paths.h"
 #include "platform/files/files.h"
+#include "platform/files/safe_save.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
