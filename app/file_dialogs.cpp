@@ -92,10 +92,13 @@ ShortString writeFailureReason(const ShortString& name, int error) {
 // file: neither can be written. Nor can an empty one, which is refused before any write.
 bool saveUnder(const ShortString& name, bool nameWhole, const ShortString& language) {
     const bool refused = name.empty() || !nameWhole || splitPath(name).name.empty();
+    // Found once: the questions and every write of this save are about the same file.
+    FoundPath target;
+    if (!refused) findPath(name.view(), target);  // a ShortString always fits
     bool readOnlyAnswered = false;
-    if (!refused && !overwriteAllowed(name, readOnlyAnswered)) return false;  // Abort: nothing written
+    if (!refused && !overwriteAllowed(name, target, readOnlyAnswered)) return false;  // Abort: nothing written
     const uint8_t status =
-        refused ? uint8_t{statusWriteError} : saveLibraryKeeping(name, language, readOnlyAnswered);
+        refused ? uint8_t{statusWriteError} : saveLibraryKeeping(name, target, language, readOnlyAnswered);
     statusCode() = statusDone;
     switch (status) {
         case statusDone: takeSavedName(name, language); return true;

@@ -33,14 +33,14 @@ void noteLibraryOnDisk(const ShortString& path, const FileStamp& stamp) { onDisk
 
 void forgetLibraryOnDisk() { onDisk = LibraryOnDisk{}; }
 
-bool overwriteAllowed(const ShortString& name, bool& readOnlyAnswered) {
+bool overwriteAllowed(const ShortString& name, const FoundPath& target, bool& readOnlyAnswered) {
     readOnlyAnswered = false;
-    const FileStamp now = fileStampAt(name.view());
+    const FileStamp now = fileStampAt(target);
     if (!now.present) return true;  // nothing there to lose
     if (isLibraryFile(name, now) && !(now == onDisk.stamp) &&
         !askOverwrite(name, " has been changed on disk since it was loaded."))
         return false;
-    if (fileReadOnly(name.view())) {
+    if (fileReadOnly(target)) {
         if (!askOverwrite(name, " is read-only.")) return false;
         readOnlyAnswered = true;
     }

@@ -42,9 +42,18 @@ uint8_t finishWith(uint8_t status, int error) {
 int keepingSaveError() { return lastError; }
 
 uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly) {
+    FoundPath target;
+    findPath(fileName.view(), target);  // a ShortString always fits
+    return saveLibraryKeeping(fileName, target, language, overwriteReadOnly);
+}
+
+uint8_t saveLibraryKeeping(const ShortString& fileName, const FoundPath& target, const ShortString& language,
+                           bool overwriteReadOnly) {
     SaveOptions options;
     options.overwriteReadOnly = overwriteReadOnly;
-    const uint8_t status = saveLibraryWith(fileName, language, options);
+    options.exactName = true;  // found already
+    const ShortString found(target.path.view());
+    const uint8_t status = saveLibraryWith(found, language, options);
     const SaveOutcome first = lastSaveOutcome();
     if (status != statusWriteError || !first.needsInPlace) return finishWith(status, first.error);
 
@@ -52,7 +61,7 @@ uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& langu
     if (copy.empty()) return finishWith(statusWriteError, first.error);
     setFileModifiedTime(copy.view(), nowNanoseconds() + copyAhead);
     options.inPlaceAllowed = true;
-    const uint8_t inPlace = saveLibraryWith(fileName, language, options);
+    const uint8_t inPlace = saveLibraryWith(found, language, options);
     // A failed write in place may have left the file half written: the copy then holds
     // the library, and stays.
     if (inPlace == statusDone) fileRemove(copy.view());

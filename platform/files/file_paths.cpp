@@ -70,6 +70,8 @@ bool FilePath::append(std::string_view more) {
     return true;
 }
 
+bool findPath(std::string_view path, FoundPath& found) { return resolveFileName(path, found.path); }
+
 std::string resolveFileName(std::string_view path) {
     FilePath name;
     if (!resolveFileName(path, name)) return std::string(path);

@@ -32,6 +32,13 @@ std::string_view leafOf(std::string_view path);
 bool resolveFileName(std::string_view path, FilePath& name);
 // The same as a string, for the command-line modes, which may use the standard library.
 std::string resolveFileName(std::string_view path);
+// A name found on disk once, as resolveFileName finds it. The steps of one save take it
+// and use the file it names as it stands, without looking for the name again: each step
+// then sees the same file.
+struct FoundPath {
+    FilePath path;
+};
+bool findPath(std::string_view path, FoundPath& found);  // false when it does not fit
 // Whether two names are the same when letter case is ignored (ASCII letters only).
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 // True when the path, or a name differing from it only in letter case, is there.

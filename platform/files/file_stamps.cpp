@@ -32,17 +32,27 @@ FileStamp fileStampOf(const FileHandle& file) {
 }
 
 FileStamp fileStampAt(std::string_view path) {
-    FilePath name;
+    FoundPath found;
+    if (path.empty() || !findPath(path, found)) return {};
+    return fileStampAt(found);
+}
+
+FileStamp fileStampAt(const FoundPath& found) {
     struct stat st;
-    if (path.empty() || !resolveFileName(path, name) || ::stat(name.c_str(), &st) != 0) return {};
+    if (found.path.empty() || ::stat(found.path.c_str(), &st) != 0) return {};
     return stampOf(st);
 }
 
 bool fileReadOnly(std::string_view path) {
-    FilePath name;
+    FoundPath found;
+    if (path.empty() || !findPath(path, found)) return false;
+    return fileReadOnly(found);
+}
+
+bool fileReadOnly(const FoundPath& found) {
     struct stat st;
-    if (path.empty() || !resolveFileName(path, name) || ::stat(name.c_str(), &st) != 0) return false;
-    return fileReadOnlyAs(name.c_str(), st);
+    if (found.path.empty() || ::stat(found.path.c_str(), &st) != 0) return false;
+    return fileReadOnlyAs(found.path.c_str(), st);
 }
 
 int64_t fileModifiedTime(std::string_view path) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/files/file_paths.h"
 #include "platform/files/files.h"
 
 struct FileStamp {
@@ -20,6 +21,7 @@ struct FileStamp {
 FileStamp fileStampOf(const FileHandle& file);
 // Of the file a path names (case-insensitive match, symbolic links followed).
 FileStamp fileStampAt(std::string_view path);
+FileStamp fileStampAt(const FoundPath& found);  // links followed
 // When the file's contents last changed, in nanoseconds since the epoch; -1 when it is not there.
 int64_t fileModifiedTime(std::string_view path);
 // Sets when the file's contents last changed; false when it cannot.
@@ -31,5 +33,6 @@ int fileModeBits(std::string_view path);
 // that the user may not write is not read-only but closed: no save can keep its owner,
 // so the save fails.
 bool fileReadOnly(std::string_view path);
+bool fileReadOnly(const FoundPath& found);
 // The same of a file already looked at (path is where it was found).
 bool fileReadOnlyAs(const char* path, const struct stat& st);

@@ -1,4 +1,5 @@
 #include "platform/files/file_paths.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/files.h"
 #include "platform/files/safe_save.h"
 
@@ -135,6 +136,25 @@ TEST(Files, NameDifferingInCaseIsFound) {
     EXPECT_EQ(workingDirectory(), std::filesystem::canonical(dir.path).string());
     EXPECT_EQ(resolveFileName("GERMAN.VLT"), "german.vlt");
     ASSERT_EQ(chdir(here.c_str()), 0);
+}
+
+// A name found once stands for the file found then: what is asked of it later is asked
+// of that file, even when a file of the exact name has turned up since.
+TEST(Files, AFoundNameKeepsTheFileItFound) {
+    ScratchDir dir;
+    writeBytes(dir.file("german.vlt"), Bytes{1, 2, 3});
+    FoundPath found;
+    ASSERT_TRUE(findPath(dir.file("GERMAN.VLT"), found));
+    EXPECT_EQ(std::string(found.path.view()), dir.file("german.vlt"));
+    writeBytes(dir.file("GERMAN.VLT"), Bytes{4});
+    ASSERT_EQ(::chmod(dir.file("GERMAN.VLT").c_str(), 0444), 0);
+    EXPECT_EQ(fileStampAt(found).size, 3);
+    EXPECT_EQ(fileStampAt(dir.file("GERMAN.VLT")).size, 1);
+    EXPECT_FALSE(fileReadOnly(found));
+    EXPECT_TRUE(fileReadOnly(dir.file("GERMAN.VLT")));
+    FoundPath missing;
+    ASSERT_TRUE(findPath(dir.file("FRENCH.VLT"), missing));
+    EXPECT_FALSE(fileStampAt(missing).present);
 }
 
 TEST(Files, SafeSaveReplacesOnlyWhenCommitted) {
