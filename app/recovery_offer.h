@@ -14,4 +14,5 @@ void noteRecoveryOffer(const ShortString& libraryPath);
 void offerRecovery();
 // The sentence of the box, for a recovery file of that time (nanoseconds since the epoch).
 ShortString recoveryOfferText(const ShortString& libraryPath, std::string_view recoveryPath, int64_t modifiedTime);
-void recoveryOfferReset();  // test support
+// Test hook (README, "Test hooks"): no offer pending.
+void recoveryOfferReset();

@@ -24,7 +24,8 @@ struct ArchiveState {
     ArchiveItem items[256];
 };
 ArchiveState& archive();
-void archiveReset();  // closes the file, no items (test hook, app/test_hook.h)
+// Test hook (README, "Test hooks"): the file closed, no items.
+void archiveReset();
 
 constexpr std::string_view archiveSignature = "KW v1.00";
 

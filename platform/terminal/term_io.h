@@ -37,6 +37,6 @@ long long termMonotonicMilliseconds();
 // One frame (or query) to the output descriptor: one write as far as the terminal takes it.
 void termWriteFrame(const char* p, size_t n);
 
-// Figures for tests and benchmarks.
+// Test hook (README, "Test hooks"): figures for tests and benchmarks.
 uint64_t terminalBytesWritten();
 uint64_t terminalWrites();

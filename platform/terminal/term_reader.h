@@ -14,7 +14,7 @@
 // signals that arrived (resize, continue, end) and on Ctrl-Z. Returns true when the
 // FIFO holds items afterwards.
 bool readTerminalInput(int timeoutMs);
-// Decodes bytes as if the terminal had sent them at time now (tests, and the pty-less run).
+// Test hook (README, "Test hooks"): decodes bytes as if the terminal had sent them at time now.
 void feedTerminalInput(const std::uint8_t* bytes, std::size_t length, std::int64_t now);
 bool peekInputItem(InputItem& item);
 bool takeInputItem(InputItem& item);
@@ -30,6 +30,6 @@ void termInputReset();
 // a lone Esc is still recognised in time). Asleep in poll(), never spinning.
 void pauseMilliseconds(int ms);
 
-// Tests: while set, a pause calls the handler with its length instead of waiting, so that
+// Test hook (README, "Test hooks"): while set, a pause calls the handler with its length instead of waiting, so that
 // what happens "during" a pause (input arriving) can be staged exactly. nullptr to end.
 void setPauseHandler(void (*handler)(int ms));

@@ -36,10 +36,10 @@ struct TerminalInfo {
 // Start on standard input and output: raw mode when standard input is a terminal, the
 // colour mode from NO_COLOR and COLORTERM, the restore installed for exit and signals.
 TerminalInfo terminalStart();
-// Tests and benchmarks: present on any file descriptor, no termios and no signal handlers;
+// Test hook (README, "Test hooks"): present on any file descriptor, no termios and no signal handlers;
 // the terminal is taken as 80 by 25. Stops a previous start first.
 void terminalStartOn(int inputFd, int outputFd, TerminalColourMode mode);
-// Tests and benchmarks: the capabilities of another terminal for what follows.
+// Test hook (README, "Test hooks"): the capabilities of another terminal for what follows.
 void terminalSetCaps(const TermCaps& caps);
 // Gives the terminal back now (also what exit and the signal handlers do). Idempotent.
 void terminalStop();
