@@ -6,15 +6,17 @@
 #pragma once
 #include <cstdint>
 
+#include "library/library.h"
 #include "platform/files/file_paths.h"
 #include "platform/short_string.h"
 
 // Status 0, 4 or 5 as saveLibrary. A read-only file is overwritten only with
-// overwriteReadOnly. The file written is target, the name found once for the whole save
-// (each attempt writes that file); a recovery copy is named after fileName, as typed.
-uint8_t saveLibraryKeeping(const ShortString& fileName, const FoundPath& target, const ShortString& language,
-                           bool overwriteReadOnly);
+// overwriteReadOnly. The model is unchanged: the language goes to the file (and to the
+// copy before a write in place) as an argument, and no step is added to undo.
+// The outcome tells why a save failed: an errno value, 0 when no reason is known.
+// The file written is target, the name found once for the whole save (each attempt
+// writes that file); the copy before a write in place is named after fileName, as typed.
+SaveOutcome saveLibraryKeeping(const ShortString& fileName, const FoundPath& target, const ShortString& language,
+                               bool overwriteReadOnly);
 // The same, the target found from fileName here.
-uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly);
-// Why the last of these saves failed: an errno value, 0 when no reason is known.
-int keepingSaveError();
+SaveOutcome saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly);

@@ -31,15 +31,18 @@ constexpr int longestFile = 800;
 constexpr int mostModules = 12;
 
 // Bottom up; a folder may use its own files and those of lower floors. The folders read
-// are those the build puts into the program (VLT_FOLDERS in CMakeLists.txt) and tools/;
-// one that is missing here is listed, so that a new folder gets its place. A subfolder
-// stands on its folder's floor unless it has one of its own here.
+// are those the build puts into the program (VLT_FOLDERS in CMakeLists.txt), with their
+// subfolders, and tools/; one that is missing here is listed, so that a new folder gets
+// its place. A subfolder stands on its folder's floor unless it has one of its own here.
+// The editor's feature folders stand on floors of their own within app/, so that two of
+// them never use each other; a file directly in app/ stands above them all. platform/'s
+// terminal/ and files/ stand above the heap, short strings and code page 437 beside them.
 const std::map<std::string, int> floors = {
-    {"platform", 0}, {"platform/files", 1}, {"platform/terminal", 1},
-    {"archive", 2},  {"screen", 2},         {"library", 3},
-    {"events", 3},   {"dialogs", 4},        {"checks", 4},
-    {"po", 5},       {"spell", 5},          {"app", 6},
-    {"tools", 7},
+    {"platform", 0},    {"platform/files", 1}, {"platform/terminal", 1}, {"archive", 2},
+    {"screen", 2},      {"library", 3},        {"events", 3},            {"dialogs", 4},
+    {"checks", 4},      {"po", 5},             {"spell", 5},             {"app/list", 6},
+    {"app/boxes", 7},   {"app/translate", 8},  {"app/edit", 9},          {"app/files", 10},
+    {"app/main", 11},   {"app/start", 12},     {"app", 13},              {"tools", 14},
 };
 
 struct Token {
@@ -48,8 +51,8 @@ struct Token {
 };
 
 struct SourceFile {
-    std::string path;    // relative to the root, "app/boxes.cpp"
-    std::string module;  // "app/boxes"
+    std::string path;    // relative to the root, "app/boxes/boxes.cpp"
+    std::string module;  // "app/boxes/boxes"
     std::vector<std::string> includes;
     std::vector<Token> tokens;
     int lines = 0;
@@ -331,6 +334,7 @@ struct Graph {
     std::map<std::string, std::map<std::string, std::set<std::string>>> arrows;  // from, to, why
 };
 
+// The folder a module lies in, subfolders included: "app/edit" for "app/edit/edit_dialog".
 std::string folderOf(const std::string& module) { return module.substr(0, module.rfind('/')); }
 std::string topFolderOf(const std::string& module) { return module.substr(0, module.find('/')); }
 
@@ -519,14 +523,14 @@ const std::string dash = " \u2014 ";  // an em dash between a module's name and 
 void printModuleLists(const ModuleLists& lists) {
     bool first = true;
     for (const auto& [folder, modules] : lists) {
-        std::printf("%s#### `%s/`\n\n", first ? "" : "\n", folder.c_str());
+        std::printf("%s### `%s/`\n\n", first ? "" : "\n", folder.c_str());
         first = false;
         for (const auto& [name, line] : modules)
             std::printf("- `%s`%s\n", name.c_str(), line.empty() ? "" : (dash + line).c_str());
     }
 }
 
-// The lists of README.md: a line "#### `FOLDER/`", then lines "- `MODULE` ..." up to the
+// The lists of README.md: a line "### `FOLDER/`", then lines "- `MODULE` ..." up to the
 // first blank line after them. Empty when the README has none.
 ModuleLists readmeModuleLists(const fs::path& root) {
     ModuleLists lists;
@@ -534,8 +538,8 @@ ModuleLists readmeModuleLists(const fs::path& root) {
     std::string line, folder;
     bool listed = false;
     while (std::getline(lines, line)) {
-        if (line.rfind("#### `", 0) == 0 && line.size() > 8 && line.compare(line.size() - 2, 2, "/`") == 0) {
-            folder = line.substr(6, line.size() - 8);
+        if (line.rfind("### `", 0) == 0 && line.size() > 7 && line.compare(line.size() - 2, 2, "/`") == 0) {
+            folder = line.substr(5, line.size() - 7);
             lists[folder];
             listed = false;
         } else if (!folder.empty() && line.rfind("- `", 0) == 0) {

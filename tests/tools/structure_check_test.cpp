@@ -64,7 +64,7 @@ const char* const cleanLists[][3] = {{"app", "a", "b"}, {"library", "model", nul
 std::string readmeOf(const char* const (&lists)[3][3]) {
     std::string text = "# A program\n\nSome words.\n\n";
     for (const auto& folder : lists) {
-        text += std::string("#### `") + folder[0] + "/`\n\nWhat the folder holds.\n\n";
+        text += std::string("### `") + folder[0] + "/`\n\nWhat the folder holds.\n\n";
         for (int i = 1; i < 3 && folder[i]; ++i) text += std::string("- `") + folder[i] + "`\n";
         text += "\n";
     }
@@ -103,6 +103,18 @@ TEST(StructureCheck, ListsEveryPlantedFaultAndPassesATreeWithout) {
         {"the library model reached from app",
          {{"app/b.cpp", "#include \"library/model.h\"\nint beta() { library(); return 0; }\n"}},
          "library model reached into: app/b.cpp:2"},
+        {"a feature folder of app using one above it",
+         {{"app/list/row.h", "int rowValue();\n"},
+          {"app/list/row.cpp", "#include \"app/list/row.h\"\n#include \"app/main/loop.h\"\nint rowValue() { return loopValue(); }\n"},
+          {"app/main/loop.h", "int loopValue();\n"},
+          {"app/main/loop.cpp", "#include \"app/main/loop.h\"\nint loopValue() { return 1; }\n"}},
+         "arrow up: app/list/row -> app/main/loop"},
+        {"a feature folder of app using one below it",
+         {{"app/main/loop.h", "int loopValue();\n"},
+          {"app/main/loop.cpp", "#include \"app/main/loop.h\"\n#include \"app/list/row.h\"\nint loopValue() { return rowValue(); }\n"},
+          {"app/list/row.h", "int rowValue();\n"},
+          {"app/list/row.cpp", "#include \"app/list/row.h\"\nint rowValue() { return 1; }\n"}},
+         nullptr},
         {"a folder of the program without a place",
          {{"CMakeLists.txt", "set(VLT_FOLDERS platform library newfolder app)\n"}},
          "folder without a place in the order: newfolder"},
@@ -121,7 +133,7 @@ TEST(StructureCheck, ListsEveryPlantedFaultAndPassesATreeWithout) {
          {{"README.md", readmeOf(cleanLists)}, {"app/c.h", "// Gamma.\nint gamma();\n"}},
          "README list of app/: not listed: c"},
         {"a module in the README that is not there",
-         {{"README.md", readmeOf(cleanLists) + "\n#### `po/`\n\n- `gone` \u2014 Gone.\n"}},
+         {{"README.md", readmeOf(cleanLists) + "\n### `po/`\n\n- `gone` \u2014 Gone.\n"}},
          "README list of po/: no such module: gone"},
     };
     for (const Case& c : cases) {
