@@ -25,7 +25,7 @@
 #include "library/library.h"
 #include "library/library_lock.h"
 #include "library/reference.h"
-#include "platform/files.h"
+#include "platform/files/file_paths.h"
 #include "platform/heap.h"
 #include "platform/files/safe_save.h"
 #include "platform/files/own_path.h"
