@@ -5,7 +5,7 @@
 #include "library/library.h"
 #include "library/notes.h"
 #include "library/recovery.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ SaveOutcome finishWith(SaveOutcome outcome) {
 
 // A copy and the notes that went beside it, as beside any library written.
 void removeCopy(std::string_view copy) {
-    removeFile(copy);
+    fileRemove(copy);
     const FilePath notes = notesPathOf(copy);
-    if (!notes.empty()) removeFile(notes.view());
+    if (!notes.empty()) fileRemove(notes.view());
 }
 
 // The file is whole again: the copy kept for it has done its work.
@@ -61,9 +61,18 @@ ShortString keepingSaveCompleteCopy() { return keeping.lastDamaged ? keeping.com
 void keepingSaveReset() { keeping = KeepingState{}; }
 
 SaveOutcome saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly) {
+    FoundPath target;
+    findPath(fileName.view(), target);  // a ShortString always fits
+    return saveLibraryKeeping(fileName, target, language, overwriteReadOnly);
+}
+
+SaveOutcome saveLibraryKeeping(const ShortString& fileName, const FoundPath& target, const ShortString& language,
+                               bool overwriteReadOnly) {
     SaveOptions options;
     options.overwriteReadOnly = overwriteReadOnly;
-    const SaveOutcome first = saveLibraryWith(fileName, language, options);
+    options.exactName = true;  // found already
+    const ShortString found(target.path.view());
+    const SaveOutcome first = saveLibraryWith(found, language, options);
     if (first.status == statusDone) fileWhole(fileName);
     if (first.status != statusWriteError || !first.needsInPlace) return finishWith(first);
 
@@ -73,7 +82,7 @@ SaveOutcome saveLibraryKeeping(const ShortString& fileName, const ShortString& l
     const ShortString copy = writeRecoveryFile(fileName, language);
     if (copy.empty()) return finishWith(first);
     options.inPlaceAllowed = true;
-    const SaveOutcome inPlace = saveLibraryWith(fileName, language, options);
+    const SaveOutcome inPlace = saveLibraryWith(found, language, options);
     // One that found no room wrote nothing, and needs no copy.
     settleCopy(fileName, copy, inPlace);
     return finishWith(inPlace);

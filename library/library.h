@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "library/notes.h"
-#include "platform/files.h"
+#include "platform/files/file_stamps.h"
+#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
 #include "platform/short_string.h"
 
 constexpr int maxStrings = 768;

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "library/file_names.h"
-#include "platform/file_keeping.h"
-#include "platform/files.h"
+#include "platform/files/file_keeping.h"
+#include "platform/files/file_paths.h"
 
 namespace {
 

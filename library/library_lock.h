@@ -4,7 +4,7 @@
 // the same lock, for it lies beside the file the name ends at.
 #pragma once
 
-#include "platform/lock_file.h"
+#include "platform/files/lock_file.h"
 #include "platform/short_string.h"
 
 // Takes the library's lock (giving up the one of the library edited before once this one

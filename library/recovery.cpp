@@ -5,8 +5,9 @@
 
 #include "library/library.h"
 #include "library/notes.h"
-#include "platform/file_trust.h"
-#include "platform/state_dirs.h"
+#include "platform/files/directories.h"
+#include "platform/files/file_trust.h"
+#include "platform/files/state_dirs.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/file_paths.h"
 #include "platform/short_string.h"
 
 // The name a library path stands under: "UNKNOWN.VLT" for a new library (empty path).
@@ -43,7 +43,8 @@ std::string_view ownedRecoveryFile();
 void adoptRecoveryFile(std::string_view path);
 // The changes were saved or given up: the owned file goes, and the next change makes a new one.
 void removeRecoveryFile();
-void recoveryReset();  // test support: no file owned (none is removed)
+// Test hook (README, "Test hooks"): no file owned (none is removed).
+void recoveryReset();
 
 // The newest recovery file of a library file that is newer than the file itself, in any of
 // the places; path empty when there is none or the library file is not there. Nothing is made.

@@ -15,8 +15,9 @@ std::size_t largestFreeBlock();
 std::size_t totalFree();
 
 // Replace the arena by a fresh one of `size` bytes (0 picks the default, or VLTEDIT_HEAP
-// from the environment when set). Everything allocated before is gone. Tests use it to
-// reach the out-of-memory paths; the program calls it once at start.
+// from the environment when set: a test hook, see the README's "Test hooks"). Everything
+// allocated before is gone. Tests use it to reach the out-of-memory paths; the program
+// calls it once at start.
 void heapReset(std::size_t size = 0);
 std::size_t heapSize();
 

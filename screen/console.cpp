@@ -1,6 +1,6 @@
 #include "screen/console.h"
 
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 #include "screen/scroll.h"
 
 // Once the screen runs, standard output is drawn by the window text device into the cell

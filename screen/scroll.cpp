@@ -1,6 +1,6 @@
 #include "screen/scroll.h"
 
-#include "platform/term_presenter.h"
+#include "platform/terminal/term_presenter.h"
 #include "screen/screen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
-#include "platform/user_directories.h"
+#include "platform/files/user_directories.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/file_paths.h"
 #include "platform/short_string.h"
 
 // Letters, digits, "_", "-", "@" and ".", at most 63, not starting with "." nor holding a

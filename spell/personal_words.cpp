@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "platform/user_directories.h"
+#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
+#include "platform/files/user_directories.h"
 #include "spell/dictionary.h"
 
 namespace {

@@ -43,5 +43,5 @@ void addSpellingFindings(int index, const ShortString& text, CheckResult& result
 // there is no dictionary.
 bool addSpellingWord(const ShortString& word);
 
-// Test support: the dictionary closed, no name requested.
+// Test hook (README, "Test hooks"): the dictionary closed, no name requested.
 void spellingReset();

@@ -21,7 +21,7 @@
 #include "library/file_names.h"
 #include "library/keeping_save.h"
 #include "library/library.h"
-#include "platform/files.h"
+#include "platform/files/file_paths.h"
 #include "screen/screen.h"
 
 namespace {
@@ -100,11 +100,14 @@ void showDamagedFile(const ShortString& name, int error) {
 // file: neither can be written. Nor can an empty one, which is refused before any write.
 bool saveUnder(const ShortString& name, bool nameWhole, const ShortString& language) {
     const bool refused = name.empty() || !nameWhole || splitPath(name).name.empty();
+    // Found once: the questions and every write of this save are about the same file.
+    FoundPath target;
+    if (!refused) findPath(name.view(), target);  // a ShortString always fits
     bool readOnlyAnswered = false;
-    if (!refused && !overwriteAllowed(name, readOnlyAnswered)) return false;  // Abort: nothing written
+    if (!refused && !overwriteAllowed(name, target, readOnlyAnswered)) return false;  // Abort: nothing written
     SaveOutcome saved;
     saved.status = statusWriteError;
-    if (!refused) saved = saveLibraryKeeping(name, language, readOnlyAnswered);
+    if (!refused) saved = saveLibraryKeeping(name, target, language, readOnlyAnswered);
     statusCode() = statusDone;
     switch (saved.status) {
         case statusDone: takeSavedName(name, language, saved.written); return true;

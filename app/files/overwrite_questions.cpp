@@ -2,7 +2,7 @@
 
 #include "app/boxes/boxes.h"
 #include "library/file_names.h"
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ void noteLibraryOnDisk(const ShortString& path, const FileStamp& stamp) {
 
 void forgetLibraryOnDisk() { onDisk = LibraryOnDisk{}; }
 
-bool overwriteAllowed(const ShortString& name, bool& readOnlyAnswered) {
+bool overwriteAllowed(const ShortString& name, const FoundPath& target, bool& readOnlyAnswered) {
     readOnlyAnswered = false;
-    const FileStamp now = fileStampAt(name.view());
+    const FileStamp now = fileStampAt(target);
     if (!now.present) return true;  // nothing there to lose
     FilePath end;
     if (nowALinkElsewhere(name, end)) {
@@ -78,7 +78,7 @@ bool overwriteAllowed(const ShortString& name, bool& readOnlyAnswered) {
     } else if (isLibraryFile(name, now) && !(now == onDisk.stamp) &&
         !askOverwrite(name, " has been changed on disk since it was loaded."))
         return false;
-    if (fileReadOnly(name.view())) {
+    if (fileReadOnly(target)) {
         if (!askOverwrite(name, " is read-only.")) return false;
         readOnlyAnswered = true;
     }

@@ -7,7 +7,8 @@
 #include "app/list/status_line.h"
 #include "library/file_names.h"
 #include "library/library.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_crash.h"
+#include "platform/terminal/term_session.h"
 
 namespace {
 

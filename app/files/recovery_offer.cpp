@@ -15,7 +15,7 @@
 #include "library/library.h"
 #include "library/notes.h"
 #include "library/recovery.h"
-#include "platform/lock_file.h"
+#include "platform/files/lock_file.h"
 #include "screen/screen.h"
 
 namespace {

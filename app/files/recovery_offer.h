@@ -24,4 +24,5 @@ bool recoveryOfferNoted();
 void offerRecovery();
 // The sentence of the box.
 ShortString recoveryOfferText(const ShortString& libraryPath, const FoundRecovery& found, bool unreadable);
-void recoveryOfferReset();  // test support
+// Test hook (README, "Test hooks"): no offer pending.
+void recoveryOfferReset();

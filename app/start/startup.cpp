@@ -28,10 +28,12 @@
 #include "library/library.h"
 #include "library/library_lock.h"
 #include "library/reference.h"
-#include "platform/files.h"
+#include "platform/files/file_paths.h"
 #include "platform/heap.h"
-#include "platform/own_path.h"
-#include "platform/term_session.h"
+#include "platform/files/safe_save.h"
+#include "platform/files/own_path.h"
+#include "platform/terminal/term_crash.h"
+#include "platform/terminal/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "screen/screen_start.h"
@@ -212,6 +214,10 @@ void writeReason(std::string_view reason) {
 bool startLowerLayers(int argc, char** argv) {
     setOwnPath(argc > 0 ? argv[0] : nullptr);
     openArchive(ownPath());
+    // A save cut off by a crash would leave its temporary file for ever; the library's
+    // lock goes too, so that the next start need not judge it stale.
+    crashAddCleanup(removeSaveInProgress);
+    crashAddCleanup(unlockLibraryNow);
     startScreen();
     if (!startEvents(screenColumns(), screenRows()) || !reserveStack()) {
         writeNoMemoryToRun();

@@ -338,3 +338,23 @@ TEST_F(KeepingSave, AWriteInPlaceCutOffLeavesTheCompleteCopyUntilASaveSucceeds) 
     EXPECT_EQ(libraryString(5), expected);
     EXPECT_EQ(libraryLanguage(), "NEU");
 }
+
+// The name is found once for the whole save: both attempts of a save that must write in
+// place (a file with two links) write the file found first, not an exact name that
+// turned up since.
+TEST_F(KeepingSave, EveryAttemptWritesTheFileFoundFirst) {
+    ScratchDir dir;
+    writeText(dir.file("lib.vlt"), "old contents");
+    ASSERT_EQ(::link(dir.file("lib.vlt").c_str(), dir.file("other.vlt").c_str()), 0);
+    const ShortString name(dir.file("LIB.VLT"));
+    FoundPath target;
+    ASSERT_TRUE(findPath(name.view(), target));
+    EXPECT_EQ(std::string(target.path.view()), dir.file("lib.vlt"));
+    writeText(dir.file("LIB.VLT"), "not this one");
+    EXPECT_EQ(saveLibraryKeeping(name, target, ShortString("NEU"), false).status, statusDone);
+    EXPECT_EQ(readText(dir.file("LIB.VLT")), "not this one");
+    EXPECT_EQ(readText(dir.file("other.vlt")), readText(dir.file("lib.vlt")));  // written in place
+    libraryReset();
+    ASSERT_EQ(loadLibrary(ShortString(dir.file("other.vlt"))), statusDone);
+    EXPECT_EQ(libraryLanguage(), "NEU");
+}

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "library/library.h"
-#include "platform/files.h"
+#include "platform/files/file_stamps.h"
 #include "platform/heap.h"
 #include "tests/library/test_files.h"
 
