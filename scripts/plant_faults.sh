@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FAULT_BUILD:-build-faults}
-jobs=$(nproc)
+jobs=${FAULT_JOBS:-$(nproc)}
 faults=("$@")
 if [ ${#faults[@]} -eq 0 ]; then
   for f in tests/faults/*.fault; do faults+=("$(basename "$f")"); done
