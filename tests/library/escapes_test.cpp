@@ -63,6 +63,19 @@ TEST(Escapes, RawToNotation) {
     for (const DecodeCase& c : cases) EXPECT_EQ(encodeEscapes(c.raw), ShortString(c.notation)) << c.notation;
 }
 
+// The length a text has in escape notation, which the length limits count.
+TEST(Escapes, LengthInNotation) {
+    const struct {
+        ShortString raw;
+        int length;
+    } cases[] = {
+        {ShortString("abc"), 3},  {ShortString("50$"), 4},   {bytes({'H', 'i', 7}), 4}, {bytes({13}), 2},
+        {bytes({0, 26}), 4},      {bytes({27, 127}), 2},     {ShortString(), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escapedLength(c.raw), c.length) << c.raw.str();
+    for (const auto& c : cases) EXPECT_EQ(escapedLength(c.raw), encodeEscapes(c.raw).length()) << c.raw.str();
+}
+
 TEST(Escapes, EveryRawCharacterButZeroComesBack) {
     for (int code = 1; code < 256; ++code) {
         ShortString raw = bytes({'<', code, '>'});
