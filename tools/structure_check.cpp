@@ -29,7 +29,7 @@ constexpr int longestFunction = 60;
 // one that is missing here is listed, so that a new folder gets its place.
 const std::map<std::string, int> floors = {
     {"platform", 0}, {"archive", 1}, {"screen", 1}, {"library", 2}, {"events", 2}, {"dialogs", 3},
-    {"checks", 3},   {"po", 4},      {"spell", 4},  {"app", 5},     {"tools", 6},
+    {"checks", 3},   {"po", 4},      {"spell", 4},  {"memory", 5},  {"app", 6},     {"tools", 7},
 };
 
 struct Token {
