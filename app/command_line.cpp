@@ -13,11 +13,15 @@
 
 #include "app/other_languages.h"
 #include "app/program_name.h"
+#include "app/translation_memory.h"
 #include "archive/archive.h"
 #include "checks/checks.h"
 #include "library/file_names.h"
 #include "library/library.h"
 #include "library/reference.h"
+#include "memory/glossary.h"
+#include "memory/memory_sources.h"
+#include "memory/tmx_file.h"
 #include "platform/files.h"
 #include "platform/own_path.h"
 #include "po/po_file.h"
@@ -72,7 +76,9 @@ Utf8 utf8Of(const char* cp437) {
 
 // ---- the command line ------------------------------------------------------------------
 
-enum Command : uint8_t { commandEdit, commandHelp, commandVersion, commandCheck, commandExport, commandImport };
+enum Command : uint8_t {
+    commandEdit, commandHelp, commandVersion, commandCheck, commandExport, commandImport, commandExportMemory
+};
 
 struct Arguments {
     Command command = commandEdit;
@@ -82,6 +88,7 @@ struct Arguments {
     bool useFuzzy = false;
     bool force = false;              // --force: an import may drop translations
     int alsoCount = 0;               // --also: libraries beside the original
+    MemoryArguments memory;          // --memory, --glossary, --no-memory, --export-memory
     int fileCount = 0;
     int files[64];                   // their indexes in argv (more are refused)
 };
@@ -137,6 +144,9 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             if (!setCommand(a, commandImport, arg)) return false;
         } else if (option == "--also" || option.rfind("--also=", 0) == 0) {
             if (!readAlso(argc, argv, i, a)) return false;
+        } else if (isMemoryOption(option)) {
+            if (const char* problem = readMemoryOption(argc, argv, i, a.memory)) return badCommandLine("%s", problem);
+            if (a.memory.exportFile && !setCommand(a, commandExportMemory, "--export-memory")) return false;
         } else if (option == "--use-fuzzy" || option == "--force") {
             (option == "--force" ? a.force : a.useFuzzy) = true;
         } else if (option == "-o" || option == "--output" || option == "--language" || option == "--dict") {
@@ -164,6 +174,10 @@ bool optionsFitCommand(const Arguments& a) {
         return badCommandLine("--dict belongs to the editor or --check");
     if (a.dictionary && !validDictionaryName(a.dictionary))
         return badCommandLine("--dict takes a dictionary's name, such as de_DE");
+    if ((a.memory.memoryFiles > 0 || a.memory.noMemory) && a.command != commandEdit)
+        return badCommandLine("%s belongs to the editor", a.memory.noMemory ? "--no-memory" : "--memory");
+    if (a.memory.glossaryFiles > 0 && a.command != commandEdit && a.command != commandCheck)
+        return badCommandLine("--glossary belongs to the editor or --check");
     if ((a.language || a.useFuzzy || a.force) && a.command != commandImport)
         return badCommandLine("%s belongs to --import", a.language ? "--language" : a.force ? "--force" : "--use-fuzzy");
     switch (a.command) {
@@ -172,6 +186,9 @@ bool optionsFitCommand(const Arguments& a) {
             break;
         case commandExport:
             if (a.fileCount != 1) return badCommandLine("--export takes one library file");
+            break;
+        case commandExportMemory:
+            if (a.fileCount != 1) return badCommandLine("--export-memory takes one library file");
             break;
         case commandImport:
             if (a.fileCount != 1) return badCommandLine("--import takes one PO file");
@@ -237,6 +254,7 @@ Tally listFindings(const char* where, const int* lineOf, bool spelling) {
         if (isTranslated(text, lengthTable()[static_cast<std::size_t>(i)])) ++tally.translated;
         CheckResult result = checkLibraryString(i, text);
         if (spelling) addSpellingFindings(i, text, result);
+        addGlossaryFindings(i, text, result);
         for (int k = 0; k < result.count; ++k) {
             const CheckFinding& f = result.findings[k];
             bool error = f.severity == severityError;
@@ -254,6 +272,8 @@ const char* plural(int n, const char* one, const char* many) { return n == 1 ? o
 
 // ---- the commands ----------------------------------------------------------------------
 
+void reportMemoryProblem(void*, const char* line) { printTo(STDERR_FILENO, "vltedit: %s\n", line); }
+
 int runCheck(char** argv, const Arguments& a) {
     if (!loadOriginals(argv)) return 1;
     int status = 0;
@@ -264,7 +284,8 @@ int runCheck(char** argv, const Arguments& a) {
             continue;
         }
         std::string shown = resolveFileName(path.view());
-        // Each library's language may name another dictionary.
+        // Each library's language may name another dictionary, and other terms of the glossary.
+        prepareGlossary(libraryLanguage(), reportMemoryProblem, nullptr);
         const bool spelling = spellingReady();
         if (a.dictionary && !spelling)
             printTo(STDERR_FILENO, "vltedit: no dictionary %s is installed (%s); spelling is not checked\n",
@@ -306,6 +327,23 @@ int exportToFile(const char* output, const PoExportInfo& info) {
     else if (begun) abandonSafeSave(save);
     printTo(STDERR_FILENO, "vltedit: %s: could not be written: %s\n", output, std::strerror(error ? error : EIO));
     return 1;
+}
+
+// The library's pairs as TMX, for OmegaT, Lokalize or another editor's memory.
+int runExportMemory(char** argv, const Arguments& a) {
+    if (!loadOriginals(argv)) return 1;
+    const ShortString path = libraryPath(argv[a.files[0]]);
+    if (outputIsInput(path.str().c_str(), a.memory.exportFile) || !loadNamedLibrary(path)) return 1;
+    const std::vector<TextPair> pairs = libraryPairs();
+    int error = 0;
+    if (!writeTmxFile(a.memory.exportFile, pairs, languageTagOf(libraryLanguage()), true, error)) {
+        printTo(STDERR_FILENO, "vltedit: %s: could not be written: %s\n", a.memory.exportFile,
+                std::strerror(error ? error : EIO));
+        return 1;
+    }
+    printTo(STDOUT_FILENO, "%s: %d %s written\n", a.memory.exportFile, static_cast<int>(pairs.size()),
+            plural(static_cast<int>(pairs.size()), "pair", "pairs"));
+    return 0;
 }
 
 int runExport(char** argv, const Arguments& a) {
@@ -466,8 +504,10 @@ int runImport(char** argv, const Arguments& a) {
 
 const char* usageText() {
     return "Usage: vltedit [--dict NAME] [library-file] [--also other-library]...\n"
+           "              [--memory FILE]... [--glossary FILE]... [--no-memory]\n"
            "       vltedit --check [--dict NAME] library-file...\n"
            "       vltedit --export library-file [-o file.po]\n"
+           "       vltedit --export-memory file.tmx library-file\n"
            "       vltedit --import file.po -o library-file [--language NAME] [--use-fuzzy]\n"
            "                        [--force]\n"
            "Edits the texts of a VL string library (.VLT); without a file, a new library.\n"
@@ -480,6 +520,14 @@ const char* usageText() {
            "                 lengths, misspelt words; then a summary per file\n"
            "  --dict NAME    the spelling dictionary (de_DE; default: VLTEDIT_DICT, else\n"
            "                 the one of the library's language)\n"
+           "  --memory FILE  a translation memory whose suggestions the edit dialog shows:\n"
+           "                 a library (.VLT), a PO file or compendium, or a TMX file\n"
+           "                 (several allowed)\n"
+           "  --no-memory    neither read nor write your own translation memory\n"
+           "                 ($XDG_DATA_HOME/vltedit/memory/LANGUAGE.tmx)\n"
+           "  --export-memory FILE  write the library's originals and translations as TMX\n"
+           "  --glossary FILE  terms and their translations, TBX or two columns of CSV or\n"
+           "                 TSV (several allowed; also for --check)\n"
            "  --export       write the library as a gettext PO file (standard output\n"
            "                 unless -o names a file)\n"
            "  --import       build a library from a PO file; nothing is written when an\n"
@@ -498,7 +546,7 @@ const char* usageText() {
 
 bool optionTakesValue(std::string_view option) {
     return option == "-o" || option == "--output" || option == "--language" || option == "--dict" ||
-           option == "--also";
+           option == "--also" || memoryOptionTakesValue(option);
 }
 
 bool runCommandLine(int argc, char** argv, int& exitCode) {
@@ -509,6 +557,7 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
     }
     exitCode = 0;
     requestDictionary(a.dictionary);
+    takeMemoryOptions(argc, argv);
     if (a.command == commandEdit) return false;
     // These modes use the standard library, whose allocations end in an exception when the
     // address space is exhausted: that is a failure of the command, not of the program.
@@ -519,6 +568,7 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
             case commandVersion: printTo(STDOUT_FILENO, "%s\n", nameForSystem(titleLine()).str().c_str()); break;
             case commandCheck: exitCode = runCheck(argv, a); break;
             case commandExport: exitCode = runExport(argv, a); break;
+            case commandExportMemory: exitCode = runExportMemory(argv, a); break;
             case commandImport: exitCode = runImport(argv, a); break;
         }
     } catch (const std::bad_alloc&) {

@@ -1,4 +1,5 @@
 #include "app/file_dialogs.h"
+#include "app/translation_memory.h"
 
 #include <climits>
 #include <cstring>
@@ -68,6 +69,7 @@ void takeSavedName(const ShortString& name, const ShortString& language) {
     // A new language is a change to undo like any other; the library is then as written.
     setLibraryLanguage(language);
     markLibrarySaved();
+    keepInOwnMemory(language);
     ShortString& fileName = libraryFileName();
     fileName = name;
     fileName.cutTo(fileNameLength);

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/translation_memory.h"
 
 #include <unistd.h>
 
@@ -262,6 +263,7 @@ int runEditor(int argc, char** argv) {
     }
     if (!libraryFileName().empty()) noteRecoveryOffer(libraryFileName());
     loadAlsoLibraries(argc, argv);
+    prepareMemoryForLibrary();
 
     runMainScreenIfTerminal();
 
