@@ -13,12 +13,14 @@
 #include "platform/short_string.h"
 
 // The words and punctuation marks of a text in escape notation, in their order.
+// No initial values: a list of them is made for every pair of a large memory, and only the
+// first `count` are ever read.
 struct MatchToken {
-    uint8_t start = 0;    // where it begins in the text
-    uint8_t end = 0;      // one past its last character
-    uint8_t weight = 0;   // matchWordWeight or matchMarkWeight
-    uint32_t folded = 0;  // a hash of its letters in small letters, for comparing and the index
-    uint32_t exact = 0;   // the same of its letters as written
+    uint8_t start;    // where it begins in the text
+    uint8_t end;      // one past its last character
+    uint8_t weight;   // matchWordWeight or matchMarkWeight
+    uint32_t folded;  // a hash of its letters in small letters, for comparing and the index
+    uint32_t exact;   // the same of its letters as written
 };
 constexpr uint8_t matchWordWeight = 4, matchMarkWeight = 1, matchCaseWeight = 1;
 constexpr int maxMatchTokens = 128;  // 255 characters hold at most 128 tokens

@@ -60,16 +60,23 @@ void addPairs(int source, const std::vector<TextPair>& pairs) {
     for (const TextPair& p : pairs) addMemoryPair(source, p.original, p.translation, false);
 }
 
-void collect(void* context, const TextPair& pair) { static_cast<std::vector<TextPair>*>(context)->push_back(pair); }
+// Straight into the memory, which a large file would otherwise take twice over; a file
+// found damaged on the way takes its pairs back out.
+struct TmxTarget {
+    int source;
+};
+void addTmxPair(void* context, const TextPair& pair) {
+    addMemoryPair(static_cast<TmxTarget*>(context)->source, pair.original, pair.translation, false);
+}
 
 void readTmxSource(const std::string& path, const ShortString& language, const Reporter& report) {
-    std::vector<TextPair> pairs;
+    const int before = memoryPairCount();
+    TmxTarget target{addMemorySource(sourceName(path))};
     TmxReading reading;
-    if (!readTmxFile(path, languageTagOf(language), collect, &pairs, reading)) {
+    if (!readTmxFile(path, languageTagOf(language), addTmxPair, &target, reading)) {
+        dropMemoryPairsFrom(before);
         report(located(path, reading.problemLine, reading.problem) + "; it is not used");
-        return;
     }
-    addPairs(addMemorySource(sourceName(path)), pairs);
 }
 
 void readPoSource(const std::string& path, const Reporter& report) {

@@ -213,6 +213,15 @@ bool addMemoryPair(int source, const ShortString& original, const ShortString& t
     return true;
 }
 
+void dropMemoryPairsFrom(int count) {
+    if (count < 0 || count >= memoryPairCount()) return;
+    for (std::size_t id = static_cast<std::size_t>(count); id < store.pairs.size(); ++id)
+        store.seen.erase(pairKey(originalOf(store.pairs[id]), translationOf(store.pairs[id])));
+    store.texts.resize(store.pairs[static_cast<std::size_t>(count)].text);
+    store.pairs.resize(static_cast<std::size_t>(count));
+    store.indexed = false;
+}
+
 bool buildMemoryIndex() {
     try {
         store.indexed = buildIndex();

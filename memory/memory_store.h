@@ -38,6 +38,9 @@ int addMemorySource(const ShortString& name);
 // A pair of that source. A pair given before with the same original and translation is
 // not kept twice (the first source keeps it). False when there is no room.
 bool addMemoryPair(int source, const ShortString& original, const ShortString& translation, bool fuzzy);
+// For a file that turns out damaged half-way: the pairs given since the count was
+// memoryPairCount() are dropped again.
+void dropMemoryPairsFrom(int count);
 // The index over every pair given: after the last of them, before any lookup. False
 // without room; lookups then find nothing.
 bool buildMemoryIndex();

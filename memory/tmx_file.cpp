@@ -55,10 +55,14 @@ void finishUnit(TmxState& s, TmxReading& reading) {
         if (!original && sameLanguageTag(v.language, "en")) original = &v;
         else if (!translation && sameLanguageTag(v.language, s.target)) translation = &v;
     }
-    s.variants.clear();
-    if (!original || !translation || original->text.empty() || translation->text.empty()) return;
     TextPair pair;
-    if (!textFromUtf8(original->text, pair.original) || !textFromUtf8(translation->text, pair.translation)) {
+    if (!original || !translation || original->text.empty() || translation->text.empty()) {
+        s.variants.clear();
+        return;
+    }
+    const bool whole = textFromUtf8(original->text, pair.original) && textFromUtf8(translation->text, pair.translation);
+    s.variants.clear();
+    if (!whole) {
         ++reading.leftOut;
         return;
     }

@@ -35,7 +35,7 @@ bool openXmlInput(XmlInput& input, std::string_view path) {
         return false;
     }
     const std::string found = resolveFileName(name);
-    xmlTextReaderPtr reader = xmlReaderForFile(found.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA);
+    xmlTextReaderPtr reader = xmlReaderForFile(found.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS);
     if (!reader) {
         input.problem = "cannot be read";
         return false;
