@@ -87,10 +87,12 @@ std::vector<TextPair> libraryPairs() {
 
 void keepInOwnMemory(const ShortString& language) {
     if (!ownMemoryUsed()) return;
+    // A memory that cannot be written costs the library nothing: the save has succeeded,
+    // and the box would stand in the way of every save (a read-only home, say). A damaged
+    // file moved aside is told, at the next edit dialog.
     std::string note;
     try {
-        if (!addToOwnMemory(language, libraryPairs(), note) || !note.empty()) noteProblem(nullptr, note.c_str());
+        if (addToOwnMemory(language, libraryPairs(), note) && !note.empty()) noteProblem(nullptr, note.c_str());
     } catch (const std::bad_alloc&) {
-        noteProblem(nullptr, "not enough memory to keep the translations in the translation memory");
     }
 }

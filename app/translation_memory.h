@@ -31,5 +31,5 @@ void prepareMemoryForLibrary();
 // The library's translated strings with VL's originals, in string order.
 std::vector<TextPair> libraryPairs();
 // After a save under that language: its pairs go into the translator's own memory
-// (unless --no-memory). What went wrong is kept as a start-up note.
+// (unless --no-memory). A damaged file moved aside is kept as a start-up note.
 void keepInOwnMemory(const ShortString& language);
