@@ -12,10 +12,13 @@
 
 namespace {
 
-// The columns of the rows of other languages: key, name, text.
-constexpr uint8_t keyColumn = 2, nameColumn = 8, textColumn = 21, lastColumn = 68;
-constexpr int nameCells = textColumn - nameColumn - 1;
+// Key and score where the rows of other languages have key and name, then the source and
+// the text; the glossary's row has its text where the other languages have theirs.
+constexpr uint8_t keyColumn = 2, nameColumn = 8, sourceColumn = 13, textColumn = 26, termsColumn = 21,
+                  lastColumn = 68;
+constexpr int sourceCells = textColumn - sourceColumn - 1;
 constexpr int textCells = lastColumn - textColumn + 1;
+constexpr int termCells = lastColumn - termsColumn + 1;
 constexpr uint8_t moreMark = 0xAF, arrow = 0x1A;
 
 void cutWithMark(ShortString& text, DifferenceMask* marked, int cells) {
@@ -44,12 +47,12 @@ EditSuggestions gatherEditSuggestions(uint16_t index, int roomRows) {
 
 SuggestionRow suggestionRow(const MemorySuggestion& suggestion, const ShortString& original, int cells) {
     SuggestionRow row;
-    ShortString score;
     const unsigned value = static_cast<unsigned>(suggestion.score);
-    score.append(value < 100 ? " " : "");
-    score.appendNumber(value);
-    row.name = score + ShortString("% ") + suggestion.source;
-    row.name.cutTo(nameCells);
+    row.score.append(value < 100 ? " " : "");
+    row.score.appendNumber(value);
+    row.score.append('%');
+    row.source = suggestion.source;
+    row.source.cutTo(sourceCells);
     if (suggestion.score < 100) {
         DifferenceMask differs;
         matchScore(original, suggestion.original, differs);
@@ -85,7 +88,8 @@ void drawSuggestionRows(const EditSuggestions& s, uint8_t firstRow, int firstNum
         key.append(static_cast<uint8_t>('0' + firstNumber + n));
         putText(winX(keyColumn), row, colours.menuhighlight, key);
         const SuggestionRow shown = suggestionRow(s.suggestions.items[n], original, textCells);
-        putText(winX(nameColumn), row, colours.menues, shown.name);
+        putText(winX(nameColumn), row, colours.menues, shown.score);
+        putText(winX(sourceColumn), row, colours.menues, shown.source);
         for (std::size_t k = 0; k < shown.text.length(); ++k)
             putCell(winX(static_cast<int16_t>(textColumn + k)), row, shown.text.at(k),
                     shown.marked[k] ? colours.menuhighlight : colours.menues);
@@ -94,5 +98,5 @@ void drawSuggestionRows(const EditSuggestions& s, uint8_t firstRow, int firstNum
     const uint8_t row = winY(static_cast<int16_t>(firstRow + s.suggestions.count));
     putText(winX(keyColumn), row, colours.menuhighlight, "F8");
     putText(winX(nameColumn), row, colours.menues, "Glossary");
-    putText(winX(textColumn), row, colours.menues, glossaryRowText(s.terms, textCells));
+    putText(winX(termsColumn), row, colours.menues, glossaryRowText(s.terms, termCells));
 }

@@ -17,11 +17,12 @@ struct EditSuggestions {
 // For string index, in at most roomRows rows: suggestions first, the terms' row if it fits.
 EditSuggestions gatherEditSuggestions(uint16_t index, int roomRows);
 
-// What a suggestion's row shows after its key: the score and the source in the name
-// column, then the translation; where the originals differ, first the memory's original
-// with the differing words marked and an arrow. Cut with "\xAF" to cells.
+// What a suggestion's row shows after its key: the score, the source (cut to 12), then
+// the translation; where the originals differ, first the memory's original with the
+// differing words marked and an arrow. The text is cut with "\xAF" to cells.
 struct SuggestionRow {
-    ShortString name;       // " 92% FILE.TMX", 13 cells at most
+    ShortString score;      // " 92%"
+    ShortString source;     // the file's name
     ShortString text;
     DifferenceMask marked;  // the cells of text in the highlight colour
 };
