@@ -22,8 +22,8 @@ namespace {
 
 constexpr int waitMs = 5000;
 constexpr int fileNotFound = 1, fileNotFoundDot = 132;
-const std::string enterKey = "\r", escKey = "\x1b", altG = "\x1bg", alt1 = "\x1b" "1", alt2 = "\x1b" "2",
-                  altS = "\x1bs", f8Key = "\x1b[19~";
+const std::string enterKey = "\r", escKey = "\x1b", altG = "\x1bg", alt1 = "\x1b" "1",
+                  altS = "\x1bs", f8Key = "\x1b[19~", leftKey = "\x1b[D";
 
 class MemoryE2E : public ::testing::Test {
 protected:
@@ -150,10 +150,11 @@ TEST_F(MemoryE2E, GlossaryTermsF8AndTheNoticeAtEightyByTwentyFour) {
     EXPECT_EQ(trimmed(cellText(s, 7, 10, 62)).substr(0, 21), "Alt-1  92% GERMAN.VLT") << ptyScreenText(s);
     EXPECT_EQ(trimmed(cellText(s, 7, 11, 62)), "F8    Glossary     file = Datei") << ptyScreenText(s);
     ASSERT_TRUE(rowShows(13, "New string:[")) << ptyScreenText(s);
-    ptySend(s, "Fehler ");
+    ptySend(s, "Fehler: .");
     ASSERT_TRUE(rowShows(14, "Notice: The glossary translates \"file\" as \"Datei\"; this transl")) << ptyScreenText(s);
-    ptySend(s, f8Key);
-    ASSERT_TRUE(rowShows(13, "New string:[Fehler Datei ")) << ptyScreenText(s);
+    // At the cursor, in front of the full stop.
+    ptySend(s, leftKey + f8Key);
+    ASSERT_TRUE(rowShows(13, "New string:[Fehler: Datei. ")) << ptyScreenText(s);
     EXPECT_TRUE(ptyWaitUntil(s, [&] { return ptyRowText(s, 14).find("glossary") == std::string::npos; }, waitMs))
         << ptyScreenText(s);
     // The whole dialog stands on the 24 rows, its buttons included.
