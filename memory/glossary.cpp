@@ -61,7 +61,7 @@ ShortString foldedText(const ShortString& text) {
     return folded;
 }
 
-bool holdsAtWordStart(const ShortString& text, const ShortString& part) {
+bool holdsFolded(const ShortString& text, const ShortString& part) {
     if (part.empty() || part.length() > text.length()) return false;
     const std::string_view t = text.view(), p = part.view();
     for (std::size_t i = 0; i + p.size() <= t.size(); ++i) {
@@ -111,8 +111,12 @@ bool holdsTranslation(const ShortString& text, int entry) {
     if (entry < 0 || entry >= glossaryTermCount()) return false;
     const ShortString folded = foldedText(text);
     for (const ShortString& translation : glossary.entries[static_cast<std::size_t>(entry)].term.translations)
-        if (holdsAtWordStart(folded, foldedText(translation))) return true;
+        if (holdsFolded(folded, foldedText(translation))) return true;
     return false;
+}
+
+bool holdsAtWordStart(const ShortString& text, const ShortString& part) {
+    return holdsFolded(foldedText(text), foldedText(part));
 }
 
 void addGlossaryFindings(int index, const ShortString& text, CheckResult& result) {

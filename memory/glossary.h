@@ -27,6 +27,9 @@ GlossaryHits glossaryTermsIn(const ShortString& original);
 // Whether the text holds one of the entry's translations at the start of a word, letter
 // case ignored ("Dateien" and "Dateiname" hold "Datei").
 bool holdsTranslation(const ShortString& text, int entry);
+// Whether the text holds the part at the start of a word, so (letter case and hot-key
+// markers ignored).
+bool holdsAtWordStart(const ShortString& text, const ShortString& part);
 // A notice for every term of string index's original whose translations the text has none
 // of: "The glossary translates "file" as "Datei"; this translation has none of it".
 // Nothing for a text that is not translated.

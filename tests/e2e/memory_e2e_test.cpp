@@ -62,14 +62,15 @@ protected:
         const int row = selectedListRow(s);
         return row < 0 ? std::string("(no selection)") : trimmed(cellText(s, 40, row, 39));
     }
-    // The suggestion on the row under the original, taken with Alt-1 and stored with OK.
-    void expectOfferedAndTaken(const std::string& source) {
+    // The suggestion on the row under the original, taken with Alt-1 and stored with OK;
+    // the field stands under the rows offered.
+    void expectOfferedAndTaken(const std::string& source, int fieldRow = 13) {
         const std::string row = "Alt-1  92% " + source;
         EXPECT_EQ(trimmed(cellText(s, 7, 11, 62)).substr(0, row.size()), row) << ptyScreenText(s);
         EXPECT_EQ(trimmed(cellText(s, 31, 11, 37)), "File not found ? Datei nicht gefunden") << ptyScreenText(s);
-        ASSERT_TRUE(rowShows(13, "New string:[   ")) << ptyScreenText(s);
+        ASSERT_TRUE(rowShows(fieldRow, "New string:[   ")) << ptyScreenText(s);
         ptySend(s, alt1);
-        ASSERT_TRUE(rowShows(13, "New string:[Datei nicht gefunden ")) << ptyScreenText(s);
+        ASSERT_TRUE(rowShows(fieldRow, "New string:[Datei nicht gefunden ")) << ptyScreenText(s);
         ptySend(s, enterKey);
         EXPECT_TRUE(ptyWaitUntil(s, [&] { return selectedText() == "Datei nicht gefunden"; }, waitMs))
             << ptyScreenText(s);
@@ -108,7 +109,7 @@ TEST_F(MemoryE2E, FromAPoCompendiumMatchedByMsgidWithFuzzyEntriesMarked) {
     editString(fileNotFoundDot);
     EXPECT_EQ(trimmed(cellText(s, 7, 12, 62)), "Alt-2  69% compendium.p Path not found. ? (fuzzy) Pfad fehlt.")
         << ptyScreenText(s);
-    expectOfferedAndTaken("compendium.p");
+    expectOfferedAndTaken("compendium.p", 14);
 }
 
 TEST_F(MemoryE2E, FromATmxThatTheExportWrote) {
@@ -134,8 +135,8 @@ TEST_F(MemoryE2E, FromTheTranslatorsOwnMemoryAfterASaveAndANewStart) {
 
 TEST_F(MemoryE2E, ADamagedMemoryFileIsNamedWithItsLineAndLeftOut) {
     std::ofstream(dir + "broken.tmx") << "<?xml version=\"1.0\"?>\n<tmx>\n<body>\n<tu>\n";
-    start({"GERMAN.VLT", "--memory", "broken.tmx"}, "broken.tmx:");
-    EXPECT_TRUE(waitFor("it is not used")) << ptyScreenText(s);
+    start({"GERMAN.VLT", "--memory", "broken.tmx"}, "broken.tmx:4: ");
+    EXPECT_TRUE(waitFor("is not used")) << ptyScreenText(s);
     ptySend(s, enterKey);
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("broken.tmx") == std::string::npos; }, waitMs));
     editString(fileNotFoundDot);
