@@ -34,6 +34,7 @@ const HelpLine helpLines[] = {
     {"Alt-I", "the Info box"},
     {"F7", "spelling from the selected string on"},
     {"F6", "the other language in the left column"},
+    {"F8 (edit dialog)", "insert a glossary term's translation"},
     {"F1", "this help"},
     {"Esc, Alt-X, Alt-E", "leave the editor"},
 };

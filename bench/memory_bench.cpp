@@ -6,12 +6,12 @@
 // The pairs are made up: originals of 2 to 12 words drawn from 5,000 words, the frequent
 // ones far more often (as in real texts), a third of them with a full stop; every
 // thousandth a variant of one of VL's originals. The lookups are VL's own 314 originals.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,13 +25,8 @@ namespace {
 
 constexpr int pairCount = 100000;
 
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
+// The bytes the allocator has handed out and not had back.
+double allocatedMegabytes() { return static_cast<double>(mallinfo2().uordblks) / 1e6; }
 
 std::vector<std::string> vocabulary() {
     std::vector<std::string> words;
@@ -94,15 +89,15 @@ int main() {
     }
     std::printf("TMX of %d pairs: %.1f MB\n", pairCount, static_cast<double>(std::filesystem::file_size(path)) / 1e6);
 
-    const long before = residentKilobytes();
+    const double before = allocatedMegabytes();
     setOwnMemoryUsed(false);
     addMemoryFileName(path);
     const auto start = std::chrono::steady_clock::now();
     prepareMemory(ShortString("DEUTSCH"), [](void*, const char* line) { std::printf("%s\n", line); }, nullptr);
     const double loading = millisecondsSince(start);
     std::printf("loading (read, convert, index): %.1f ms for %d pairs\n", loading, memoryPairCount());
-    std::printf("memory: %.1f MB counted in the containers, %.1f MB more resident\n",
-                static_cast<double>(memoryBytesUsed()) / 1e6, static_cast<double>(residentKilobytes() - before) / 1e3);
+    std::printf("memory: %.1f MB counted in the containers, %.1f MB more allocated\n",
+                static_cast<double>(memoryBytesUsed()) / 1e6, allocatedMegabytes() - before);
 
     int offered = 0;
     double slowest = 0;

@@ -43,25 +43,35 @@ void finishConcept(TbxState& s, GlossaryReading& reading) {
     s.terms.clear();
 }
 
-void tbxStart(TbxState& s, const XmlInput& input) {
-    const std::string_view name = xmlInputName(input);
+struct TbxContext {
+    TbxState* state;
+    GlossaryReading* reading;
+};
+
+void tbxStart(void* context, std::string_view name, const char** attributes) {
+    TbxState& s = *static_cast<TbxContext*>(context)->state;
     if (name == "martif" || name == "tbx") s.rootSeen = true;
     else if (name == "termEntry" || name == "conceptEntry") s.terms.clear();
-    else if (name == "langSet" || name == "langSec") s.language = xmlInputAttribute(input, "xml:lang");
-    else if (name == "term" && !xmlInputEmpty(input)) {
+    else if (name == "langSet" || name == "langSec") s.language = xmlAttribute(attributes, "xml:lang");
+    else if (name == "term") {
         s.inTerm = true;
         s.text.clear();
     }
 }
 
-void tbxEnd(TbxState& s, const XmlInput& input, GlossaryReading& reading) {
-    const std::string_view name = xmlInputName(input);
+void tbxEnd(void* context, std::string_view name) {
+    TbxState& s = *static_cast<TbxContext*>(context)->state;
     if (name == "term" && s.inTerm) {
         s.inTerm = false;
         s.terms.push_back({s.language, s.text});
     } else if (name == "termEntry" || name == "conceptEntry") {
-        finishConcept(s, reading);
+        finishConcept(s, *static_cast<TbxContext*>(context)->reading);
     }
+}
+
+void tbxText(void* context, std::string_view text) {
+    TbxState& s = *static_cast<TbxContext*>(context)->state;
+    if (s.inTerm) s.text += text;
 }
 
 // ---- CSV and TSV -----------------------------------------------------------------------
@@ -148,21 +158,14 @@ bool readWholeFile(std::string_view path, std::string& text, std::string& proble
 
 bool readTbxFile(std::string_view path, std::string_view languageTag, GlossaryReading& reading) {
     reading = GlossaryReading{};
-    XmlInput input;
     TbxState s;
     s.target = languageTag;
-    if (openXmlInput(input, path)) {
-        XmlInputKind kind;
-        while (nextXmlInput(input, kind)) {
-            if (kind == xmlInputStart) tbxStart(s, input);
-            else if (kind == xmlInputEnd) tbxEnd(s, input, reading);
-            else if (kind == xmlInputText && s.inTerm) s.text += xmlInputValue(input);
-        }
-    }
-    closeXmlInput(input);
-    if (input.problem.empty() && !s.rootSeen) input.problem = "not a TBX file (no <martif> or <tbx> element)";
-    reading.problem = input.problem;
-    reading.problemLine = input.problemLine;
+    TbxContext context{&s, &reading};
+    XmlReading xml;
+    readXmlFile(path, XmlHandlers{&context, tbxStart, tbxEnd, tbxText}, xml);
+    if (xml.problem.empty() && !s.rootSeen) xml.problem = "not a TBX file (no <martif> or <tbx> element)";
+    reading.problem = xml.problem;
+    reading.problemLine = xml.problemLine;
     if (!reading.problem.empty()) reading.terms.clear();
     return reading.problem.empty();
 }

@@ -7,8 +7,6 @@
 #include "memory/xml_input.h"
 #include "platform/files.h"
 
-#include <libxml/xmlwriter.h>
-
 namespace {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -34,6 +32,7 @@ struct TmxState {
     std::string_view target;
     TextPairSink sink = nullptr;
     void* context = nullptr;
+    TmxReading* reading = nullptr;
     bool tmxSeen = false;
     std::vector<UnitVariant> variants;
     std::string language;  // of the variant being read
@@ -48,7 +47,7 @@ bool isInlineCode(std::string_view name) {
 
 // The English variant and one of the target language; with an English target, the first
 // two English variants.
-void finishUnit(TmxState& s, TmxReading& reading) {
+void finishUnit(TmxState& s) {
     const UnitVariant* original = nullptr;
     const UnitVariant* translation = nullptr;
     for (const UnitVariant& v : s.variants) {
@@ -63,35 +62,39 @@ void finishUnit(TmxState& s, TmxReading& reading) {
     const bool whole = textFromUtf8(original->text, pair.original) && textFromUtf8(translation->text, pair.translation);
     s.variants.clear();
     if (!whole) {
-        ++reading.leftOut;
+        ++s.reading->leftOut;
         return;
     }
-    ++reading.pairs;
+    ++s.reading->pairs;
     s.sink(s.context, pair);
 }
 
-void startElement(TmxState& s, const XmlInput& input) {
-    const std::string_view name = xmlInputName(input);
+void startElement(void* context, std::string_view name, const char** attributes) {
+    TmxState& s = *static_cast<TmxState*>(context);
     if (name == "tmx") s.tmxSeen = true;
     if (name == "tuv") {
         // TMX 1.4 names the language with xml:lang, 1.1 with lang.
-        s.language = xmlInputAttribute(input, "xml:lang");
-        if (s.language.empty()) s.language = xmlInputAttribute(input, "lang");
+        s.language = xmlAttribute(attributes, "xml:lang");
+        if (s.language.empty()) s.language = xmlAttribute(attributes, "lang");
         s.text.clear();
-        if (xmlInputEmpty(input)) s.variants.push_back({s.language, {}});
-    } else if (name == "seg" && !xmlInputEmpty(input)) {
+    } else if (name == "seg") {
         s.inSegment = true;
-    } else if (s.inSegment && isInlineCode(name) && !xmlInputEmpty(input)) {
+    } else if (s.inSegment && isInlineCode(name)) {
         ++s.codeDepth;
     }
 }
 
-void endElement(TmxState& s, const XmlInput& input, TmxReading& reading) {
-    const std::string_view name = xmlInputName(input);
+void endElement(void* context, std::string_view name) {
+    TmxState& s = *static_cast<TmxState*>(context);
     if (name == "seg") s.inSegment = false;
     else if (s.inSegment && isInlineCode(name)) --s.codeDepth;
     else if (name == "tuv") s.variants.push_back({s.language, s.text});
-    else if (name == "tu") finishUnit(s, reading);
+    else if (name == "tu") finishUnit(s);
+}
+
+void takeText(void* context, std::string_view text) {
+    TmxState& s = *static_cast<TmxState*>(context);
+    if (s.inSegment && s.codeDepth == 0) s.text += text;
 }
 
 }  // namespace
@@ -121,23 +124,16 @@ bool sameLanguageTag(std::string_view a, std::string_view b) {
 bool readTmxFile(std::string_view path, std::string_view languageTag, TextPairSink sink, void* context,
                  TmxReading& reading) {
     reading = TmxReading{};
-    XmlInput input;
     TmxState s;
     s.target = languageTag;
     s.sink = sink;
     s.context = context;
-    if (openXmlInput(input, path)) {
-        XmlInputKind kind;
-        while (nextXmlInput(input, kind)) {
-            if (kind == xmlInputStart) startElement(s, input);
-            else if (kind == xmlInputEnd) endElement(s, input, reading);
-            else if (kind == xmlInputText && s.inSegment && s.codeDepth == 0) s.text += xmlInputValue(input);
-        }
-    }
-    closeXmlInput(input);
-    if (input.problem.empty() && !s.tmxSeen) input.problem = "not a TMX file (no <tmx> element)";
-    reading.problem = input.problem;
-    reading.problemLine = input.problemLine;
+    s.reading = &reading;
+    XmlReading xml;
+    readXmlFile(path, XmlHandlers{&s, startElement, endElement, takeText}, xml);
+    if (xml.problem.empty() && !s.tmxSeen) xml.problem = "not a TMX file (no <tmx> element)";
+    reading.problem = xml.problem;
+    reading.problemLine = xml.problemLine;
     return reading.problem.empty();
 }
 
@@ -145,56 +141,31 @@ bool readTmxFile(std::string_view path, std::string_view languageTag, TextPairSi
 
 namespace {
 
-const xmlChar* x(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-
-void writeVariant(xmlTextWriterPtr writer, const std::string& tag, const ShortString& text) {
-    xmlTextWriterStartElement(writer, x("tuv"));
-    xmlTextWriterWriteAttribute(writer, x("xml:lang"), x(tag.c_str()));
-    xmlTextWriterWriteElement(writer, x("seg"), x(textToUtf8(text).c_str()));
-    xmlTextWriterEndElement(writer);
-}
-
-void writeHeader(xmlTextWriterPtr writer) {
-    xmlTextWriterStartElement(writer, x("header"));
-    const char* attributes[][2] = {{"creationtool", "VLT-Edit"}, {"creationtoolversion", "1"},
-                                   {"segtype", "sentence"},      {"o-tmf", "VLT"},
-                                   {"adminlang", "en"},          {"srclang", "en"},
-                                   {"datatype", "plaintext"}};
-    for (const auto& a : attributes) xmlTextWriterWriteAttribute(writer, x(a[0]), x(a[1]));
-    xmlTextWriterEndElement(writer);
+void appendVariant(std::string& out, std::string_view tag, const ShortString& text) {
+    out += "      <tuv xml:lang=\"";
+    appendXmlEscaped(out, tag);
+    out += "\"><seg>";
+    appendXmlEscaped(out, textToUtf8(text));
+    out += "</seg></tuv>\n";
 }
 
 }  // namespace
 
 std::string tmxDocument(const std::vector<TextPair>& pairs, std::string_view languageTag) {
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (!buffer) return {};
-    xmlTextWriterPtr writer = xmlNewTextWriterMemory(buffer, 0);
-    if (!writer) {
-        xmlBufferFree(buffer);
-        return {};
-    }
-    const std::string tag(languageTag);
-    xmlTextWriterSetIndent(writer, 1);
-    xmlTextWriterSetIndentString(writer, x("  "));
-    xmlTextWriterStartDocument(writer, "1.0", "UTF-8", nullptr);
-    xmlTextWriterWriteDTD(writer, x("tmx"), nullptr, x("tmx14.dtd"), nullptr);
-    xmlTextWriterStartElement(writer, x("tmx"));
-    xmlTextWriterWriteAttribute(writer, x("version"), x("1.4"));
-    writeHeader(writer);
-    xmlTextWriterStartElement(writer, x("body"));
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!DOCTYPE tmx SYSTEM \"tmx14.dtd\">\n"
+                      "<tmx version=\"1.4\">\n"
+                      "  <header creationtool=\"VLT-Edit\" creationtoolversion=\"1\" segtype=\"sentence\" "
+                      "o-tmf=\"VLT\" adminlang=\"en\" srclang=\"en\" datatype=\"plaintext\"/>\n"
+                      "  <body>\n";
     for (const TextPair& pair : pairs) {
-        xmlTextWriterStartElement(writer, x("tu"));
-        writeVariant(writer, "en", pair.original);
-        writeVariant(writer, tag, pair.translation);
-        xmlTextWriterEndElement(writer);
+        out += "    <tu>\n";
+        appendVariant(out, "en", pair.original);
+        appendVariant(out, languageTag, pair.translation);
+        out += "    </tu>\n";
     }
-    xmlTextWriterEndDocument(writer);
-    xmlFreeTextWriter(writer);
-    std::string document(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                         static_cast<std::size_t>(xmlBufferLength(buffer)));
-    xmlBufferFree(buffer);
-    return document;
+    out += "  </body>\n</tmx>\n";
+    return out;
 }
 
 bool writeTmxFile(std::string_view path, const std::vector<TextPair>& pairs, std::string_view languageTag,

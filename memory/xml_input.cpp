@@ -1,93 +1,104 @@
 #include "memory/xml_input.h"
 
-#include <libxml/xmlreader.h>
+#include <expat.h>
+
+#include <cstring>
 
 #include "platform/files.h"
 
 namespace {
 
-xmlTextReaderPtr readerOf(const XmlInput& input) { return static_cast<xmlTextReaderPtr>(input.reader); }
+std::string_view localName(const XML_Char* name) {
+    const std::string_view whole(name);
+    const std::size_t colon = whole.rfind(':');
+    return colon == std::string_view::npos ? whole : whole.substr(colon + 1);
+}
 
-// libxml2's message for the first error; its line is that of the error.
-void noteError(void* context, xmlErrorPtr error) {
-    XmlInput& input = *static_cast<XmlInput*>(context);
-    if (!error || error->level < XML_ERR_ERROR || !input.problem.empty()) return;
-    std::string message = error->message ? error->message : "not well-formed";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    input.problem = message.empty() ? "not well-formed" : message;
-    input.problemLine = error->line;
+void onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    const XmlHandlers& h = *static_cast<const XmlHandlers*>(data);
+    if (h.start) h.start(h.context, localName(name), attributes);
+}
+
+void onEnd(void* data, const XML_Char* name) {
+    const XmlHandlers& h = *static_cast<const XmlHandlers*>(data);
+    if (h.end) h.end(h.context, localName(name));
+}
+
+void onText(void* data, const XML_Char* text, int length) {
+    const XmlHandlers& h = *static_cast<const XmlHandlers*>(data);
+    if (h.text) h.text(h.context, std::string_view(text, static_cast<std::size_t>(length)));
+}
+
+void noteParserError(XML_Parser parser, XmlReading& reading) {
+    reading.problem = XML_ErrorString(XML_GetErrorCode(parser));
+    reading.problemLine = static_cast<int>(XML_GetCurrentLineNumber(parser));
+}
+
+// The file in pieces through the parser; false at the first problem.
+bool feed(FileHandle& file, XML_Parser parser, XmlReading& reading) {
+    static constexpr std::size_t pieceSize = 64 * 1024;
+    for (;;) {
+        void* piece = XML_GetBuffer(parser, pieceSize);
+        if (!piece) {
+            noteParserError(parser, reading);
+            return false;
+        }
+        const long got = fileRead(file, piece, pieceSize);
+        if (got < 0) {
+            reading.problem = "cannot be read";
+            return false;
+        }
+        if (XML_ParseBuffer(parser, static_cast<int>(got), got == 0) != XML_STATUS_OK) {
+            noteParserError(parser, reading);
+            return false;
+        }
+        if (got == 0) return true;
+    }
 }
 
 }  // namespace
 
-bool openXmlInput(XmlInput& input, std::string_view path) {
-    input = XmlInput{};
-    const std::string name(path);
+bool readXmlFile(std::string_view path, const XmlHandlers& handlers, XmlReading& reading) {
+    reading = XmlReading{};
     FileHandle file;
-    if (!fileOpenRead(file, name)) {
-        input.problem = "cannot be opened";
+    if (!fileOpenRead(file, path)) {
+        reading.problem = "cannot be opened";
         return false;
     }
-    const int64_t size = fileSize(file);
+    if (fileSize(file) > largestXmlFile) {
+        fileClose(file);
+        reading.problem = "too large (more than 64 MB)";
+        return false;
+    }
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) {
+        fileClose(file);
+        reading.problem = "not enough memory to read it";
+        return false;
+    }
+    XML_SetUserData(parser, const_cast<XmlHandlers*>(&handlers));
+    XML_SetElementHandler(parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(parser, onText);
+    const bool whole = feed(file, parser, reading);
+    XML_ParserFree(parser);
     fileClose(file);
-    if (size > largestXmlFile) {
-        input.problem = "too large (more than 64 MB)";
-        return false;
+    return whole;
+}
+
+std::string_view xmlAttribute(const char** attributes, const char* name) {
+    for (int i = 0; attributes && attributes[i]; i += 2)
+        if (std::strcmp(attributes[i], name) == 0) return attributes[i + 1];
+    return {};
+}
+
+void appendXmlEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c; break;
+        }
     }
-    const std::string found = resolveFileName(name);
-    xmlTextReaderPtr reader = xmlReaderForFile(found.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS);
-    if (!reader) {
-        input.problem = "cannot be read";
-        return false;
-    }
-    xmlTextReaderSetStructuredErrorHandler(reader, noteError, &input);
-    input.reader = reader;
-    return true;
-}
-
-bool nextXmlInput(XmlInput& input, XmlInputKind& kind) {
-    if (!input.reader || !input.problem.empty()) return false;
-    const int result = xmlTextReaderRead(readerOf(input));
-    if (result != 1) {
-        if (result < 0 && input.problem.empty()) input.problem = "not well-formed";
-        return false;
-    }
-    if (!input.problem.empty()) return false;
-    switch (xmlTextReaderNodeType(readerOf(input))) {
-        case XML_READER_TYPE_ELEMENT: kind = xmlInputStart; break;
-        case XML_READER_TYPE_END_ELEMENT: kind = xmlInputEnd; break;
-        case XML_READER_TYPE_TEXT:
-        case XML_READER_TYPE_CDATA:
-        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-        case XML_READER_TYPE_WHITESPACE: kind = xmlInputText; break;
-        default: kind = xmlInputOther; break;
-    }
-    return true;
-}
-
-std::string_view xmlInputName(const XmlInput& input) {
-    const xmlChar* name = xmlTextReaderConstLocalName(readerOf(input));
-    return name ? std::string_view(reinterpret_cast<const char*>(name)) : std::string_view();
-}
-
-std::string xmlInputValue(const XmlInput& input) {
-    const xmlChar* value = xmlTextReaderConstValue(readerOf(input));
-    return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-}
-
-std::string xmlInputAttribute(const XmlInput& input, const char* name) {
-    xmlChar* value = xmlTextReaderGetAttribute(readerOf(input), reinterpret_cast<const xmlChar*>(name));
-    if (!value) return {};
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
-}
-
-bool xmlInputEmpty(const XmlInput& input) { return xmlTextReaderIsEmptyElement(readerOf(input)) == 1; }
-
-int xmlInputLine(const XmlInput& input) { return input.reader ? xmlTextReaderGetParserLineNumber(readerOf(input)) : 0; }
-
-void closeXmlInput(XmlInput& input) {
-    if (input.reader) xmlFreeTextReader(readerOf(input));
-    input.reader = nullptr;
 }

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building (and, with "test", testing; with "package", making the
 # Debian package) needs, only those missing.
 set -euo pipefail
-want=(g++ cmake make pkg-config libncurses-dev libunistring-dev libhunspell-dev libxml2-dev)
+want=(g++ cmake make pkg-config libncurses-dev libunistring-dev libhunspell-dev libexpat1-dev)
 # Making the Debian package (scripts/package.sh): cpack's dependency computation and lintian.
 if [ "${1:-}" = test ] || [ "${1:-}" = package ]; then want+=(dpkg-dev file lintian); fi
 if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen locales vim gettext man-db groff-base xvfb xterm xdotool bash-completion acl attr hunspell-de-de hunspell-en-us nano libxml2-utils translate-toolkit); fi

@@ -140,7 +140,7 @@ TEST_F(MemoryCommands, CheckTellsATranslationWithoutTheGlossarysTerm) {
         << r.out;
     EXPECT_EQ(r.out.find("string 1: notice: The glossary"), std::string::npos);
     // The damaged glossary in one line with its line; the check runs without it.
-    EXPECT_EQ(r.err.rfind("vltedit: broken.tbx:3: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("vltedit: broken.tbx:4: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 

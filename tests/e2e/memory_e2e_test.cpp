@@ -135,7 +135,7 @@ TEST_F(MemoryE2E, FromTheTranslatorsOwnMemoryAfterASaveAndANewStart) {
 
 TEST_F(MemoryE2E, ADamagedMemoryFileIsNamedWithItsLineAndLeftOut) {
     std::ofstream(dir + "broken.tmx") << "<?xml version=\"1.0\"?>\n<tmx>\n<body>\n<tu>\n";
-    start({"GERMAN.VLT", "--memory", "broken.tmx"}, "broken.tmx:4: ");
+    start({"GERMAN.VLT", "--memory", "broken.tmx"}, "broken.tmx:5: ");
     EXPECT_TRUE(waitFor("is not used")) << ptyScreenText(s);
     ptySend(s, enterKey);
     ASSERT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find("broken.tmx") == std::string::npos; }, waitMs));
