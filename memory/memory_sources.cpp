@@ -207,6 +207,17 @@ SuggestionList suggestionsFor(int index, const ShortString& libraryName) {
     return list;
 }
 
+std::vector<TextPair> libraryTextPairs() {
+    std::vector<TextPair> pairs;
+    for (int i = 0; i < libraryStringCount(); ++i) {
+        const ShortString text = libraryString(i);
+        const ShortString original = referenceString(i);
+        if (original.empty() || !isTranslated(text, lengthTable()[static_cast<std::size_t>(i)])) continue;
+        pairs.push_back({original, text});
+    }
+    return pairs;
+}
+
 void memorySourcesReset() {
     sources = MemorySources{};
     memoryReset();

@@ -6,7 +6,10 @@
 #pragma once
 #include <string_view>
 
+#include <vector>
+
 #include "memory/memory_store.h"
+#include "memory/tmx_file.h"
 #include "platform/short_string.h"
 
 void addMemoryFileName(std::string_view path);    // --memory
@@ -25,5 +28,9 @@ void prepareGlossary(const ShortString& language, MemoryReporter report, void* c
 // strings of the library being edited (named as the library is), compared by VL's
 // original. A string with the same original is left out: the dialog offers it already.
 SuggestionList suggestionsFor(int index, const ShortString& libraryName);
+
+// The loaded library's translated strings with VL's originals, in string order: what a
+// save adds to the own memory and --export-memory writes.
+std::vector<TextPair> libraryTextPairs();
 
 void memorySourcesReset();  // every name and pair forgotten, the own memory used again

@@ -1,7 +1,7 @@
 // What a suggestion's row and the glossary's row of the edit dialog hold.
 #include <gtest/gtest.h>
 
-#include "app/suggestion_rows.h"
+#include "app/edit/suggestion_rows.h"
 
 namespace {
 

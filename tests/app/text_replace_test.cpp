@@ -1,6 +1,6 @@
 // Matching and replacing in a translation: case, "~" in the text and in the wanted text,
 // whole words, and where a "~" of the match stands after the replacement.
-#include "app/text_replace.h"
+#include "app/translate/text_replace.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,15 @@ const Case cases[] = {
     {"a a a", "a", 1, false, "bb", 2, 3, "a bb a"},
     {"abc", "", 0, false, "x", -1, -1, nullptr},
     {"abc", "~", 0, false, "x", -1, -1, nullptr},
+    // Whole words end at code page 437's letters' edges: Ç 128, Ü 154, á 160, Ñ 165, ß 225
+    // belong to the word, the characters beside them (127, 166, 224) do not.
+    {"\x80" "ab", "ab", 0, true, "x", -1, -1, nullptr},
+    {"ab\x9A", "ab", 0, true, "x", -1, -1, nullptr},
+    {"\xA0" "ab", "ab", 0, true, "x", -1, -1, nullptr},
+    {"ab\xA5", "ab", 0, true, "x", -1, -1, nullptr},
+    {"\xE1" "ab", "ab", 0, true, "x", -1, -1, nullptr},
+    {"\x7F" "ab\xA6", "ab", 0, true, "x", 1, 3, "\x7F" "x\xA6"},
+    {"\xE0" "ab", "ab", 0, true, "x", 1, 3, "\xE0" "x"},
 };
 
 TEST(TextReplace, MatchesAndReplacements) {

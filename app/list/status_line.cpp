@@ -1,0 +1,59 @@
+#include "app/list/status_line.h"
+
+#include "app/list/list_view.h"
+#include "app/list/other_languages.h"
+#include "checks/checks.h"
+#include "events/capture.h"
+#include "library/colours.h"
+#include "library/library.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint8_t statusRow = 24;
+constexpr uint8_t progressEnd = 78;  // the last column of the progress count
+
+}  // namespace
+
+void drawStatusLine() {
+    const uint8_t attr = colourScheme().statusline;
+    fillRect(0, statusRow, 79, statusRow, ' ', attr);
+    putCell(39, statusRow, 179, attr);
+    // Put together in short strings: the status line is drawn after every edit, and must
+    // never need memory that may be gone.
+    putText(1, statusRow, attr, leftColumnName());
+    ShortString right = libraryLanguage();
+    right.append(" (");
+    right.append(libraryDisplayName());
+    right.append(')');
+    // The number and the progress keep their place; only the longest language and file
+    // names together reach them, and lose their last cells to the number.
+    const ShortString progress = progressText();
+    const uint8_t progressLeft = static_cast<uint8_t>(progressEnd + 1 - progress.length());
+    ShortString number;
+    number.appendNumber(listState().selectedIndex);
+    const uint8_t numberLeft = static_cast<uint8_t>(progressLeft - 1 - number.length());
+    right.cutTo(static_cast<std::size_t>(numberLeft - 1 - 42));
+    putText(42, statusRow, attr, right);
+    if (libraryModified()) putCell(41, statusRow, '*', attr);
+    putText(numberLeft, statusRow, attr, number);
+    putText(progressLeft, statusRow, attr, progress);
+}
+
+ShortString progressText() {
+    // Blanks alone, as a save pads an empty fixed-width string, are not a translation.
+    ShortString text;
+    text.appendNumber(static_cast<unsigned>(translatedCount()));
+    text.append('/');
+    text.appendNumber(static_cast<unsigned>(libraryStringCount()));
+    return text;
+}
+
+void redrawLibraryView() {
+    hideMouse();
+    drawListPage(listState().topIndex);
+    paintSelection(colourScheme().selectbar);
+    drawScrollbar(listState().selectedIndex, false);
+    drawStatusLine();
+    showMouse();
+}
