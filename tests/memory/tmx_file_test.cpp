@@ -2,6 +2,7 @@
 // and files that are no TMX; the translator's own memory merged and kept when damaged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "memory/tmx_file.h"
@@ -78,6 +79,17 @@ TEST(TmxFile, OtherToolsFilesAndTheirFaults) {
     write(dir.file("page.tmx"), "<html><body/></html>");
     read(dir.file("page.tmx"), "de", reading);
     EXPECT_NE(reading.problem.find("not a TMX file"), std::string::npos);
+    // Too large: refused before a byte is parsed (a sparse file costs no disk).
+    write(dir.file("huge.tmx"), "<tmx>");
+    std::filesystem::resize_file(dir.file("huge.tmx"), 64ull * 1024 * 1024 + 1);
+    read(dir.file("huge.tmx"), "de", reading);
+    EXPECT_EQ(reading.problem, "too large (more than 64 MB)");
+    EXPECT_EQ(reading.problemLine, 0);
+    // An encoding expat does not read.
+    write(dir.file("ebcdic.tmx"), "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?>\n<tmx/>\n");
+    read(dir.file("ebcdic.tmx"), "de", reading);
+    EXPECT_FALSE(reading.problem.empty());
+    EXPECT_EQ(reading.problemLine, 1);
 }
 
 TEST(OwnMemory, MergedWithWhatAnotherEditorAddedAndKeptWhenDamaged) {
