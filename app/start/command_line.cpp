@@ -506,7 +506,7 @@ int runImport(char** argv, const Arguments& a) {
 const char* usageText() {
     return "Usage: vltedit [--dict NAME] [library-file] [--also other-library]...\n"
            "              [--memory FILE]... [--glossary FILE]... [--no-memory]\n"
-           "       vltedit --check [--dict NAME] library-file...\n"
+           "       vltedit --check [--dict NAME] [--glossary FILE]... library-file...\n"
            "       vltedit --export library-file [-o file.po]\n"
            "       vltedit --export-memory file.tmx library-file\n"
            "       vltedit --import file.po -o library-file [--language NAME] [--use-fuzzy]\n"
