@@ -1,5 +1,6 @@
 // Matching and replacing in a translation: case, "~" in the text and in the wanted text,
-// whole words, and where a "~" of the match stands after the replacement.
+// whole words, where a "~" of the match stands after the replacement, the match's capitals
+// kept unless case must match, and what became of the hot key.
 #include "app/translate/text_replace.h"
 
 #include <gtest/gtest.h>
@@ -71,10 +72,61 @@ TEST(TextReplace, TheSearchGoesOnAfterTheReplacement) {
 }
 
 TEST(TextReplace, ALengthPastWhatATextHoldsIsToldInFull) {
-    const ShortString text(std::string(250, 'x') + "ab");
+    const std::string letters = std::string(250, 'x') + "ab";
+    const ShortString text(letters);
     const ReplacedText r = replaceMatch(text, findInText(text, "ab", 0, false), "abcdefgh");
     EXPECT_EQ(r.length, 258);
     EXPECT_EQ(r.text.length(), 255);
+}
+
+// Without "Match case" the replacement takes the match's capitals; with it, it goes in as
+// typed and only the same case matches.
+TEST(TextReplace, CapitalsOfTheMatchAreKeptUnlessCaseMustMatch) {
+    struct CaseCase {
+        const char* text;
+        const char* wanted;
+        const char* replacement;
+        bool matchCase;
+        const char* result;  // nullptr: no match
+    } cases[] = {
+        {"beenden mit //0", "beenden", "verlassen", false, "verlassen mit //0"},            // lower
+        {"Beenden mit //0", "beenden", "verlassen", false, "Verlassen mit //0"},            // capitalised
+        {"BEENDEN", "beenden", "verlassen", false, "VERLASSEN"},                            // all capitals
+        {"Programm Be~enden", "beenden", "verlassen", false, "Programm Ve~rlassen"},        // "~" passed over
+        {"~BEENDEN", "beenden", "verlassen", false, "~VERLASSEN"},
+        {"\x8eNDERN", "\x84ndern", "\x81" "bernehmen", false, "\x9a" "BERNEHMEN"},      // accented capitals
+        {"Datei", "datei", "AKTE", false, "AKTE"},                                          // typed capitals stay
+        {"X", "x", "yz", false, "Yz"},                                                      // one capital: the first
+        {"Beenden", "beenden", "verlassen", true, nullptr},                                 // Match case on
+        {"Beenden und beenden", "beenden", "verlassen", true, "Beenden und verlassen"},
+        {"BEENDEN", "BEENDEN", "Verlassen", true, "Verlassen"},                             // as typed
+        {"Be~enden", "BE~ENDEN", "x", true, nullptr},
+    };
+    for (const CaseCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.wanted + (c.matchCase ? " / match case" : ""));
+        const TextMatch m = findInText(c.text, c.wanted, 0, false, c.matchCase);
+        ASSERT_EQ(m.start >= 0, c.result != nullptr);
+        if (m.start < 0) continue;
+        EXPECT_EQ(replaceMatch(c.text, m, c.replacement, c.matchCase).text.str(), c.result);
+    }
+}
+
+TEST(TextReplace, WhatBecameOfTheHotKey) {
+    struct HotKeyCase {
+        const char* before;
+        const char* after;
+        HotKeyChange change;
+    } cases[] = {
+        {"Programm be~enden", "Programm ve~rlassen", HotKeyChange::movedHotKey},
+        {"~Datei", "~Akte", HotKeyChange::movedHotKey},
+        {"Da~tei", "Ak~te", HotKeyChange::sameHotKey},  // still T
+        {"~Ende", "~ende", HotKeyChange::sameHotKey},   // case alone
+        {"Datei", "~Akte", HotKeyChange::addedHotKey},
+        {"Alt ne~u", "Alt ~", HotKeyChange::droppedHotKey},
+        {"Datei", "Akte", HotKeyChange::sameHotKey},
+    };
+    for (const HotKeyCase& c : cases)
+        EXPECT_EQ(hotKeyChange(c.before, c.after), c.change) << c.before << " -> " << c.after;
 }
 
 }  // namespace

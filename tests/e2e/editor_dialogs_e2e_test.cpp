@@ -31,6 +31,7 @@ constexpr const char* upKey = "\x1b[A";
 constexpr const char* downKey = "\x1b[B";
 constexpr const char* ctrlHomeKey = "\x1b[1;5H";
 constexpr const char* altS = "\x1bs";
+constexpr const char* altO = "\x1bo";
 constexpr const char* altC = "\x1b" "c";
 
 constexpr int waitMs = 5000;
@@ -304,7 +305,7 @@ void expectFailedSave(PtySession& s, const fs::path& dir, const std::string& rea
     EXPECT_EQ(rowFrom(s, 1, 40, 3), "Neu");
     send(s, escKey);
     ASSERT_TRUE(waitFor(s, "WARNING: File has been modified!")) << ptyScreenText(s);
-    send(s, enterKey);
+    send(s, altO);  // OK: the change is given up
     ASSERT_TRUE(ptyWaitExit(s, waitMs)) << ptyScreenText(s);
     EXPECT_EQ(s.exitCode, 0);
     EXPECT_EQ(fileBytes(dir / "GERMAN.VLT"), previous);

@@ -475,3 +475,25 @@ TEST(TermInputDecoder, SingleByteSetIsReadThroughItsTable) {
     decoderSetByteMap(d, nullptr);
     EXPECT_EQ(feed(d, "\xc3\xa4", 0), "k132");
 }
+
+namespace {
+
+// Pasted keys carry the number of their paste, typed keys 0, so that a field that refuses
+// what a paste brings can ring once for the paste; a reset does not start the count again.
+TEST(TermInputDecoder, PastedKeysCarryTheirPastesNumber) {
+    InputDecoder decoder;
+    InputItem items[64];
+    const std::string bytes = "\x1b[200~ab\x1b[201~" "c" "\x1b[200~d\x1b[201~";
+    std::size_t n = decodeInput(decoder, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0,
+                                items, 64);
+    ASSERT_EQ(n, 4u);
+    const int pastes[] = {1, 1, 0, 2};
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(items[i].paste, pastes[i]) << describe(items[i]);
+    decoderReset(decoder);
+    const std::string again = "\x1b[200~e\x1b[201~";
+    n = decodeInput(decoder, reinterpret_cast<const std::uint8_t*>(again.data()), again.size(), 0, items, 64);
+    ASSERT_EQ(n, 1u);
+    EXPECT_EQ(items[0].paste, 3);
+}
+
+}  // namespace
