@@ -31,9 +31,9 @@ constexpr int longestFunction = 60;
 // that two of them never use each other; a file directly in app/ stands above them all.
 const std::map<std::string, int> floors = {
     {"platform", 0},        {"archive", 1},     {"screen", 1},     {"library", 2},      {"events", 2},
-    {"dialogs", 3},         {"checks", 3},      {"po", 4},         {"spell", 4},        {"memory", 5},
-    {"app/list", 6},        {"app/boxes", 7},   {"app/translate", 8}, {"app/edit", 9},  {"app/files", 10},
-    {"app/main", 11},       {"app/start", 12},  {"app", 13},       {"tools", 14},
+    {"dialogs", 3},         {"checks", 3},      {"po", 4},         {"spell", 4},        {"review", 4},
+    {"memory", 5},          {"app/list", 6},    {"app/boxes", 7},  {"app/translate", 8}, {"app/edit", 9},
+    {"app/files", 10},      {"app/main", 11},   {"app/start", 12}, {"app", 13},         {"tools", 14},
 };
 
 struct Token {

@@ -29,6 +29,9 @@ constexpr int maxOfferedRows = 9;
 
 // The result the library field ends the dialog with on F7: the spelling box is wanted.
 constexpr uint16_t resultSpellingWanted = 0x7F7;
+// On Alt-M and Alt-K: the review mark toggled, the note dialog wanted.
+constexpr uint16_t resultMarkWanted = 0x7F8;
+constexpr uint16_t resultNoteWanted = 0x7F9;
 
 // The library field of the edit dialog. After every key that changes its text it draws
 // the length and the finding line again, once showChecks has drawn them the first time
@@ -44,7 +47,8 @@ struct CheckedInputLine : InputLine {
     ShortString terms[maxOfferedRows];    // the glossary's translations F8 inserts, in order
     uint8_t termCount = 0;
 
-    // F7 ends the dialog with resultSpellingWanted; every other key edits as in any field.
+    // F7, Alt-M and Alt-K end the dialog with their results; Ctrl-B puts VL's original in
+    // place of the field's text; every other key edits as in any field.
     void handleKey(uint16_t key) override;
     bool takeOffered(uint16_t key);
     // F8: the first of the terms the field does not hold yet, inserted at the cursor as if
