@@ -134,11 +134,11 @@ TEST_F(MemoryCommands, CheckTellsATranslationWithoutTheGlossarysTerm) {
     std::ofstream(dir.file("broken.tbx")) << "<?xml version=\"1.0\"?>\n<martif>\n<text>\n";
     const Outcome r = vltedit({"--check", "--glossary", "terms.csv", "--glossary=broken.tbx", "GERMAN.VLT"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("GERMAN.VLT: string 132: notice: The glossary translates \"file\" as \"Datei\"; this "
+    EXPECT_NE(r.out.find("GERMAN.VLT:132: notice: The glossary translates \"file\" as \"Datei\"; this "
                          "translation has none of it\n"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(r.out.find("string 1: notice: The glossary"), std::string::npos);
+    EXPECT_EQ(r.out.find("GERMAN.VLT:1: notice: The glossary"), std::string::npos);
     // The damaged glossary in one line with its line; the check runs without it.
     EXPECT_EQ(r.err.rfind("vltedit: broken.tbx:4: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
