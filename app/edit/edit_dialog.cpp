@@ -8,6 +8,7 @@
 #include "app/list/other_languages.h"
 #include "app/edit/field_spelling.h"
 #include "app/edit/open_edit.h"
+#include "app/edit/suggestion_rows.h"
 #include "app/boxes/editor_dialog.h"
 #include "app/list/status_line.h"
 #include "app/translate/review_keys.h"
@@ -54,9 +55,9 @@ void redrawEditedRow() {
 
 // Under the original, one row each: "Alt-1", the language (or the string) and its text as
 // far as the row holds it; "\xAF" in the last cell tells that there is more.
-void drawOfferedRows(const CheckedInputLine& libraryField, const OfferedText* offers) {
+void drawOfferedRows(uint8_t count, const OfferedText* offers) {
     constexpr uint8_t keyColumn = 2, nameColumn = 8, textColumn = 21, lastColumn = 68;
-    for (uint8_t n = 0; n < libraryField.offeredCount; ++n) {
+    for (uint8_t n = 0; n < count; ++n) {
         const uint8_t row = winY(static_cast<int16_t>(offeredFirstRow + n));
         ShortString key("Alt-");
         key.append(static_cast<uint8_t>('1' + n));
@@ -74,6 +75,35 @@ void drawOfferedRows(const CheckedInputLine& libraryField, const OfferedText* of
     }
 }
 
+// What the dialog shows under the original: the other languages' texts, then the
+// translation memory's suggestions and the glossary's terms.
+struct OfferedRows {
+    OfferedText offers[maxOfferedTexts];
+    uint8_t offered = 0;  // rows of other languages
+    EditSuggestions memory;
+    uint8_t rows() const { return static_cast<uint8_t>(offered + memory.rows); }
+};
+
+// The rows that fit between the dialog's usual bottom and the screen's last row, which
+// the shadow needs: three of other languages, three suggestions and the terms at 24 rows.
+OfferedRows gatherOfferedRows(uint16_t index) {
+    OfferedRows rows;
+    rows.offered = static_cast<uint8_t>(offeredTexts(index, rows.offers));
+    const int room = screenRows() - 2 - boxBottom - rows.offered;
+    rows.memory = gatherEditSuggestions(index, std::min(room, maxOfferedRows - rows.offered));
+    return rows;
+}
+
+void takeOfferedRows(CheckedInputLine& field, const OfferedRows& rows) {
+    for (uint8_t n = 0; n < rows.offered; ++n) field.offered[n] = rows.offers[n].text;
+    const SuggestionList& suggestions = rows.memory.suggestions;
+    for (int n = 0; n < suggestions.count; ++n) field.offered[rows.offered + n] = suggestions.items[n].translation;
+    field.offeredCount = static_cast<uint8_t>(rows.offered + suggestions.count);
+    const GlossaryHits& terms = rows.memory.terms;
+    for (int n = 0; n < terms.count && n < maxOfferedRows; ++n) field.terms[n] = terms.hits[n].translation;
+    field.termCount = static_cast<uint8_t>(std::min(terms.count, maxOfferedRows));
+}
+
 constexpr uint16_t valueOk = 0, valueAbort = 1, valueOkAndNext = 2;
 constexpr uint8_t noteRow = 3;
 
@@ -85,12 +115,14 @@ void drawNoteLine(uint16_t index) {
 }
 
 void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index, LengthEntry limits,
-                 const OfferedText* offers) {
+                 const OfferedRows& rows) {
     if (drawEditorDialog(dialog, editTitleText(index))) {
         putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
         // A string from a file made elsewhere whose notation is longer than a field holds.
         if (libraryStringCut(index)) putText(winX(2), winY(3), errorColour(), cutStringNote);
-        drawOfferedRows(libraryField, offers);
+        drawOfferedRows(rows.offered, rows.offers);
+        drawSuggestionRows(rows.memory, static_cast<uint8_t>(offeredFirstRow + rows.offered), rows.offered + 1,
+                           referenceString(index));
         drawNoteLine(index);
         libraryField.showChecks();
     }
@@ -164,8 +196,8 @@ bool editOnce(uint16_t index) {
         return false;
     }
 
-    OfferedText offers[maxOfferedTexts];
-    const uint8_t offered = static_cast<uint8_t>(offeredTexts(index, offers));
+    const OfferedRows rows = gatherOfferedRows(index);
+    const uint8_t offered = rows.rows();
     Button buttons[3] = {
         newButton(3, static_cast<uint8_t>(8 + offered), keyEnter, valueOk, "#OK"),
         newButton(27, static_cast<uint8_t>(8 + offered), keyAltG, valueOkAndNext, "OK, go on"),
@@ -185,13 +217,12 @@ bool editOnce(uint16_t index) {
     CheckedInputLine libraryField =
         newCheckedInputLine(index, limits.maxLength, 2, static_cast<uint8_t>(6 + offered), libraryLength,
                             fieldWidth(libraryLength), "#New string:", libraryText);
-    for (uint8_t n = 0; n < offered; ++n) libraryField.offered[n] = offers[n].text;
-    libraryField.offeredCount = offered;
+    takeOfferedRows(libraryField, rows);
     addControl(dialog, referenceField);
     addControl(dialog, libraryField);
     addControl(dialog, buttonGroup);
 
-    drawEditBox(dialog, libraryField, index, limits, offers);
+    drawEditBox(dialog, libraryField, index, limits, rows);
     bool next = false;
     const StringNote noteBefore = storedNote(index);
     const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText, next);

@@ -26,7 +26,7 @@ const HelpLine helpLines[] = {
     {"F8, Shift-F8", "next or previous string with an error"},
     {"F9, Shift-F9", "next or previous string to review"},
     {"Alt-M, Alt-K", "review mark on or off, the note"},
-    {"Ctrl-B (Edit box)", "VL's original into the field"},
+    {"Ctrl-B, F8 in Edit", "VL's original; a glossary term, at the cursor"},
     {"Alt-F, F3", "find a text, find it again"},
     {"Alt-G", "go to a string by its number"},
     {"Alt-R", "replace a text in the translations"},
