@@ -103,8 +103,8 @@ bool confirmed(int index, const ShortString& text, TextMatch match, ReplaceRun& 
 
 void redrawRowOf(int index) {
     const ListState& list = listState();
-    if (index < list.topIndex || index >= list.topIndex + listPageRows) return;
-    drawListRow(static_cast<uint16_t>(index), static_cast<uint8_t>(index - list.topIndex + listFirstRow));
+    if (index < list.topIndex || index >= list.topIndex + listPageRows()) return;
+    drawListRow(static_cast<uint16_t>(index), static_cast<uint8_t>(index - list.topIndex + listFirstRow()));
 }
 
 // Every match of one string in turn, the search going on behind each replacement; the

@@ -272,6 +272,14 @@ void onKey(Dialog& dialog, RunState& run, uint16_t key) {
 // 5 ms with the latest move or release, until the release or the end of the dialog. A key
 // counts as the release where the pointer last stood and is left queued for the run loop:
 // a terminal may lose a release, and the keyboard must not stay locked behind it.
+// Mouse cells as the dialogs count them, from the corner of their layout area.
+EventRecord inLayout(EventRecord e) {
+    if ((e.kind & kindMouse) == 0) return e;
+    e.mouseX = layoutX(e.mouseX);
+    e.mouseY = layoutY(e.mouseY);
+    return e;
+}
+
 void trackMouse(RunState& run, EventRecord tracked) {
     Control& c = *run.current->control;
     do {
@@ -283,7 +291,7 @@ void trackMouse(RunState& run, EventRecord tracked) {
             tracked.kind = kindLeftUp;
             tracked.buttons = static_cast<uint8_t>(tracked.buttons & ~1);
         } else if (e.kind != kindNone) {
-            e = takeEvent();
+            e = inLayout(takeEvent());
             // Other mouse kinds mean nothing to a control that holds the button.
             if (e.kind == kindMouseMove || e.kind == kindLeftUp) tracked = e;
         }
@@ -349,7 +357,7 @@ uint16_t runDialog(Dialog& dialog, uint8_t startIndex) {
         else if (e.kind == kindKey)
             onKey(dialog, run, e.keyCode);
         else if (e.kind == kindLeftDown)
-            onLeftDown(dialog, run, e);
+            onLeftDown(dialog, run, inLayout(e));
     }
 
     run.current->control->unfocus();

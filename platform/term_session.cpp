@@ -369,6 +369,9 @@ bool enterRawMode() {
     return true;
 }
 
+TerminalResizeHook resizeHook = nullptr;
+TerminalFrameHook frameHook = nullptr;
+
 void querySize() {
     term.terminalColumns = maxColumns;
     term.terminalRows = maxRows;
@@ -389,6 +392,7 @@ void presentFrame() {
         return;
     }
     if (!term.tooSmall) {
+        if (frameHook) frameHook();
         presenterDraw();
         // The first cursor shape sent: the restore must put the terminal's own back.
         if (presenterShapeTouched() != term.restoreHasShape || presenterTitleSent() != term.restoreHasTitle)
@@ -429,6 +433,8 @@ void reenter() {
 void handleResize() {
     querySize();
     if (!term.fullScreen || !term.available) return;
+    // The screen layer takes the new size first, so that one frame shows it whole.
+    if (!term.tooSmall && resizeHook) resizeHook(term.terminalColumns, term.terminalRows);
     // Whatever the terminal made of our screen when it changed size, draw it anew.
     terminalRepaint();
     presenterAppend("\x1b[0m\x1b[H\x1b[2J");
@@ -806,3 +812,11 @@ void terminalNoticeKey() {
     endByNoticeKey();
 }
 
+void terminalSetResizeHook(TerminalResizeHook hook) { resizeHook = hook; }
+void terminalSetFrameHook(TerminalFrameHook hook) { frameHook = hook; }
+
+void terminalSize(int& columns, int& rows) {
+    if (term.started) querySize();
+    columns = term.terminalColumns;
+    rows = term.terminalRows;
+}
