@@ -9,6 +9,7 @@
 #include "platform/pause.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
+#include "screen/screen_size.h"
 #include "screen/scroll.h"
 #include "screen/windows.h"
 
@@ -240,6 +241,18 @@ void moveFocus(RunState& run, ControlNode* to, uint8_t how) {
     run.current->control->focus(how);
 }
 
+// A dialog taller than the terminal shows part of its rows: the keys that move through a
+// text move them, where no control takes the key.
+void pageTallDialog(uint16_t key) {
+    const int page = screenGeometry().shownRows - 1;
+    int direction = 0;
+    if (key == keyPgUp) direction = -page;
+    else if (key == keyPgDn) direction = page;
+    else if (key == keyUp) direction = -1;
+    else if (key == keyDown) direction = 1;
+    if (direction != 0) pageShownRows(direction);
+}
+
 void onKey(Dialog& dialog, RunState& run, uint16_t key) {
     Control& c = *run.current->control;
     c.handleKey(key);
@@ -256,7 +269,10 @@ void onKey(Dialog& dialog, RunState& run, uint16_t key) {
     case codeNotMine: {
         ControlResult found{codeNotMine, 0};
         ControlNode* n = keyScan(dialog, key, found);
-        if (n == nullptr) break;
+        if (n == nullptr) {
+            pageTallDialog(key);
+            break;
+        }
         run.result = found;
         run.current->control->unfocus();
         run.current = n;

@@ -135,23 +135,62 @@ void resizeScreen(int columns, int rows) {
     terminalRepaint();
 }
 
-void placeShownRows() {
+namespace {
+
+// A dialog taller than the terminal: the rows the user paged to, kept while its cursor
+// stays where it was then.
+struct PagedView {
+    const WindowRecord* window = nullptr;
     int top = -1;
-    const WindowRecord* w = windowStack().topWindow;
-    if (w && w->dialogLayer && geometry.shownRows < geometry.rows) {
-        const int y1 = w->y1 + geometry.originY, y2 = w->y2 + geometry.originY;
-        const int shown = geometry.shownRows;
-        if (y1 < geometry.firstShownRow) {
-            top = y1;
-            // Taller than the terminal: the rows around the cursor, within the window.
-            const ScreenState& s = screenState();
-            if (y2 - y1 + 1 > shown && s.hardwareCursorY < layoutRows && s.hardwareCursorX < layoutColumns) {
-                int around = s.hardwareCursorY + geometry.originY - shown / 2;
-                top = around < y1 ? y1 : (around > y2 - shown + 1 ? y2 - shown + 1 : around);
-            }
-        }
-    }
-    terminalSetViewTop(top);
+    int cursorX = -1, cursorY = -1;
+};
+PagedView paged;
+int shownTop = -1;  // the first buffer row shown by the last frame, -1 the bottom ones
+
+bool cursorOnLayout() {
+    const ScreenState& s = screenState();
+    return s.hardwareCursorY < layoutRows && s.hardwareCursorX < layoutColumns;
 }
 
-void resetScreenGeometry() { geometry = ScreenGeometry{}; }
+int clampTop(int top, int y1, int y2) {
+    const int last = y2 - geometry.shownRows + 1;
+    return top < y1 ? y1 : (top > last ? last : top);
+}
+
+// The first row to show for the top window, or -1 for the main screen's bottom rows.
+int topFor(const WindowRecord* w) {
+    if (!w || !w->dialogLayer || geometry.shownRows >= geometry.rows) return -1;
+    const int y1 = w->y1 + geometry.originY, y2 = w->y2 + geometry.originY;
+    if (y1 >= geometry.firstShownRow) return -1;
+    if (y2 - y1 + 1 <= geometry.shownRows) return y1;
+    const ScreenState& s = screenState();
+    if (paged.window == w && paged.cursorX == s.hardwareCursorX && paged.cursorY == s.hardwareCursorY)
+        return clampTop(paged.top, y1, y2);
+    paged.window = nullptr;
+    // Taller than the terminal: the rows around the cursor, within the window.
+    if (!cursorOnLayout()) return y1;
+    return clampTop(s.hardwareCursorY + geometry.originY - geometry.shownRows / 2, y1, y2);
+}
+
+}  // namespace
+
+void placeShownRows() {
+    shownTop = topFor(windowStack().topWindow);
+    terminalSetViewTop(shownTop);
+}
+
+bool pageShownRows(int direction) {
+    const WindowRecord* w = windowStack().topWindow;
+    if (!w || !w->dialogLayer || geometry.shownRows >= geometry.rows) return false;
+    const int y1 = w->y1 + geometry.originY, y2 = w->y2 + geometry.originY;
+    if (y2 - y1 + 1 <= geometry.shownRows) return false;
+    const int from = topFor(w) < 0 ? y1 : topFor(w);
+    const ScreenState& s = screenState();
+    paged = PagedView{w, clampTop(from + direction, y1, y2), s.hardwareCursorX, s.hardwareCursorY};
+    return true;
+}
+
+void resetScreenGeometry() {
+    geometry = ScreenGeometry{};
+    paged = PagedView{};
+}

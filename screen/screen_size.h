@@ -33,5 +33,8 @@ void resizeScreen(int columns, int rows);
 // bottom rows; a dialog that does not fit there is shown whole from its top where it fits
 // in the rows, else around the cursor.
 void placeShownRows();
+// A key no control of a dialog took, in a dialog taller than the terminal: the rows shown
+// move by direction (negative up), until the cursor moves. False where nothing moves.
+bool pageShownRows(int direction);
 // Tests: back to 80 by 25 without a terminal (the hooks stay).
 void resetScreenGeometry();
