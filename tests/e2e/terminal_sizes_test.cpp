@@ -69,10 +69,18 @@ std::string scrollbarFault(const PtySession& s, const Layout& l) {
 
 // The whole main screen: the list on every row with its divider, the selected row shown,
 // the status line's fields in their places, the head line centred where it is shown.
-std::string mainScreenFault(const PtySession& s, const Layout& l) {
+struct Frame {
+    int left = -1, top = -1, right = -1, bottom = -1;
+    // The cell lies under the frame or its shadow.
+    bool covers(int x, int y) const { return x >= left && x <= right + 2 && y >= top && y <= bottom + 1; }
+};
+
+// Cells under an open dialog (over) are left out.
+std::string mainScreenFault(const PtySession& s, const Layout& l, const Frame& over = {}) {
     if (std::string f = scrollbarFault(s, l); !f.empty()) return f;
     for (int y = l.firstListRow; y <= l.statusRow; ++y)
-        if (ptyCell(s, l.divider, y).ch != U'\u2502') return "no divider on row " + std::to_string(y);
+        if (!over.covers(l.divider, y) && ptyCell(s, l.divider, y).ch != U'\u2502')
+            return "no divider on row " + std::to_string(y);
     const std::string status = ptyRowText(s, l.statusRow);
     if (status.find(" (Original)") == std::string::npos || cellText(s, 1, l.statusRow, 1) == " ")
         return "the reference language";
@@ -91,10 +99,6 @@ std::string mainScreenFault(const PtySession& s, const Layout& l) {
         selected = selected || (cellAttribute(s, 0, y) == 0x30 && cellAttribute(s, l.scrollbar - 1, y) == 0x30);
     return selected ? "" : "no selected row";
 }
-
-struct Frame {
-    int left = -1, top = -1, right = -1, bottom = -1;
-};
 
 // The single-line frame around the first cell that shows text (the dialog's title on its
 // top edge, or a text inside it).
@@ -239,5 +243,55 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSize,
                          [](const ::testing::TestParamInfo<Size>& info) {
                              return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
                          });
+
+struct Opened {
+    const char* name;
+    const char* keys;  // opens it, with text typed into it
+    const char* text;  // on its frame
+    int x1, y1, x2, y2;
+    const char* typed;  // shown in it, "" for none
+};
+
+// A resize from 80 by 24 to 132 by 43 and back with a dialog open: the main screen whole
+// around the dialog after each step, the dialog at its place in the centred area, the
+// selected string still on the list, what was typed still in the field.
+TEST(TerminalResize, AnOpenDialogFollowsWithWhatWasTyped) {
+    const Opened cases[] = {
+        {"edit", "\x1b[B\x1b[B\x1b[B\rNeu", " Edit ", 5, 6, 75, 15, "Neu"},
+        {"menu", "\x1b[B\x1b[B\x1b[B\x1b[21~\x1b[B", "Also load", 10, 5, 25, 12, ""},
+    };
+    for (const Opened& c : cases) {
+        EditorCopy copy;
+        PtySession s;
+        ASSERT_TRUE(ptyStart(s, {copy.binary.string()}, trueColourEnv, copy.dir.string(), 80, 24));
+        Layout l = layoutOf({80, 24});
+        ASSERT_TRUE(ptyWaitUntil(s, [&] { return mainScreenFault(s, l).empty(); }, waitMs)) << ptyScreenText(s);
+        ptySend(s, c.keys);
+        ASSERT_TRUE(ptyWaitText(s, c.text, waitMs)) << ptyScreenText(s);
+        for (Size size : {Size{132, 43}, Size{80, 24}}) {
+            ptyResize(s, size.columns, size.rows);
+            l = layoutOf(size);
+            const Frame want{c.x1 + l.originX, terminalRow(l, c.y1), c.x2 + l.originX, terminalRow(l, c.y2)};
+            std::string fault;
+            const bool whole = ptyWaitUntil(s, [&] {
+                const Frame got = frameAround(s, c.text);
+                if (got.left != want.left || got.top != want.top || got.right != want.right || got.bottom != want.bottom)
+                    fault = "the " + std::string(c.name) + " at " + frameText(got) + ", not " + frameText(want);
+                else if (ptyScreenText(s).find(c.typed) == std::string::npos)
+                    fault = "the typed text";
+                else
+                    fault = mainScreenFault(s, l, want);
+                // The selected string is the fourth: on the list's fourth row, beside the dialog.
+                if (fault.empty() && cellAttribute(s, 0, l.firstListRow + 3) != 0x30) fault = "the selection";
+                return fault.empty();
+            }, waitMs);
+            EXPECT_TRUE(whole) << c.name << " at " << size.columns << "x" << size.rows << ": " << why(s, fault);
+        }
+        // Closed, it leaves the main screen whole at the size it has now.
+        ptySend(s, "\x1b");
+        EXPECT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find(c.text) == std::string::npos; }, waitMs));
+        EXPECT_TRUE(ptyWaitUntil(s, [&] { return mainScreenFault(s, l).empty(); }, waitMs)) << ptyScreenText(s);
+    }
+}
 
 }  // namespace
