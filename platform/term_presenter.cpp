@@ -54,6 +54,7 @@ struct PresenterState {
     char title[96];                 // the window title sent, the shown rows' head line
     int titleLength = -1;           // -1 none sent since the last repaint
     bool titleTouched = false;      // a title was sent in this run
+    bool titleSaved = false;        // the terminal's own title is kept on its stack
     uint32_t shown[maxCells];       // what the terminal shows: character | attribute << 8
     int penAttr = -1;               // the attribute the terminal draws with, -1 unknown
     int atX = -1, atY = -1;         // where the terminal's cursor is, -1 unknown
@@ -722,6 +723,8 @@ void sendTitle() {
     std::memcpy(pres.title, title, static_cast<size_t>(length));
     pres.titleLength = length;
     pres.titleTouched = true;
+    if (!pres.titleSaved) frameText(pres.caps.titleSave);
+    pres.titleSaved = true;
     frameText(pres.caps.titleOn);
     frameAppend(title, static_cast<size_t>(length));
     frameText(pres.caps.titleOff);
@@ -794,11 +797,13 @@ void presenterReset(TerminalColourMode mode) {
     pres.terminalRows = 0;
     pres.viewTop = -1;
     pres.titleTouched = false;
+    pres.titleSaved = false;
     invalidate();
     pres.regionUnknown = false;
 }
 
 void presenterSetLive(bool live) { pres.live = live; }
+void presenterTitleGivenBack() { pres.titleSaved = false; }
 
 void presenterSetCaps(const TermCaps& caps) {
     pres.caps = caps;

@@ -77,6 +77,8 @@ bool presenterFits(int columns, int rows);
 void presenterSetTerminalRows(int rows);
 // Rows of the buffer above the terminal's first row.
 int presenterHiddenRows();
+// The restore gave the terminal's own title back (a plain store: safe in a signal handler).
+void presenterTitleGivenBack();
 // The window title was set in this run.
 bool presenterTitleSent();
 // A cursor shape was sent since the last reset: the restore must put the default back.

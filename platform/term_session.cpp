@@ -157,6 +157,8 @@ void giveBack(bool termiosToo) {
     if (r.beforeLength && asked) asked = termWriteAll(termOutputFd(), r.before, r.beforeLength);
     if (r.drain && asked) drainInput(terminalInputFd());
     if (r.afterLength && !terminalGone) termWriteAll(termOutputFd(), r.after, r.afterLength);
+    // The kept title came back with it: a title sent after a return keeps it again.
+    presenterTitleGivenBack();
     if (termiosToo && rawActive) {
         ::tcsetattr(terminalInputFd(), flags.hurry ? TCSANOW : TCSADRAIN, &term.savedTermios);
         rawActive = 0;
@@ -587,11 +589,21 @@ void resetState() {
     prepareRestore();
 }
 
+bool envSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 // The terminal's entry decides what the presenter may use, and whether it can place the
 // cursor at all: without that there is no full screen.
 void readTerminalType() {
     const char* type = std::getenv("TERM");
     term.caps = termCapsRead(type, STDOUT_FILENO);
+    const bool tmux = envSet("TMUX"), gnuScreen = envSet("STY");
+    termCapsMultiplexer(term.caps, tmux, gnuScreen);
+    // A multiplexer keeps no stack of its own: the title would stay behind in it.
+    termCapsTitleStack(term.caps, !tmux && !gnuScreen &&
+                                      (envSet("XTERM_VERSION") || envSet("VTE_VERSION") || envSet("KITTY_WINDOW_ID")));
     if (!term.caps.cursorAddressing) {
         term.available = false;
         term.unavailableReason = "the terminal cannot place the cursor (TERM names a terminal without cursor addressing)";

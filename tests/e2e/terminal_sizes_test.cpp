@@ -294,4 +294,26 @@ TEST(TerminalResize, AnOpenDialogFollowsWithWhatWasTyped) {
     }
 }
 
+// A terminal without a stack of titles (rxvt-unicode, st, or an xterm-like one that does
+// not say it is xterm) never gets a window title, so none is left behind at the end.
+TEST(WindowTitle, NoneIsSentWhereItCouldNotBeGivenBack) {
+    for (const char* type : {"TERM=rxvt-unicode-256color", "TERM=st-256color", "TERM=xterm-256color"}) {
+        EditorCopy copy;
+        PtySession s;
+        s.keepOutput = true;
+        ASSERT_TRUE(ptyStart(s, {copy.binary.string()},
+                             {type, "XTERM_VERSION=", "VTE_VERSION=", "KITTY_WINDOW_ID=", "TMUX=", "STY="},
+                             copy.dir.string(), 80, 24));
+        ASSERT_TRUE(ptyWaitText(s, "UNKNOWN (UNKNOWN.VLT)", waitMs)) << type << "\n" << ptyScreenText(s);
+        ptySend(s, "\x1bx");
+        ASSERT_TRUE(ptyWaitText(s, "Are you shure ?", waitMs)) << ptyScreenText(s);
+        ptySend(s, "\r");
+        ASSERT_TRUE(ptyWaitExit(s, waitMs));
+        EXPECT_EQ(s.output.find("\x1b]0;"), std::string::npos) << type;
+        EXPECT_EQ(s.output.find("\x1b]2;"), std::string::npos) << type;
+        EXPECT_EQ(s.output.find("\x1b[22;0t"), std::string::npos) << type;
+        EXPECT_EQ(s.title, "") << type;
+    }
+}
+
 }  // namespace
