@@ -500,9 +500,42 @@ void shiftShown(int x1, int x2, int top, int bottom, int n, bool up) {
     }
 }
 
-// A scroll the screen layer made is repeated on the terminal when that leaves more of
-// its cells right than leaving them in place would; the rest is repaired cell by cell.
-// Where the terminal has left and right margins only the moved columns scroll.
+// What repairing the cells costs, roughly in cells written, with the scroll and without
+// it. The rows a scroll brings in are unknown to the copy and written whole: runs of equal
+// cells go out as one and a repeat where the terminal repeats or erases, one by one otherwise.
+bool scrollPays(const ScrollHint& hint, int top, int bottom, int x1, int x2) {
+    const int columns = pres.columns;
+    const bool runs = pres.caps.repeatChar || pres.caps.eraseChars;
+    int stayCost = 0, scrollCost = 3;
+    for (int y = top; y <= bottom; ++y) {
+        const int from = hint.up ? y + hint.n : y - hint.n;
+        const bool incoming = from < top || from > bottom;
+        bool inRun = false, stayGap = true, scrollGap = true;
+        for (int x = x1; x <= x2; ++x) {
+            const uint32_t want = cellAt(y * columns + x);
+            // A cell to write after ones that stay costs a move as well.
+            const bool stayWrites = pres.shown[y * columns + x] != want;
+            stayCost += stayWrites ? (stayGap ? 4 : 1) : 0;
+            stayGap = !stayWrites;
+            if (!incoming) {
+                const bool scrollWrites = pres.shown[from * columns + x] != want;
+                scrollCost += scrollWrites ? (scrollGap ? 4 : 1) : 0;
+                scrollGap = !scrollWrites;
+                continue;
+            }
+            const bool repeats = runs && x > x1 && cellAt(y * columns + x - 1) == want;
+            if (!repeats) scrollCost++;
+            else if (!inRun) scrollCost += 4;
+            inRun = repeats;
+        }
+    }
+    // The scroll itself and the region cost about as much as writing eight cells.
+    return scrollCost + 8 < stayCost;
+}
+
+// A scroll the screen layer made is repeated on the terminal when that costs less than
+// repairing the cells in place; the rest is repaired cell by cell. Where the terminal has
+// left and right margins only the moved columns scroll.
 void applyHints() {
     int columns = pres.columns;
     for (int h = 0; h < pres.hintCount; ++h) {
@@ -515,17 +548,7 @@ void applyHints() {
         bool margins = pres.margins && pres.caps.leftRightMargins && (hint.x1 > 0 || hint.x2 < columns - 1) &&
                        hint.x1 <= hint.x2 && hint.x2 < columns;
         int x1 = margins ? hint.x1 : 0, x2 = margins ? hint.x2 : columns - 1;
-        int stay = 0, scrolled = 0;
-        for (int y = top; y <= bottom; ++y) {
-            int from = hint.up ? y + n : y - n;
-            for (int x = x1; x <= x2; ++x) {
-                uint32_t want = cellAt(y * columns + x);
-                if (pres.shown[y * columns + x] == want) stay++;
-                if (from >= top && from <= bottom && pres.shown[from * columns + x] == want) scrolled++;
-            }
-        }
-        // The scroll costs about as much as writing eight cells.
-        if (scrolled - stay < 8) continue;
+        if (!scrollPays(hint, top, bottom, x1, x2)) continue;
         setRegion(top, bottom, margins ? x1 : -1, margins ? x2 : -1);
         frameText("\x1b[");
         if (n > 1) frameNumber(n);
