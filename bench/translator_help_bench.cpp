@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/string_search.h"
+#include "app/translate/string_search.h"
 #include "archive/archive.h"
 #include "checks/checks.h"
 #include "library/library.h"

@@ -124,7 +124,7 @@ bool colourSeeds() {
     colourSchemeReset();
     if (saveColourFile() != statusDone) return false;
     Bytes defaults = readFile(colourFilePath());
-    for (int i = 0; i < colourEntryCount; ++i) colourEntry(i) = static_cast<uint8_t>(0x8F - 0x11 * i);
+    for (int i = 0; i < colourEntryCount; ++i) setColourEntry(i, static_cast<uint8_t>(0x8F - 0x11 * i));
     if (saveColourFile() != statusDone) return false;
     Bytes changed = readFile(colourFilePath());
     std::remove(colourFilePath().c_str());

@@ -19,9 +19,11 @@ uint8_t finish(uint8_t status) { return statusCode() = status; }
 
 }  // namespace
 
-ColourScheme& colourScheme() { return scheme; }
+const ColourScheme& colourScheme() { return scheme; }
 
-uint8_t& colourEntry(int entry) {
+namespace {
+
+uint8_t& entryOf(int entry) {
     switch (entry) {
         case 0: return scheme.headLine;
         case 1: return scheme.statusline;
@@ -33,6 +35,11 @@ uint8_t& colourEntry(int entry) {
         default: return scheme.menuhighlight;
     }
 }
+
+}  // namespace
+
+uint8_t colourEntry(int entry) { return entryOf(entry); }
+void setColourEntry(int entry, uint8_t attr) { entryOf(entry) = attr; }
 
 const char* colourEntryName(int entry) { return entry >= 0 && entry < colourEntryCount ? entryNames[entry] : ""; }
 
@@ -76,7 +83,7 @@ uint8_t readColourFile(const FilePath& path) {
     uint8_t bytes[colourEntryCount];
     long n = fileRead(file, bytes, sizeof bytes);
     fileClose(file);
-    for (long i = 0; i < n; ++i) colourEntry(static_cast<int>(i)) = bytes[i];
+    for (long i = 0; i < n; ++i) setColourEntry(static_cast<int>(i), bytes[i]);
     return n == colourEntryCount ? statusDone : statusReadError;
 }
 

@@ -16,8 +16,9 @@ struct ColourScheme {
     uint8_t menuhighlight = 0x1B;  // dialog titles and labels
 };
 constexpr int colourEntryCount = 8;
-ColourScheme& colourScheme();
-uint8_t& colourEntry(int entry);        // entry 0 (HeadLine) to 7 (Menuhighlight) of the scheme
+const ColourScheme& colourScheme();
+uint8_t colourEntry(int entry);         // entry 0 (HeadLine) to 7 (Menuhighlight) of the scheme
+void setColourEntry(int entry, uint8_t attr);
 const char* colourEntryName(int entry);  // "HeadLine" .. "Menuhighlight"
 void colourSchemeReset();               // back to the defaults (test hook, app/test_hook.h)
 // For a monochrome display: normal and reverse, so that every bar stands out from what it

@@ -12,7 +12,12 @@ FileNameState state;
 
 }  // namespace
 
-ShortString& libraryFileName() { return state.libraryFile; }
+const ShortString& libraryFileName() { return state.libraryFile; }
+
+void setLibraryFileName(const ShortString& path) {
+    state.libraryFile = path;
+    state.libraryFile.cutTo(maxFileNameLength);
+}
 
 PathParts splitPath(const ShortString& path) {
     std::string_view text = path.view();

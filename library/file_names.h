@@ -9,7 +9,8 @@
 constexpr std::size_t maxFileNameLength = 128;
 
 // Path of the current library file (at most 128 characters), empty for a new library.
-ShortString& libraryFileName();
+const ShortString& libraryFileName();
+void setLibraryFileName(const ShortString& path);  // cut to 128 characters
 
 // Directory up to and including the last "/", "\" or ":"; name up to the first "."; the
 // extension from that "." on. Unix directories are kept whole.

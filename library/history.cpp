@@ -166,6 +166,10 @@ void historyMarkSaved() {
 
 bool historyAtSaved() { return !state.savedLost && state.savedStep == position(); }
 
+void historyLeaveSaved() {
+    if (state.savedStep == position()) state.savedLost = true;
+}
+
 const HistoryChange* historyUndoStep() {
     if (state.depth > 0 || !blocksValid()) return nullptr;
     return state.applied;

@@ -32,6 +32,10 @@ void historyClear();
 void historyMarkSaved();
 // Whether the library stands as it was when last loaded or written.
 bool historyAtSaved();
+// The library changed in a way that no step holds (a string's whole record let go by the
+// same text stored again, a set put in place that equals the one before): if it stood as
+// last loaded or written, it no longer does, and no undo leads back there.
+void historyLeaveSaved();
 
 // The step undo would take back, as its newest change (nullptr when there is none, or while
 // a step is being recorded); historyOlderInStep leads to its older changes.

@@ -19,40 +19,27 @@ int64_t nowNanoseconds() {
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// The library under its new language in a recovery file; empty when no place took it.
-ShortString writeSafeCopy(const ShortString& fileName, const ShortString& language) {
-    const ShortString kept = libraryLanguage();
-    setLibraryLanguage(language);
-    const ShortString copy = writeRecoveryFile(fileName);
-    setLibraryLanguage(kept);
-    return copy;
-}
-
-int lastError = 0;  // why the last save failed
-
-uint8_t finishWith(uint8_t status, int error) {
-    lastError = status == statusDone ? 0 : error;
-    return status;
+// A failure keeps its reason; a success has none.
+SaveOutcome finishWith(SaveOutcome outcome) {
+    if (outcome.status == statusDone) outcome.error = 0;
+    return outcome;
 }
 
 }  // namespace
 
-int keepingSaveError() { return lastError; }
-
-uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly) {
+SaveOutcome saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly) {
     SaveOptions options;
     options.overwriteReadOnly = overwriteReadOnly;
-    const uint8_t status = saveLibraryWith(fileName, language, options);
-    const SaveOutcome first = lastSaveOutcome();
-    if (status != statusWriteError || !first.needsInPlace) return finishWith(status, first.error);
+    const SaveOutcome first = saveLibraryWith(fileName, language, options);
+    if (first.status != statusWriteError || !first.needsInPlace) return finishWith(first);
 
-    const ShortString copy = writeSafeCopy(fileName, language);
-    if (copy.empty()) return finishWith(statusWriteError, first.error);
+    const ShortString copy = writeRecoveryFile(fileName, language);
+    if (copy.empty()) return finishWith(first);
     setFileModifiedTime(copy.view(), nowNanoseconds() + copyAhead);
     options.inPlaceAllowed = true;
-    const uint8_t inPlace = saveLibraryWith(fileName, language, options);
+    const SaveOutcome inPlace = saveLibraryWith(fileName, language, options);
     // A failed write in place may have left the file half written: the copy then holds
     // the library, and stays.
-    if (inPlace == statusDone) removeFile(copy.view());
-    return finishWith(inPlace, lastSaveOutcome().error);
+    if (inPlace.status == statusDone) removeFile(copy.view());
+    return finishWith(inPlace);
 }

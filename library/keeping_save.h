@@ -6,10 +6,11 @@
 #pragma once
 #include <cstdint>
 
+#include "library/library.h"
 #include "platform/short_string.h"
 
 // Status 0, 4 or 5 as saveLibrary. A read-only file is overwritten only with
-// overwriteReadOnly.
-uint8_t saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly);
-// Why the last of these saves failed: an errno value, 0 when no reason is known.
-int keepingSaveError();
+// overwriteReadOnly. The model is unchanged: the language goes to the file (and to the
+// copy before a write in place) as an argument, and no step is added to undo.
+// The outcome tells why a save failed: an errno value, 0 when no reason is known.
+SaveOutcome saveLibraryKeeping(const ShortString& fileName, const ShortString& language, bool overwriteReadOnly);

@@ -14,7 +14,6 @@ struct LibraryState {
     LibraryModel model;   // the loaded library
     LengthTable lengths;  // limits per string, filled from the archive
     uint8_t status = 0;   // the status code of the last file operation
-    SaveOutcome saved;    // what the last save found
     FileStamp loaded;     // the file the last load read
     uint32_t changes = 0; // strings stored, languages set and libraries put in place so far
     // The raw records, as the file had them, of the strings whose notation was cut at 255
@@ -320,8 +319,8 @@ bool writeLibrary(FileHandle& file, uint8_t** copies, const ShortString& languag
 }
 
 // The reason of a failed write, taken before the clean-up can change errno.
-uint8_t abandonWith(SafeSave& save, uint8_t status) {
-    state.saved.error = status == statusNoMemory ? 0 : (errno != 0 ? errno : EIO);
+uint8_t abandonWith(SafeSave& save, uint8_t status, SaveOutcome& outcome) {
+    outcome.error = status == statusNoMemory ? 0 : (errno != 0 ? errno : EIO);
     abandonSafeSave(save);
     return status;
 }
@@ -345,37 +344,38 @@ bool makeRawCopies(uint8_t** copies, uint32_t& lastOffset, const LibraryCopy& ho
     return true;
 }
 
-uint8_t saveTo(std::string_view fileName, const ShortString& language, LibraryCopy& how, uint8_t** copies) {
+uint8_t saveTo(std::string_view fileName, const ShortString& language, LibraryCopy& how, uint8_t** copies,
+               SaveOutcome& outcome) {
     uint32_t lastOffset = 0;
     if (!makeRawCopies(copies, lastOffset, how)) return statusNoMemory;
     if (lastOffset > 0xFFFF) {
-        state.saved.error = EFBIG;
+        outcome.error = EFBIG;
         return statusWriteError;
     }
     SafeSave save;
     if (!beginSafeSave(save, fileName, how.options)) {
-        state.saved.error = save.error;
-        state.saved.needsInPlace = save.needsInPlace;
+        outcome.error = save.error;
+        outcome.needsInPlace = save.needsInPlace;
         how.nameTaken = save.nameTaken;
         return statusWriteError;
     }
-    if (!writeLibrary(save.file, copies, language)) return abandonWith(save, statusWriteError);
+    if (!writeLibrary(save.file, copies, language)) return abandonWith(save, statusWriteError, outcome);
     uint16_t sum = 0;
     switch (checksumOf(save.file, sum)) {
-        case Checksum::noMemory: return abandonWith(save, statusNoMemory);
-        case Checksum::readError: return abandonWith(save, statusWriteError);
+        case Checksum::noMemory: return abandonWith(save, statusNoMemory, outcome);
+        case Checksum::readError: return abandonWith(save, statusWriteError, outcome);
         case Checksum::ok: break;
     }
     uint8_t field[2];
     put16(field, sum);
     if (!fileSeek(save.file, checksumOffset) || !fileWrite(save.file, field, 2))
-        return abandonWith(save, statusWriteError);
+        return abandonWith(save, statusWriteError, outcome);
     if (!commitSafeSave(save)) {
-        state.saved.error = save.error;
+        outcome.error = save.error;
         how.nameTaken = save.nameTaken;
         return statusWriteError;
     }
-    state.saved.written = save.written;
+    outcome.written = save.written;
     return statusDone;
 }
 
@@ -433,38 +433,37 @@ void releaseLibrarySet(LibrarySet& set) {
 }
 
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language) {
-    return saveLibraryWith(fileName, language, SaveOptions{});
+    return saveLibraryWith(fileName, language, SaveOptions{}).status;
 }
 
-uint8_t saveLibraryWith(const ShortString& fileName, const ShortString& language, SaveOptions options) {
-    state.saved = SaveOutcome{};
+SaveOutcome saveLibraryWith(const ShortString& fileName, const ShortString& language, SaveOptions options) {
+    SaveOutcome outcome;
     if (fileName.empty()) {
-        state.saved.error = ENOENT;
-        return finish(statusWriteError);
+        outcome.error = ENOENT;
+        outcome.status = finish(statusWriteError);
+        return outcome;
     }
     LibraryCopy how;
     how.options = options;
     uint8_t* copies[maxStrings] = {};
-    uint8_t status = saveTo(fileName.view(), language, how, copies);
+    const uint8_t status = saveTo(fileName.view(), language, how, copies, outcome);
     releaseTable(copies);
-    return finish(status);
+    outcome.status = finish(status);
+    return outcome;
 }
 
 uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, LibraryCopy& copy) {
     copy.nameTaken = false;
     if (fileName.empty()) return finish(statusWriteError);
-    // What the last save of the library found stays for its caller.
-    const SaveOutcome librarySave = state.saved;
     uint8_t* copies[maxStrings] = {};
-    uint8_t status = saveTo(fileName, language, copy, copies);
+    SaveOutcome outcome;
+    const uint8_t status = saveTo(fileName, language, copy, copies, outcome);
     releaseTable(copies);
-    state.saved = librarySave;
     return finish(status);
 }
 
 uint32_t libraryChangeCount() { return state.changes; }
 
-const SaveOutcome& lastSaveOutcome() { return state.saved; }
 const FileStamp& lastLoadStamp() { return state.loaded; }
 
 int libraryStringCount() { return state.model.stringCount; }
@@ -490,6 +489,8 @@ bool replaceLibraryString(int index, const ShortString& text) {
         slot = newHeapString(old);
         return false;
     }
+    // The same text stored again over a record kept whole changes what a save writes.
+    if (state.wholeRecords[index] && old == text) historyLeaveSaved();
     freeHeapString(state.wholeRecords[index]);
     historyRecord(index, old, text);
     ++state.changes;
@@ -515,6 +516,9 @@ void installLibrary(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], c
     cut.cutTo(layoutLanguageLength);
     historyRecord(historyLanguage, state.model.libraryLanguage, cut);
     historyEndStep();
+    // The set replaces the groups and any records kept whole, which no step holds: even
+    // one with the same texts is a change to save.
+    historyLeaveSaved();
     installSet(strings, groups, language);
 }
 
@@ -538,6 +542,7 @@ void beginLibraryStep() { historyBeginStep(); }
 void endLibraryStep() { historyEndStep(); }
 void markLibrarySaved() { historyMarkSaved(); }
 bool libraryAtSavedState() { return historyAtSaved(); }
+bool libraryModified() { return !historyAtSaved(); }
 
 const ShortString& libraryDisplayName() { return state.model.libraryDisplayName; }
 

@@ -88,6 +88,9 @@ bool canRedoLibraryChange();
 // The library as it stands was written; whether it stands so (after undo and redo).
 void markLibrarySaved();
 bool libraryAtSavedState();
+// Whether the library has unsaved changes: the one answer to it, derived from the history's
+// saved state (the "*" of the status line, the exit question, the recovery file).
+bool libraryModified();
 
 const ShortString& libraryDisplayName();
 void setLibraryDisplayName(const ShortString& name);  // cut to 12 characters
@@ -116,9 +119,19 @@ void releaseLibrarySet(LibrarySet& set);  // its strings back to the heap, the s
 // Status 0, 4 (empty name, cannot create or write) or 5 (no memory). The model is unchanged.
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language);
 
+// What a save came to: its status (0, 4 or 5), the system's reason for a failure (an
+// errno value, 0 when none is known), whether only a write in place keeps the file, and
+// the file as a successful save left it.
+struct SaveOutcome {
+    uint8_t status = statusDone;
+    int error = 0;
+    bool needsInPlace = false;
+    FileStamp written;
+};
+
 // The same with the options of the safe save: a read-only file overwritten, a write in
 // place allowed once the caller has put the new contents somewhere safe.
-uint8_t saveLibraryWith(const ShortString& fileName, const ShortString& language, SaveOptions options);
+SaveOutcome saveLibraryWith(const ShortString& fileName, const ShortString& language, SaveOptions options);
 
 // How a copy of the library is written (a recovery file): one string given another text
 // (what an open edit dialog holds), and the options of the safe save (its permission bits,
@@ -129,8 +142,7 @@ struct LibraryCopy {
     SaveOptions options;
     bool nameTaken = false;     // set when options.newFileOnly found a file there (status 4)
 };
-// saveLibraryWith those differences. Status 0, 4 or 5; the model is unchanged, and so is
-// what lastSaveOutcome reports.
+// saveLibraryWith those differences. Status 0, 4 or 5; the model is unchanged.
 uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, LibraryCopy& copy);
 
 // Counts every change of the library in memory: a string stored, the language changed, a
@@ -138,15 +150,6 @@ uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, 
 // one it last kept.
 uint32_t libraryChangeCount();
 
-// What the last save found: the system's reason for a failure (an errno value, 0 when
-// none is known), whether only a write in place keeps the file, and the file as a
-// successful save left it.
-struct SaveOutcome {
-    int error = 0;
-    bool needsInPlace = false;
-    FileStamp written;
-};
-const SaveOutcome& lastSaveOutcome();
 // The file the last successful load read, as it was then.
 const FileStamp& lastLoadStamp();
 

@@ -125,22 +125,29 @@ int recoveryMode(const ShortString& libraryPath) {
     return bits < 0 ? -1 : (bits & 0777) | 0600;
 }
 
-uint8_t writeTo(std::string_view path, const ShortString& libraryPath, const OpenText& open, bool newFile,
+// The library under the given language, the open text in its string's place.
+struct CopyText {
+    const ShortString& language;
+    const OpenText& open;
+};
+
+uint8_t writeTo(std::string_view path, const ShortString& libraryPath, const CopyText& text, bool newFile,
                 bool exactName, bool& taken) {
+    const OpenText& open = text.open;
     LibraryCopy copy;
     copy.options.exactName = exactName;
     copy.replacedIndex = open.index;
     copy.replacedText = open.text;
     copy.options.newMode = recoveryMode(libraryPath);
     copy.options.newFileOnly = newFile;
-    const uint8_t status = saveLibraryCopy(path, libraryLanguage(), copy);
+    const uint8_t status = saveLibraryCopy(path, text.language, copy);
     statusCode() = statusDone;
     taken = copy.nameTaken;
     return status;
 }
 
 // Writes to the first free name of the first place that takes a file; false when none did.
-bool claimNewFile(const ShortString& libraryPath, const OpenText& open, FilePath& claimed) {
+bool claimNewFile(const ShortString& libraryPath, const CopyText& text, FilePath& claimed) {
     Place place;
     PlaceScan scan;
     for (int p = 0; p < placeCount; ++p) {
@@ -151,7 +158,7 @@ bool claimNewFile(const ShortString& libraryPath, const OpenText& open, FilePath
             if (!candidate(place, n, path)) break;
             if ((scan.scanned ? scan.present[n] : fileExists(path.view()))) continue;
             bool taken = false;
-            const uint8_t status = writeTo(path.view(), libraryPath, open, true, place.exactCase, taken);
+            const uint8_t status = writeTo(path.view(), libraryPath, text, true, place.exactCase, taken);
             if (status == statusDone) {
                 claimed = path;
                 return true;
@@ -170,21 +177,23 @@ ShortString recoveryBaseName(const ShortString& libraryPath) {
 }
 
 bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open) {
+    const CopyText text{libraryLanguage(), open};
     if (!state.owned.empty()) {
         bool taken = false;
-        const uint8_t status = writeTo(state.owned.view(), libraryPath, open, false, true, taken);
+        const uint8_t status = writeTo(state.owned.view(), libraryPath, text, false, true, taken);
         if (status == statusDone) return true;
         if (status == statusNoMemory) return false;
         // The place stopped taking it (its directory went, the disk filled): the previous
         // copy stays where it is, and the next place that takes one gets the new one.
         state.owned = FilePath{};
     }
-    return claimNewFile(libraryPath, open, state.owned);
+    return claimNewFile(libraryPath, text, state.owned);
 }
 
-ShortString writeRecoveryFile(const ShortString& libraryPath) {
+ShortString writeRecoveryFile(const ShortString& libraryPath, const ShortString& language) {
     FilePath written;
-    if (!claimNewFile(libraryPath, OpenText{}, written)) return {};
+    const OpenText none;
+    if (!claimNewFile(libraryPath, CopyText{language, none}, written)) return {};
     if (written.length <= 255) return ShortString(written.view());
     fileRemove(written.view());
     return {};

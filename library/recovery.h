@@ -30,9 +30,10 @@ struct OpenText {
 // or memory ran out.
 bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open);
 // A recovery file of its own beside the one this program keeps, for a save that writes
-// its file in place: the library as it is, under the first free name of the first place
-// that takes one. Its path, or "" when none took it (or the path would pass 255 bytes).
-ShortString writeRecoveryFile(const ShortString& libraryPath);
+// its file in place: the library as it is under the language the save gives it, under the
+// first free name of the first place that takes one. Its path, or "" when none took it (or
+// the path would pass 255 bytes). The model is unchanged.
+ShortString writeRecoveryFile(const ShortString& libraryPath, const ShortString& language);
 // The recovery file this program owns; "" for none.
 std::string_view ownedRecoveryFile();
 // A recovered file is taken over: kept up to date from now on, and removed with the rest.

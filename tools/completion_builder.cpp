@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/start/command_line.h"
 #include "library/language_codes.h"
 
 namespace {

@@ -25,11 +25,15 @@ namespace {
 constexpr int longestFunction = 60;
 
 // Bottom up; a folder may use its own files and those of lower floors. The folders read
-// are those the build puts into the program (VLT_FOLDERS in CMakeLists.txt) and tools/;
-// one that is missing here is listed, so that a new folder gets its place.
+// are those the build puts into the program (VLT_FOLDERS in CMakeLists.txt), with their
+// subfolders, and tools/; one that is missing here is listed, so that a new folder gets
+// its place. The editor's feature folders stand on floors of their own within app/, so
+// that two of them never use each other; a file directly in app/ stands above them all.
 const std::map<std::string, int> floors = {
-    {"platform", 0}, {"archive", 1}, {"screen", 1}, {"library", 2}, {"events", 2}, {"dialogs", 3},
-    {"checks", 3},   {"po", 4},      {"spell", 4},  {"app", 5},     {"tools", 6},
+    {"platform", 0},        {"archive", 1},     {"screen", 1},     {"library", 2},      {"events", 2},
+    {"dialogs", 3},         {"checks", 3},      {"po", 4},         {"spell", 4},        {"app/list", 5},
+    {"app/boxes", 6},       {"app/translate", 7}, {"app/edit", 8}, {"app/files", 9},    {"app/main", 10},
+    {"app/start", 11},      {"app", 12},        {"tools", 13},
 };
 
 struct Token {
@@ -38,8 +42,8 @@ struct Token {
 };
 
 struct SourceFile {
-    std::string path;    // relative to the root, "app/boxes.cpp"
-    std::string module;  // "app/boxes"
+    std::string path;    // relative to the root, "app/boxes/boxes.cpp"
+    std::string module;  // "app/boxes/boxes"
     std::vector<std::string> includes;
     std::vector<Token> tokens;
 };
@@ -147,12 +151,12 @@ std::vector<SourceFile> readSources(const fs::path& root, const std::vector<std:
     std::vector<SourceFile> files;
     for (const std::string& folder : folders) {
         if (!fs::is_directory(root / folder) || !floors.count(folder)) continue;
-        for (const auto& entry : fs::directory_iterator(root / folder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const std::string ext = entry.path().extension().string();
-            if (ext != ".cpp" && ext != ".h") continue;
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
             SourceFile file;
-            file.path = folder + "/" + entry.path().filename().string();
-            file.module = folder + "/" + entry.path().stem().string();
+            file.path = fs::relative(entry.path(), root).generic_string();
+            file.module = file.path.substr(0, file.path.rfind('.'));
             const std::string text = readWhole(entry.path());
             file.includes = includesOf(text);
             file.tokens = tokensOf(blanked(text));
@@ -309,7 +313,19 @@ struct Graph {
     std::map<std::string, std::map<std::string, std::set<std::string>>> arrows;  // from, to, why
 };
 
-std::string folderOf(const std::string& module) { return module.substr(0, module.find('/')); }
+// The folder a module lies in, subfolders included: "app/edit" for "app/edit/edit_dialog".
+std::string folderOf(const std::string& module) { return module.substr(0, module.rfind('/')); }
+
+// A subfolder without a floor of its own stands on its parent's.
+int floorOf(std::string folder) {
+    for (;;) {
+        const auto at = floors.find(folder);
+        if (at != floors.end()) return at->second;
+        const std::size_t slash = folder.rfind('/');
+        if (slash == std::string::npos) return -1;
+        folder.resize(slash);
+    }
+}
 
 struct Owner {
     std::string module;
@@ -425,7 +441,7 @@ int listArrowsUp(const Graph& g) {
     int up = 0;
     for (const auto& [from, targets] : g.arrows)
         for (const auto& [to, why] : targets) {
-            if (floors.at(folderOf(from)) >= floors.at(folderOf(to))) continue;
+            if (floorOf(folderOf(from)) >= floorOf(folderOf(to))) continue;
             std::printf("arrow up: %s -> %s: %s\n", from.c_str(), to.c_str(), joined(why).c_str());
             ++up;
         }
@@ -436,7 +452,8 @@ int listArrowsUp(const Graph& g) {
 int listModelReachedInto(const std::vector<SourceFile>& files) {
     int found = 0;
     for (const SourceFile& f : files) {
-        if (folderOf(f.module) == "library") continue;
+        const std::string folder = folderOf(f.module);
+        if (folder == "library" || folder.rfind("library/", 0) == 0) continue;
         const std::vector<Token>& t = f.tokens;
         for (std::size_t i = 0; i + 2 < t.size(); ++i) {
             if (t[i].text != "library" || t[i + 1].text != "(" || t[i + 2].text != ")") continue;

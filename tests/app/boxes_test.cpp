@@ -1,13 +1,13 @@
 // The pop-up menu, the exit confirmation, the Info box and the message and error boxes,
 // driven through the main loop with queued events. What a box shows is read from the cell
 // buffer at the moment a key is taken while it is open (an event hook takes the pictures).
-#include "app/boxes.h"
+#include "app/boxes/boxes.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/program_name.h"
+#include "app/boxes/program_name.h"
 #include "editor_fixture.h"
 #include "platform/heap.h"
 
@@ -90,7 +90,7 @@ TEST_F(BoxesTest, ExitBoxOfAnUnchangedLibrary) {
 }
 
 TEST_F(BoxesTest, ExitBoxOfAModifiedLibraryWarnsAndOffersSaveFirst) {
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     struct Case {
         const char* name;
         std::vector<uint16_t> keys;
@@ -349,11 +349,14 @@ TEST_F(BoxesTest, ExitBoxComesUpWhenTheHeapIsFull) {
         EXPECT_TRUE(memoryReserveHeld());
     }
     releaseMemoryReserve();
+    // The changes are made while there is room for them; the full heap then sees them
+    // first, and again once they were saved.
+    makeUnsavedChanges();
     HeapFiller filler;
-    for (bool modified : {false, true}) {
+    for (bool modified : {true, false}) {
         SCOPED_TRACE(modified);
         appState().quitRequested = false;
-        appState().libraryModified = modified;
+        if (!modified) markLibrarySaved();
         pushKey(keyEsc);
         runLoop();
         EXPECT_EQ(appState().quitRequested, !modified);

@@ -1,12 +1,12 @@
 // The element list and the colour picker driven by queued keys and clicks: the attribute
 // they give, the scheme they change and the cells of the main screen they repaint.
-#include "app/colour_dialog.h"
+#include "app/files/colour_dialog.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
-#include "app/boxes.h"
+#include "app/boxes/boxes.h"
 #include "platform/own_path.h"
 #include "tests/library/test_files.h"
 #include "dialog_session.h"
@@ -245,8 +245,8 @@ protected:
 
 TEST_F(ColourSaveTest, SaveWritesTheEightBytesBesideTheProgram) {
     useOwnPath((workDir / "vltedit").string());
-    colourEntry(2) = 0x61;
-    colourEntry(7) = 0x8F;
+    setColourEntry(2, 0x61);
+    setColourEntry(7, 0x8F);
     pushKey(keyUp);     // from HeadLine round to "Save!"
     pushKey(keyEnter);
     pushKey(keyEnter);  // OK of the message box

@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/editor_common.h"
-#include "app/list_view.h"
-#include "app/main_screen.h"
-#include "app/memory_reserve.h"
-#include "app/recovery_offer.h"
-#include "app/unsaved_work.h"
-#include "app/startup.h"
-#include "app/test_hook.h"
+#include "app/list/list_view.h"
+#include "app/list/status_line.h"
+#include "app/main/main_screen.h"
+#include "app/boxes/memory_reserve.h"
+#include "app/files/recovery_offer.h"
+#include "app/files/recovery_keeping.h"
+#include "app/start/startup.h"
+#include "app/start/test_hook.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
 #include "events/event_source.h"
@@ -37,6 +37,15 @@
 #include "screen/windows.h"
 
 namespace dialog_test {
+
+// Unsaved changes that show nowhere on the screen: string 0 changed and changed back, two
+// steps away from the saved state.
+inline void makeUnsavedChanges() {
+    const ShortString text = libraryString(0);
+    ASSERT_TRUE(replaceLibraryString(0, text + ShortString("+")));
+    ASSERT_TRUE(replaceLibraryString(0, text));
+}
+
 
 // The screen as it was when one event was taken by a wait.
 struct Shot {

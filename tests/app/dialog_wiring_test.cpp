@@ -1,6 +1,6 @@
 // The main loop's keys and clicks, the pop-up menu's entries and the exit confirmation's
 // "Save first" reach the editor's dialogs.
-#include "app/boxes.h"
+#include "app/boxes/boxes.h"
 #include "dialog_session.h"
 
 namespace dialog_test {
@@ -16,7 +16,7 @@ TEST_F(DialogWiringTest, EnterEditsTheSelectedString) {
     pushKey(keyEnter);
     mainLoopStep();
     EXPECT_EQ(libraryString(2).str(), "Zwei");
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
     EXPECT_EQ(screenText(3, 40, 43), "Zwei");
 }
 
@@ -60,14 +60,14 @@ TEST_F(DialogWiringTest, AltKeysAndMenuEntriesOpenTheirDialogs) {
 
 TEST_F(DialogWiringTest, SaveFirstInTheExitConfirmationSavesThenEnds) {
     setLibraryText(0, "Ungesichert");
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     pushKey(keyEsc);   // exit confirmation, with "Save first" since the library is modified
     pushKey(keyF2);    // "Save first"
     pushText("ende");  // the Save dialog
     pushKey(keyEnter);
     mainLoopStep();
     EXPECT_TRUE(std::filesystem::exists(workDir / "ENDE.VLT"));
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     EXPECT_TRUE(appState().quitRequested);
 }
 

@@ -1,7 +1,7 @@
 // The string edit dialog driven by queued keys and clicks, read back from the cell buffer.
-#include "app/edit_dialog.h"
+#include "app/edit/edit_dialog.h"
 
-#include "app/boxes.h"
+#include "app/boxes/boxes.h"
 #include "dialog_session.h"
 #include "dialogs/input_line.h"
 
@@ -45,7 +45,7 @@ TEST_F(EditDialogTest, EntryWithoutRoomShowsTheEmptyStringBoxInstead) {
     EXPECT_TRUE(box.rowHas(9, "This is an empty string. You cannot edit it."));
     EXPECT_FALSE(box.rowHas(boxTop, " Edit "));
     EXPECT_EQ(screenBytes(), before);
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
 }
 
 TEST_F(EditDialogTest, LayoutShowsLimitsBothTextsAndTheButtons) {
@@ -126,7 +126,7 @@ TEST_F(EditDialogTest, OkStoresTheTextMarksModifiedAndRedrawsTheRow) {
     pushKey(keyEnter);
     editDialog(0);
     EXPECT_EQ(libraryString(0).str(), "Hallo $G\x84");
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
     EXPECT_EQ(screenText(1, 40, 49), "Hallo $G\x84 ");
     EXPECT_EQ(cellAttr(40, 1), colourScheme().selectbar);
     EXPECT_EQ(cellChar(41, 24), '*');
@@ -204,7 +204,7 @@ TEST_F(EditDialogTest, OkKeepsATextWithErrors) {
     pushKey(keyEnter);
     editDialog(0);
     EXPECT_EQ(libraryString(0).str(), "Wrong ~");
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
 }
 
 TEST_F(EditDialogTest, OkWithTheTextAsItOpenedChangesNothing) {
@@ -225,7 +225,7 @@ TEST_F(EditDialogTest, OkWithTheTextAsItOpenedChangesNothing) {
         SCOPED_TRACE(c.name);
         lengthTable()[0] = c.limits;
         setLibraryText(0, c.text.c_str());
-        appState().libraryModified = false;
+        markLibrarySaved();
         drawStatusLine();
         const uint8_t* blockBefore = library().libraryStrings[0];
         for (uint16_t key : c.keys) pushKey(key);
@@ -233,7 +233,7 @@ TEST_F(EditDialogTest, OkWithTheTextAsItOpenedChangesNothing) {
         editDialog(0);
         EXPECT_EQ(libraryString(0).str(), c.text);
         EXPECT_EQ(library().libraryStrings[0], blockBefore) << "the block itself was not replaced";
-        EXPECT_FALSE(appState().libraryModified);
+        EXPECT_FALSE(libraryModified());
         EXPECT_EQ(cellChar(41, 24), ' ');
     }
 }
@@ -244,7 +244,7 @@ TEST_F(EditDialogTest, OkWithAChangedTextStoresItAndMarksTheLibrary) {
     pushKey(keyEnter);
     editDialog(0);
     EXPECT_EQ(libraryString(0).str(), "Kleich");
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
     EXPECT_EQ(cellChar(41, 24), '*');
 }
 
@@ -258,7 +258,7 @@ TEST_F(EditDialogTest, AbortByEscOrMouseChangesNothing) {
     pushClick(66, boxTop + 8);  // on "< Abort >"
     editDialog(0);
     EXPECT_EQ(libraryString(0).str(), "Bleibt");
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     EXPECT_EQ(screenBytes(), before);
 }
 
@@ -296,7 +296,7 @@ TEST_F(EditDialogTest, WithoutMemoryTheOldTextStaysAndTheErrorBoxShows) {
     onEventTaken() = fillHeapOnEnter;
     editDialog(0);
     EXPECT_EQ(libraryString(0).str(), "Kurz");
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     EXPECT_EQ(cellChar(41, 24), ' ');
     const Shot* box = shotWith(9, "Not enough free memory to store that string!");
     ASSERT_NE(box, nullptr);
@@ -313,7 +313,7 @@ TEST_F(EditDialogTest, AShorterTextIsStoredEvenWhenTheHeapIsFull) {
     onEventTaken() = fillHeapOnEnter;
     editDialog(0);
     EXPECT_EQ(libraryString(0).str(), "Kurz");
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
 }
 
 }  // namespace

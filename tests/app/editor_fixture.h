@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_common.h"
-#include "app/list_view.h"
-#include "app/main_screen.h"
-#include "app/memory_reserve.h"
-#include "app/navigation.h"
-#include "app/program_name.h"
-#include "app/startup.h"
-#include "app/test_hook.h"
+#include "app/boxes/editor_dialog.h"
+#include "app/list/list_view.h"
+#include "app/list/status_line.h"
+#include "app/main/main_screen.h"
+#include "app/boxes/memory_reserve.h"
+#include "app/translate/navigation.h"
+#include "app/boxes/program_name.h"
+#include "app/start/startup.h"
+#include "app/start/test_hook.h"
 #include "events/capture.h"
 #include "events/events.h"
 #include "library/colours.h"
@@ -34,6 +35,7 @@
 namespace editor_test {
 
 // Events go in and screens are pictured as the dialogs' own tests do it.
+using dialog_test::makeUnsavedChanges;
 using dialog_test::pendingEvents;
 using dialog_test::pushKey;
 using dialog_test::pushMouse;

@@ -1,6 +1,6 @@
 // The Save and Load dialogs driven by queued keys, against the files they leave on disk
 // and the screen they leave behind.
-#include "app/file_dialogs.h"
+#include "app/files/file_dialogs.h"
 
 #include <sys/resource.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/boxes.h"
+#include "app/boxes/boxes.h"
 #include "dialog_session.h"
 
 namespace dialog_test {
@@ -67,7 +67,7 @@ TEST_F(FileDialogsTest, CurrentDirectoryIsCutTo24CharactersWithItsSlash) {
 
 TEST_F(FileDialogsTest, SaveWritesTheTypedNameInTheCurrentDirectory) {
     setLibraryText(0, "Eins");
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     pushText("test");
     pushKey(keyTab);
     pushKey(keyCtrlHome);
@@ -78,7 +78,7 @@ TEST_F(FileDialogsTest, SaveWritesTheTypedNameInTheCurrentDirectory) {
     EXPECT_EQ(libraryFileName().str(), "TEST.VLT");
     EXPECT_EQ(library().libraryLanguage.str(), "DEUTSCH");
     EXPECT_EQ(library().libraryDisplayName.str(), "TEST.VLT");
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     EXPECT_EQ(statusRight(), "DEUTSCH (TEST.VLT)");
     // What the dialog showed: the directory line, the fields, the title.
     const Shot& s = shots().front();
@@ -105,7 +105,7 @@ TEST_F(FileDialogsTest, NameWithADotGetsNoExtension) {
 }
 
 TEST_F(FileDialogsTest, SaveFieldStartsWithTheLibraryPath) {
-    libraryFileName() = "Sub/GERMAN.VLT";
+    setLibraryFileName("Sub/GERMAN.VLT");
     std::filesystem::create_directory(workDir / "Sub");
     pushKey(keyEnter);
     saveDialog();
@@ -114,7 +114,7 @@ TEST_F(FileDialogsTest, SaveFieldStartsWithTheLibraryPath) {
 }
 
 TEST_F(FileDialogsTest, EmptyNameReportsAWriteErrorAndTheDialogStays) {
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     pushKey(keyEnter);  // OK with nothing typed
     pushKey(keyEnter);  // OK of the error box
     pushKey(keyEsc);    // the Save dialog is still there
@@ -125,7 +125,7 @@ TEST_F(FileDialogsTest, EmptyNameReportsAWriteErrorAndTheDialogStays) {
     EXPECT_TRUE(shots()[1].rowHas(7, " Error "));
     EXPECT_TRUE(shots()[2].rowHas(4, " Save "));
     EXPECT_FALSE(shots()[2].rowHas(7, " Error "));
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
     EXPECT_EQ(statusCode(), statusDone);
     EXPECT_TRUE(std::filesystem::is_empty(workDir));
 }
@@ -163,7 +163,7 @@ TEST_F(FileDialogsTest, NameWithoutANamePartReportsAWriteError) {
 // "x😀y.vlt": the emoji has no code and is dropped as it is typed. What is left, XY.VLT, is
 // not the name the user meant and is refused, until the field has been emptied.
 TEST_F(FileDialogsTest, NameThatLostACharacterIsNotSavedUnderWhatIsLeft) {
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     pushText("x");
     pushKey(keyForeignChar);
     pushText("y.vlt");
@@ -184,7 +184,7 @@ TEST_F(FileDialogsTest, NameThatLostACharacterIsNotSavedUnderWhatIsLeft) {
     EXPECT_TRUE(std::filesystem::exists(workDir / "XY.VLT"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workDir), {}), 1);
     EXPECT_EQ(libraryFileName().str(), "XY.VLT");
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
 }
 
 // The Load dialog does not open the file that happens to match what is left either.
@@ -192,7 +192,7 @@ TEST_F(FileDialogsTest, NameThatLostACharacterIsNotLoadedUnderWhatIsLeft) {
     setLibraryText(0, "Andere");
     ASSERT_EQ(saveLibrary("XY.VLT", "ANDERE"), statusDone);
     setLibraryText(0, "Eigene");
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     pushText("x");
     pushKey(keyForeignChar);
     pushText("y");
@@ -204,7 +204,7 @@ TEST_F(FileDialogsTest, NameThatLostACharacterIsNotLoadedUnderWhatIsLeft) {
     EXPECT_NE(shotWith(9, boxMessage("File ", nameForScreen(path), " not found!").view()), nullptr);
     EXPECT_EQ(libraryString(0).str(), "Eigene");
     EXPECT_EQ(libraryFileName().str(), "");
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
 }
 
 // A file-size limit stands for a full disk: the write fails part-way.
@@ -231,9 +231,9 @@ TEST_F(FileDialogsTest, AFailedWriteKeepsThePreviousFileAndTheDialog) {
     ASSERT_EQ(saveLibrary("OLD.VLT", "ALT"), statusDone);
     const std::string previous = fileBytes(workDir / "OLD.VLT");
     for (int i = 0; i < 314; ++i) setLibraryText(i, "Ein Text, der die Datei gross genug macht");
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     drawStatusLine();
-    libraryFileName() = "OLD.VLT";
+    setLibraryFileName("OLD.VLT");
     pushKey(keyEnter);  // OK: the write fails
     pushKey(keyEnter);  // OK of the error box
     pushKey(keyEsc);
@@ -245,20 +245,20 @@ TEST_F(FileDialogsTest, AFailedWriteKeepsThePreviousFileAndTheDialog) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(fileBytes(workDir / "OLD.VLT"), previous);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workDir), {}), 1);  // no temporary left
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
     EXPECT_EQ(cellChar(41, 24), '*');
 }
 
 TEST_F(FileDialogsTest, LoadWithAnEmptyNameChangesNothing) {
     setLibraryText(5, "Bearbeitet");
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     drawStatusLine();
     const std::string before = screenBytes();
     pushKey(keyEnter);
     loadDialog();
     EXPECT_EQ(shots().size(), 1u);
     EXPECT_EQ(libraryString(5).str(), "Bearbeitet");
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
     EXPECT_EQ(screenBytes(), before);
 }
 
@@ -271,7 +271,8 @@ TEST_F(FileDialogsTest, LoadBoxIsTallerWithTheWarningWhenModified) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.modified);
         shots().clear();
-        appState().libraryModified = c.modified;
+        if (c.modified) makeUnsavedChanges();
+        else markLibrarySaved();
         pushKey(keyEsc);
         loadDialog();
         ASSERT_EQ(shots().size(), 1u);
@@ -295,7 +296,7 @@ TEST_F(FileDialogsTest, SuccessfulLoadShowsTheNewLibraryFromTheTop) {
     ASSERT_EQ(saveLibrary("OTHER.VLT", "ENGLISH"), statusDone);
     std::filesystem::rename(workDir / "OTHER.VLT", workDir / "other.vlt");  // found whatever its case
     for (int i = 0; i < 314; ++i) setLibraryText(i, "vorher");
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     drawListPage(0);
     for (int i = 0; i < 30; ++i) lineDown();
     ASSERT_EQ(listState().selectedIndex, 30);
@@ -305,7 +306,7 @@ TEST_F(FileDialogsTest, SuccessfulLoadShowsTheNewLibraryFromTheTop) {
     EXPECT_EQ(libraryString(0).str(), "Englisch 0");
     EXPECT_EQ(libraryString(313).str(), "Englisch 313");
     EXPECT_EQ(libraryFileName().str(), workDir.string() + "/OTHER.VLT");
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     EXPECT_EQ(listState().selectedIndex, 0);
     EXPECT_EQ(listState().topIndex, 0);
     EXPECT_EQ(statusRight(), "ENGLISH (OTHER.VLT)");
@@ -364,8 +365,8 @@ protected:
     // with the message and leave strings, names, flag and screen as they were.
     void expectFailedLoad(const char* typed, const std::string& message, bool withFullHeap) {
         for (int i = 0; i < 314; ++i) setLibraryText(i, ("Arbeit " + std::to_string(i)).c_str());
-        libraryFileName() = "OLD.VLT";
-        appState().libraryModified = true;
+        setLibraryFileName("OLD.VLT");
+        makeUnsavedChanges();
         drawStatusLine();
         drawListPage(listState().topIndex);
         paintSelection(colourScheme().selectbar);
@@ -382,7 +383,7 @@ protected:
         for (int i = 0; i < 314; ++i) ASSERT_EQ(libraryString(i).str(), "Arbeit " + std::to_string(i));
         EXPECT_EQ(library().stringCount, 314);
         EXPECT_EQ(libraryFileName().str(), "OLD.VLT");
-        EXPECT_TRUE(appState().libraryModified);
+        EXPECT_TRUE(libraryModified());
         EXPECT_EQ(screenBytes(), before);
     }
     std::string path(const char* name) const { return workDir.string() + "/" + name; }
@@ -435,7 +436,7 @@ TEST(BoxMessage, LongPathsAreShortenedInTheMiddleToFitTheBox) {
 
 TEST_F(FileDialogsTest, SaveFirstSavesOverTheLoadDialogAndReturnsToIt) {
     setLibraryText(0, "Ungesichert");
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     drawStatusLine();
     pushKey(keyAltS);   // selects "Save first"
     pushKey(keyEnter);  // presses it
@@ -444,7 +445,7 @@ TEST_F(FileDialogsTest, SaveFirstSavesOverTheLoadDialogAndReturnsToIt) {
     pushKey(keyEsc);    // back in the Load dialog
     loadDialog();
     EXPECT_TRUE(std::filesystem::exists(workDir / "FIRST.VLT"));
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     EXPECT_EQ(cellChar(41, 24), ' ');
     EXPECT_EQ(libraryString(0).str(), "Ungesichert");
     const Shot& inSave = shots()[2];
@@ -457,7 +458,7 @@ TEST_F(FileDialogsTest, SaveFirstSavesOverTheLoadDialogAndReturnsToIt) {
 
 TEST_F(FileDialogsTest, AbortingTheLoadLeavesListSelectionAndStatusLine) {
     for (int i = 0; i < 5; ++i) lineDown();
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     drawStatusLine();
     const std::string before = screenBytes();
     pushText("irgendwas");
@@ -465,7 +466,7 @@ TEST_F(FileDialogsTest, AbortingTheLoadLeavesListSelectionAndStatusLine) {
     loadDialog();
     EXPECT_EQ(listState().selectedIndex, 5);
     EXPECT_EQ(screenBytes(), before);
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/live_checks.h"
+#include "app/edit/live_checks.h"
 #include "checks/checks.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The string list and its scrollbar, drawn into the cell buffer and moved by the list
 // operations and by held clicks on column 79.
-#include "app/list_view.h"
+#include "app/list/list_view.h"
 
 #include <gtest/gtest.h>
 

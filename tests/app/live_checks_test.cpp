@@ -1,5 +1,5 @@
 // The edit dialog's two check rows as texts: the length and the first finding.
-#include "app/live_checks.h"
+#include "app/edit/live_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The main screen: head line, status line, centring, the main loop's dispatch of keys and
 // clicks, and taking the screen down again.
-#include "app/main_screen.h"
+#include "app/main/main_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +56,12 @@ TEST_F(MainScreenTest, StatusLineOfANewLibrary) {
     EXPECT_EQ(screenText(24), expected);
     EXPECT_TRUE(allAttr(0, 24, 79, 24, statusAttr));
 
-    appState().libraryModified = true;
+    makeUnsavedChanges();
     drawStatusLine();
     expected[41] = '*';
     EXPECT_EQ(screenText(24), expected);
 
-    appState().libraryModified = false;
+    markLibrarySaved();
     drawStatusLine();
     EXPECT_EQ(cellChar(41, 24), ' ') << "the mark goes when the library is saved or loaded";
 }
@@ -132,7 +132,6 @@ TEST_F(MainScreenTest, ProgressLeavesOutTheBlanksASavePadsAnEmptyStringWith) {
 }
 
 TEST_F(MainScreenTest, BuildsHeadLineListAndStatusLine) {
-    appState().libraryModified = true;  // a new main screen starts unmodified
     buildMainScreen();
     const ShortString title = titleLine();
     const int x = (81 - title.length()) / 2;
@@ -144,7 +143,7 @@ TEST_F(MainScreenTest, BuildsHeadLineListAndStatusLine) {
     EXPECT_TRUE(allAttr(0, 2, 78, 23, stringsAttr));
     EXPECT_EQ(cellChar(79, 2), 219);
     EXPECT_EQ(cellChar(41, 24), ' ');
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     EXPECT_FALSE(appState().quitRequested);
     EXPECT_TRUE(mouseShown());
     EXPECT_EQ(hardwareCursorX(), 80) << "the visible cursor is off the screen";

@@ -2,7 +2,7 @@
 // want work, Alt-F and F3 to find a text, Alt-G to a number, and F1 for the keys. Driven
 // through the main loop with queued keys; boxes are read from the pictures taken as keys
 // are taken.
-#include "app/navigation.h"
+#include "app/translate/navigation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/help_box.h"
+#include "app/main/help_box.h"
 #include "editor_fixture.h"
 
 using namespace editor_test;

@@ -1,7 +1,7 @@
 // The other languages in the edit dialog, driven through the main loop: Alt-1 and Alt-2
 // from whichever control has the focus, Esc giving a copy up, and F6 without any other
 // library.
-#include "app/other_languages.h"
+#include "app/list/other_languages.h"
 
 #include <tuple>
 #include <vector>

@@ -1,13 +1,13 @@
 // The replace dialog driven through the main loop: whole words, Abort part-way with what
 // was replaced kept as one step for undo, the box at the end, and a text found nowhere.
-#include "app/replace_dialog.h"
+#include "app/translate/replace_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/undo.h"
+#include "app/main/undo.h"
 #include "editor_fixture.h"
 
 using namespace editor_test;
@@ -58,15 +58,15 @@ TEST_F(ReplaceDialogTest, WholeWordsAndAbortKeepWhatWasReplacedAsOneStep) {
     EXPECT_EQ(libraryString(2), "die Datei");
     EXPECT_TRUE(shown(" Replace in string 1 "));
     EXPECT_TRUE(shown("2 replaced, 0 skipped, then aborted."));
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
 
     undoChange();
     EXPECT_EQ(libraryString(0), "Datei");
     EXPECT_EQ(libraryString(1), "Dateien und Datei");
-    EXPECT_FALSE(appState().libraryModified) << "back at the library as it was";
+    EXPECT_FALSE(libraryModified()) << "back at the library as it was";
     redoChange();
     EXPECT_EQ(libraryString(1), "Dateien und Akte");
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
 }
 
 TEST_F(ReplaceDialogTest, ATextInNoTranslationIsSaid) {
@@ -75,7 +75,7 @@ TEST_F(ReplaceDialogTest, ATextInNoTranslationIsSaid) {
     press({keyEnter, keyEnter});
     run();
     EXPECT_TRUE(shown("\"Nirgends\" is in no translation."));
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     EXPECT_FALSE(canUndoLibraryChange());
 }
 

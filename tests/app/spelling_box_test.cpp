@@ -1,6 +1,6 @@
 // What Replace in the spelling box makes of a text: the word in place of the misspelt one,
 // a "~" inside it kept before the same letter.
-#include "app/spelling_box.h"
+#include "app/translate/spelling_box.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ TEST(SpellingBox, ReplacementKeepsTheHotKeyMarkerWhereItStood) {
 
 #include <filesystem>
 
-#include "app/editor_common.h"
-#include "app/list_view.h"
+#include "app/main/main_screen.h"
+#include "app/list/list_view.h"
 #include "dialog_session.h"
 #include "library/colours.h"
 #include "library/library.h"
@@ -70,6 +70,7 @@ protected:
 
 TEST_F(SpellingBoxTest, AWordWithoutSuggestionsCanOnlyBeSkippedAddedOrLeft) {
     ASSERT_TRUE(replaceLibraryString(1, ShortString("Qxqxqxq Datei")));
+    markLibrarySaved();  // the text as loaded
     pushKey(keyEnter);  // Skip, the default without a suggestion
     pushKey(keyEnter);  // the box at the end
     spellLibraryFromSelection();
@@ -84,20 +85,21 @@ TEST_F(SpellingBoxTest, AWordWithoutSuggestionsCanOnlyBeSkippedAddedOrLeft) {
     EXPECT_EQ(box->attr(15, boxTop + 3), colourScheme().menues);
     EXPECT_NE(shotWith(9, "No more misspelt words to the last string."), nullptr);
     EXPECT_EQ(libraryString(1).str(), "Qxqxqxq Datei");
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     EXPECT_EQ(listState().selectedIndex, 1);  // its string was selected
 }
 
 TEST_F(SpellingBoxTest, AReplacementThatWouldPassTheMaximumIsNotStored) {
     lengthTable()[2] = LengthEntry{0, 10};
     ASSERT_TRUE(replaceLibraryString(2, ShortString("Ab gefundn")));
+    markLibrarySaved();  // the text as loaded
     pushKey(keyEnter);  // Replace with "gefunden": 11 characters
     pushKey(keyEnter);  // the box that says why not
     pushKey(keyEnter);  // the box at the end
     spellLibraryFromSelection();
     EXPECT_NE(shotWith(9, "With that word the text would be longer than its maximum."), nullptr);
     EXPECT_EQ(libraryString(2).str(), "Ab gefundn");
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
 }
 
 TEST_F(SpellingBoxTest, AbortStopsAndAReplacementMarksTheLibrary) {
@@ -108,7 +110,7 @@ TEST_F(SpellingBoxTest, AbortStopsAndAReplacementMarksTheLibrary) {
     spellLibraryFromSelection();
     EXPECT_EQ(libraryString(0).str(), "Datei nicht gefunden");
     EXPECT_EQ(libraryString(1).str(), "Pfad nicht gefundn");
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
     EXPECT_EQ(shotWith(9, "No more misspelt"), nullptr);
     EXPECT_EQ(screenText(1, 40, 59), "Datei nicht gefunden");  // the row drawn again
     EXPECT_EQ(pendingEvents(), 0);

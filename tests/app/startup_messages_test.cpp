@@ -1,6 +1,6 @@
 // Notes from the start-up: queued in order, shown in message boxes over the main screen
 // once it stands, each closed by its own key press.
-#include "app/startup_messages.h"
+#include "app/main/startup_messages.h"
 
 #include <gtest/gtest.h>
 

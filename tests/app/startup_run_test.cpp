@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/program_name.h"
-#include "app/startup.h"
-#include "app/memory_reserve.h"
+#include "app/boxes/program_name.h"
+#include "app/start/startup.h"
+#include "app/boxes/memory_reserve.h"
 #include "archive/archive.h"
 #include "events/capture.h"
 #include "library/file_names.h"

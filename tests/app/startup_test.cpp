@@ -1,10 +1,10 @@
-#include "app/startup.h"
-#include "app/test_hook.h"
+#include "app/start/startup.h"
+#include "app/start/test_hook.h"
 
 #include <gtest/gtest.h>
 
-#include "app/memory_reserve.h"
-#include "app/program_name.h"
+#include "app/boxes/memory_reserve.h"
+#include "app/boxes/program_name.h"
 #include "library/file_names.h"
 #include "platform/heap.h"
 

@@ -1,6 +1,6 @@
 // Searching the strings: the search form of a text, finding a text in either column from
 // after the selection round to it, the strings that want work, and typed string numbers.
-#include "app/string_search.h"
+#include "app/translate/string_search.h"
 
 #include <gtest/gtest.h>
 

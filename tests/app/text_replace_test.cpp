@@ -1,6 +1,6 @@
 // Matching and replacing in a translation: case, "~" in the text and in the wanted text,
 // whole words, and where a "~" of the match stands after the replacement.
-#include "app/text_replace.h"
+#include "app/translate/text_replace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Undo and redo from the main screen across a save: the "*" follows the state the file on
 // disk holds, and a new language given in the Save dialog is a step of its own.
-#include "app/undo.h"
+#include "app/main/undo.h"
 
 #include "dialog_session.h"
 
@@ -23,13 +23,13 @@ TEST_F(UndoTest, TheStarFollowsTheStateLastSavedAndTheLanguageIsAStep) {
     mainLoopStep();
     ASSERT_TRUE(std::filesystem::exists(workDir / "TEST.VLT"));
     EXPECT_EQ(libraryLanguage(), "DEUTSCH");
-    EXPECT_FALSE(appState().libraryModified);
+    EXPECT_FALSE(libraryModified());
     lineDown();
     pushKey(keyEnter);
     pushText("Zwei");
     pushKey(keyEnter);
     mainLoopStep();
-    EXPECT_TRUE(appState().libraryModified);
+    EXPECT_TRUE(libraryModified());
 
     struct Step {
         uint16_t key;
@@ -51,7 +51,7 @@ TEST_F(UndoTest, TheStarFollowsTheStateLastSavedAndTheLanguageIsAStep) {
         EXPECT_EQ(libraryString(0).str(), s.zero);
         EXPECT_EQ(libraryString(1).str(), s.one);
         EXPECT_EQ(libraryLanguage().str(), s.language);
-        EXPECT_EQ(appState().libraryModified, s.modified);
+        EXPECT_EQ(libraryModified(), s.modified);
         EXPECT_EQ(screenText(24, 41, 41), s.modified ? "*" : " ");
         EXPECT_NE(screenText(24, 0, 79).find(s.language), std::string::npos) << "the status line names it";
     }

@@ -91,7 +91,7 @@ TEST_F(Colours, LoadCases) {
 }
 
 TEST_F(Colours, SaveThenLoadGivesTheSameBytes) {
-    for (int i = 0; i < colourEntryCount; ++i) colourEntry(i) = static_cast<uint8_t>(0x11 * i + 0x80);
+    for (int i = 0; i < colourEntryCount; ++i) setColourEntry(i, static_cast<uint8_t>(0x11 * i + 0x80));
     Bytes chosen = schemeBytes();
     ASSERT_EQ(saveColourFile(), statusDone);
     EXPECT_EQ(readBytes(dir.file("ZADIZAR.COL")), chosen);
@@ -150,7 +150,7 @@ TEST_F(Colours, ConfigHomeAndItsDefault) {
 // made with mode 0700; the next load finds it there.
 TEST_F(Colours, SaveWhereTheProgramsDirectoryTakesNoFile) {
     useOwnPath("/proc/vltedit");
-    for (int i = 0; i < colourEntryCount; ++i) colourEntry(i) = static_cast<uint8_t>(0x40 + i);
+    for (int i = 0; i < colourEntryCount; ++i) setColourEntry(i, static_cast<uint8_t>(0x40 + i));
     const Bytes chosen = schemeBytes();
     ASSERT_EQ(saveColourFile(), statusDone);
     EXPECT_EQ(readBytes(userFile()), chosen);
@@ -168,7 +168,7 @@ TEST_F(Colours, SaveWhereTheProgramsDirectoryTakesNoFile) {
 // at the next start: it goes to the user's own.
 TEST_F(Colours, SaveKeepsToTheUsersOwnFileWhenThereIsOne) {
     writeUserFile(Bytes(8, 0x22));
-    colourEntry(0) = 0x4A;
+    setColourEntry(0, 0x4A);
     const Bytes chosen = schemeBytes();
     ASSERT_EQ(saveColourFile(), statusDone);
     EXPECT_EQ(readBytes(userFile()), chosen);

@@ -70,8 +70,9 @@ std::pair<int, int> saveAs(const Saver& saver, const std::string& path, const st
                 _exit(99);
         }
         ::setenv("HOME", home.c_str(), 1);
-        const int status = saveLibraryKeeping(ShortString(path), ShortString("NEU"), overwriteReadOnly);
-        const int error = keepingSaveError();
+        const SaveOutcome saved = saveLibraryKeeping(ShortString(path), ShortString("NEU"), overwriteReadOnly);
+        const int status = saved.status;
+        const int error = saved.error;
         int both[2] = {status, error};
         if (::write(pipeFds[1], both, sizeof both) != sizeof both) _exit(98);
         _exit(0);
@@ -192,7 +193,7 @@ TEST_F(KeepingSave, SymbolicLinksStayAndTheirTargetsAreWritten) {
     ASSERT_EQ(::symlink("LINK.VLT", dir.file("CHAIN.VLT").c_str()), 0);
     ASSERT_EQ(::symlink("real/NEW.VLT", dir.file("DANGLING.VLT").c_str()), 0);
     for (const char* name : {"LINK.VLT", "CHAIN.VLT", "DANGLING.VLT"}) {
-        ASSERT_EQ(saveLibraryKeeping(ShortString(dir.file(name)), ShortString("NEU"), false), statusDone) << name;
+        ASSERT_EQ(saveLibraryKeeping(ShortString(dir.file(name)), ShortString("NEU"), false).status, statusDone) << name;
         struct stat st;
         ASSERT_EQ(::lstat(dir.file(name).c_str(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << name << " is no longer a link";
@@ -200,8 +201,9 @@ TEST_F(KeepingSave, SymbolicLinksStayAndTheirTargetsAreWritten) {
     EXPECT_EQ(readBytes(dir.file("real/LIB.VLT")).at(137), 'N');
     EXPECT_EQ(readBytes(dir.file("real/NEW.VLT")).at(137), 'N');
     ASSERT_EQ(::symlink("LOOP.VLT", dir.file("LOOP.VLT").c_str()), 0);
-    EXPECT_EQ(saveLibraryKeeping(ShortString(dir.file("LOOP.VLT")), ShortString("NEU"), false), statusWriteError);
-    EXPECT_EQ(keepingSaveError(), ELOOP);
+    const SaveOutcome loop = saveLibraryKeeping(ShortString(dir.file("LOOP.VLT")), ShortString("NEU"), false);
+    EXPECT_EQ(loop.status, statusWriteError);
+    EXPECT_EQ(loop.error, ELOOP);
 }
 
 // A small file system of its own, full or read-only: the reasons the system gives.
@@ -217,12 +219,14 @@ TEST_F(KeepingSave, FailuresKeepTheSystemsReason) {
     writeText(dir.file("FILL"), std::string(8192, 'x'));
     ASSERT_TRUE(replaceLibraryString(1, ShortString(std::string(250, 'a'))));
     for (int i = 2; i < 60; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString(std::string(200, 'b'))));
-    EXPECT_EQ(saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false), statusWriteError);
-    EXPECT_STREQ(std::strerror(keepingSaveError()), "No space left on device");
+    const SaveOutcome full = saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false);
+    EXPECT_EQ(full.status, statusWriteError);
+    EXPECT_STREQ(std::strerror(full.error), "No space left on device");
     EXPECT_EQ(readText(dir.file("LIB.VLT")), "old contents");
     ASSERT_EQ(::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-    EXPECT_EQ(saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false), statusWriteError);
-    EXPECT_STREQ(std::strerror(keepingSaveError()), "Read-only file system");
+    const SaveOutcome readOnly = saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false);
+    EXPECT_EQ(readOnly.status, statusWriteError);
+    EXPECT_STREQ(std::strerror(readOnly.error), "Read-only file system");
     EXPECT_EQ(readText(dir.file("LIB.VLT")), "old contents");
 }
 
@@ -246,7 +250,8 @@ TEST_F(KeepingSave, AFailedWriteInPlaceLeavesTheCompleteCopy) {
     const char* oldState = std::getenv("XDG_STATE_HOME");
     const std::string previousState = oldState ? oldState : "";
     ::unsetenv("XDG_STATE_HOME");
-    const uint8_t status = saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false);
+    const SaveOutcome saved = saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false);
+    const uint8_t status = saved.status;
     if (oldHome) {
         ::setenv("HOME", previousHome.c_str(), 1);
     } else {
@@ -254,7 +259,7 @@ TEST_F(KeepingSave, AFailedWriteInPlaceLeavesTheCompleteCopy) {
     }
     if (oldState) ::setenv("XDG_STATE_HOME", previousState.c_str(), 1);
     EXPECT_EQ(status, statusWriteError);
-    EXPECT_STREQ(std::strerror(keepingSaveError()), "No space left on device");
+    EXPECT_STREQ(std::strerror(saved.error), "No space left on device");
     // The full directory takes no copy: the state directory does, under the whole path.
     std::string spelled;
     for (char c : std::filesystem::canonical(dir.file("LIB.VLT")).string()) spelled += c == '/' ? "%2F" : std::string(1, c);

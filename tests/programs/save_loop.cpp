@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     for (char version = 'B';; version = version == 'A' ? 'B' : 'A') {
         if (!makeVersion(version)) return 1;
         const ShortString language(std::string(1, version));
-        const uint8_t status = keeping ? saveLibraryKeeping(file, language, false) : saveLibrary(file, language);
+        const uint8_t status = keeping ? saveLibraryKeeping(file, language, false).status : saveLibrary(file, language);
         if (status != statusDone) return 1;
         if (signals) readTerminalInput(0);
     }

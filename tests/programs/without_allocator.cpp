@@ -16,7 +16,7 @@
 #include <new>
 #include <string_view>
 
-#include "app/command_line.h"
+#include "app/start/command_line.h"
 #include "library/library.h"
 #include "library/recovery.h"
 #include "platform/files.h"

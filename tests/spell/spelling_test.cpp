@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/live_checks.h"
+#include "app/edit/live_checks.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"

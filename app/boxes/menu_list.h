@@ -1,0 +1,18 @@
+// A menu of text rows in a framed, shadowed window: a bar marks the current row, Up and
+// Down move it round from one end to the other, Enter or a left press on a row chooses,
+// Esc, F10 or the right button cancel. The pop-up menu and the colour list are such menus.
+#pragma once
+#include <cstdint>
+
+struct MenuList {
+    uint8_t left, top, right;  // the window's corner and right edge; one row per item below the top
+    uint8_t itemCount;         // at least 1
+    const char* const* items;  // the labels, drawn two columns inside the left edge
+};
+
+constexpr int menuCancelled = -1;
+
+// Opens the menu with the bar on the first item, runs it and closes it again; the chosen
+// item counted from 0, or menuCancelled. Without room for the window nothing is drawn and
+// the menu counts as cancelled.
+int runMenuList(const MenuList& menu);

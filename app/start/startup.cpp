@@ -1,0 +1,271 @@
+#include "app/start/startup.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "app/start/command_line.h"
+#include "app/files/file_dialogs.h"
+#include "app/main/main_screen.h"
+#include "app/files/overwrite_questions.h"
+#include "app/boxes/memory_reserve.h"
+#include "app/list/other_languages.h"
+#include "app/main/other_languages_dialog.h"
+#include "app/boxes/program_name.h"
+#include "app/files/recovery_offer.h"
+#include "app/main/startup_messages.h"
+#include "app/files/recovery_keeping.h"
+#include "archive/archive.h"
+#include "dialogs/dialog.h"
+#include "events/capture.h"
+#include "events/event_source.h"
+#include "library/colours.h"
+#include "library/file_names.h"
+#include "library/library.h"
+#include "library/library_lock.h"
+#include "library/reference.h"
+#include "platform/heap.h"
+#include "platform/own_path.h"
+#include "platform/term_session.h"
+#include "screen/console.h"
+#include "screen/screen.h"
+#include "screen/screen_start.h"
+
+namespace {
+
+constexpr char bell = 7;
+
+// ---- command line ----------------------------------------------------------------------
+
+struct CommandLine {
+    bool haveName = false;
+    ShortString name;  // the first argument that is not an option, as given
+};
+
+// Options start with "-" (a lone "--" makes every later argument a file name). A leading
+// "/" is an absolute path here, not a switch.
+CommandLine readCommandLine(int argc, char** argv) {
+    CommandLine line;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i] ? argv[i] : "";
+        if (!optionsEnd && !arg.empty() && arg[0] == '-') {
+            if (arg == "--") optionsEnd = true;
+            if (optionTakesValue(arg)) ++i;
+            continue;
+        }
+        if (!line.haveName) {
+            line.haveName = true;
+            line.name.assign(arg);
+        }
+    }
+    return line;
+}
+
+// ---- console lines ---------------------------------------------------------------------
+
+void writeWithBell(std::string_view text) {
+    consoleWrite(text);
+    consoleWrite(std::string_view(&bell, 1));
+}
+
+void writeColourResult(uint8_t status) {
+    switch (status) {
+        case statusDone: consoleWriteLine("done!"); break;
+        case statusNotFound: writeWithBell("file not found!"); consoleWriteLine(); break;
+        case statusReadError: writeWithBell("error reading file!"); consoleWriteLine(); break;
+        case statusCorrupt: writeWithBell("file corrupted!"); consoleWriteLine(); break;
+        default: break;
+    }
+    consoleWriteLine();
+}
+
+void writeToErrorOutput(std::string_view text) {
+    if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;
+}
+
+void writeUnavailable() {
+    writeToErrorOutput("vltedit: ");
+    writeToErrorOutput(terminalUnavailableReason());
+    writeToErrorOutput("\n");
+}
+
+void writeNoMemoryToRun() {
+    writeWithBell("  Not enough memory to run VLT-Edit!");
+    consoleWriteLine();
+    consoleWriteLine();
+}
+
+// ---- shutdown --------------------------------------------------------------------------
+
+void releaseEverything() {
+    unlockLibrary();
+    discardStartupMessages();
+    releaseReferenceStrings();
+    releaseLibraryStrings();
+    releaseOtherLanguages();
+    releaseMemoryReserve();
+}
+
+// An end signal or a hang-up: the unsaved work is kept, and the library's lock goes.
+ShortString endOfEditing(int signal) {
+    const ShortString line = keepUnsavedWork(signal);
+    unlockLibrary();
+    return line;
+}
+
+// The named library, or a new empty one when it cannot be had. False when not
+// even the empty library fits into memory.
+bool loadStartLibrary() {
+    const ShortString& name = libraryFileName();
+    uint8_t status = loadLibrary(name);
+    if (status == statusNoMemory || status == statusNotFound || status == statusCorrupt) {
+        consoleWriteLine();
+        const ShortString shownName = nameForScreen(name.view());
+        if (status == statusNoMemory) {
+            consoleWrite(" Not enough free memory to load file ");
+            consoleWriteShort(shownName);
+            consoleWrite(" !");
+            noteStartupMessage(boxMessage("Not enough free memory to load file ", shownName, " !"));
+        } else if (status == statusNotFound) {
+            consoleWrite("  File ");
+            consoleWriteShort(shownName);
+            writeWithBell(" not found!");
+            noteStartupMessage(boxMessage("File ", shownName, " not found!"));
+        } else {
+            consoleWrite("  ");
+            consoleWriteShort(shownName);
+            writeWithBell(" is not a valid VLT-file!");
+            noteStartupMessage(boxMessage("", shownName, " is not a valid VLT-file!"));
+        }
+        consoleWriteLine();
+        consoleWriteLine();
+        setLibraryFileName(ShortString());
+        status = loadLibrary(name);
+        if (status == statusNoMemory) return false;
+    }
+    setLibraryDisplayName(status == statusNewLibrary ? ShortString("UNKNOWN.VLT") : displayNameOf(name));
+    if (status == statusNewLibrary)
+        forgetLibraryOnDisk();
+    else
+        noteLibraryOnDisk(name, lastLoadStamp());
+    return true;
+}
+
+}  // namespace
+
+// ---- the run -------------------------------------------------------------------------------
+
+namespace {
+
+// A reason on its own console line, with the bell, and a blank line after it.
+void writeReason(std::string_view reason) {
+    consoleWriteLine();
+    writeWithBell(reason);
+    consoleWriteLine();
+    consoleWriteLine();
+}
+
+// The lower layers, bottom up: the archive in the program's own file first, the screen,
+// the events, the title lines and the memory reserve. False (and said) when memory lacks.
+bool startLowerLayers(int argc, char** argv) {
+    setOwnPath(argc > 0 ? argv[0] : nullptr);
+    openArchive(ownPath());
+    startScreen();
+    if (!startEvents(screenColumns(), screenRows())) {
+        writeNoMemoryToRun();
+        return false;
+    }
+    resetDialogColours();
+
+    consoleWriteLine();
+    consoleWriteShort(titleLine());
+    consoleWriteLine();
+    consoleWriteLine();
+
+    // The reserve that lets the message boxes appear when memory has run out.
+    retakeMemoryReserve();
+    if (!memoryReserveHeld()) {
+        writeNoMemoryToRun();
+        return false;
+    }
+    return true;
+}
+
+// The colours, the length limits and VL's own texts, each with its console line. False
+// (and said, everything released) when the archive is damaged or memory lacks.
+bool loadProgramData() {
+    // Colours; the defaults stay when the file cannot be read.
+    consoleWrite("Loading colorfile...");
+    writeColourResult(loadColourFile());
+    // The PC's colours would turn into the same reverse or normal on a monochrome display.
+    if (!colourDisplay()) colourSchemeMonochrome();
+
+    // Length limits from the archive; on damage the console line stays open for the reason.
+    consoleWrite("Loading length of strings...");
+    if (loadLengthTable() == statusCorrupt) {
+        writeReason("  Internal text-overlay destroyed! Please use a intact version!");
+        releaseEverything();
+        return false;
+    }
+    consoleWriteLine("done!");
+    consoleWriteLine();
+
+    // VL's own texts from the archive.
+    consoleWrite("Loading original VL-strings...");
+    if (loadReferenceLibrary() == statusNoMemory) {
+        writeReason("  Not enough free memory to load original VL-strings!");
+        releaseEverything();
+        return false;
+    }
+    consoleWriteLine("done!");
+    consoleWriteLine();
+    return true;
+}
+
+// The main screen and its loop, until the user confirms the exit. Without a terminal no
+// key could ever reach it: the run ends after the start-up lines instead of waiting for
+// ever, and says why where it does not disturb the program's output.
+void runMainScreenIfTerminal() {
+    if (terminalAvailable()) {
+        // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
+        terminalSetEndHook(endOfEditing);
+        setWaitHook(keepUnsavedWorkUpToDate);
+        terminalSetStopHook(keepUnsavedWorkBeforeStop);
+        runMainScreen();
+        terminalSetStopHook(nullptr);
+        setWaitHook(nullptr);
+        terminalSetEndHook(nullptr);
+    } else {
+        writeUnavailable();
+    }
+}
+
+}  // namespace
+
+int runEditor(int argc, char** argv) {
+    heapReset();
+    // --help, --check, --export, --import and bad options end here, without the full screen.
+    int commandExit = 0;
+    if (runCommandLine(argc, argv, commandExit)) return commandExit;
+    CommandLine line = readCommandLine(argc, argv);
+
+    if (!startLowerLayers(argc, argv) || !loadProgramData()) return 0;
+
+    // The library named on the command line: load it, or make a new empty library.
+    setLibraryFileName(line.haveName ? libraryPathFromName(line.name) : ShortString());
+    if (!loadStartLibrary()) {
+        writeNoMemoryToRun();
+        releaseEverything();
+        return 0;
+    }
+    if (!libraryFileName().empty()) noteRecoveryOffer(libraryFileName());
+    loadAlsoLibraries(argc, argv);
+
+    runMainScreenIfTerminal();
+
+    // Shutdown.
+    releaseEverything();
+    return 0;
+}
