@@ -32,8 +32,8 @@ ScreenGeometry geometryFor(int columns, int rows) {
     return g;
 }
 
-// Cells of the rectangle (x1, y1)-(x2, y2) copied between an image of the dialog area
-// and a buffer in the save format.
+// A window's cells copied between an image of the dialog area and a buffer in the save
+// format; what lies outside the area is left out.
 void copyRect(const WindowRecord& w, uint8_t* image, uint8_t* cells, bool toImage) {
     int width = (w.x2 - w.x1 + 1) * 2;
     for (int y = w.y1; y <= w.y2 && y < layoutRows; ++y) {
@@ -53,7 +53,8 @@ int dialogWindows(WindowRecord* list[keptWindows]) {
     int n = 0;
     for (WindowRecord* w = windowStack().bottomWindow; w; w = w->above) {
         if (!w->dialogLayer) continue;
-        if (n == keptWindows || w->x2 >= layoutColumns || w->y2 >= layoutRows) return -1;
+        // A window larger than the area could not be kept whole (nor can any be).
+        if (n == keptWindows || rectBytes(w->x1, w->y1, w->x2, w->y2) > areaBytes) return -1;
         list[n++] = w;
     }
     return n;
