@@ -139,16 +139,22 @@ struct DialogCase {
     const char* keys;
     const char* text;  // on the frame's top edge or inside it
     int x1, y1, x2, y2;  // its frame in the 80 by 25 layout
+    int closeKeys;       // Esc keys that close it and what opened it
 };
 
 const DialogCase dialogs[] = {
-    {"edit", "\r", " Edit ", 5, 6, 75, 15},
-    {"menu", "\x1b[21~", "Also load", 10, 5, 25, 12},
-    {"exit", "\x1bx", " Exit ", 20, 6, 60, 11},
-    {"save", "\x1bs", " Save ", 20, 4, 60, 12},
-    {"info", "\x1bi", " Info ", 10, 4, 70, 20},
-    {"find", "\x1b" "f", " Find ", 14, 8, 66, 14},
-    {"help", "\x1bOP", " Help ", 8, 1, 72, 23},
+    {"edit", "\r", " Edit ", 5, 6, 75, 15, 1},
+    {"menu", "\x1b[21~", "Also load", 10, 5, 25, 12, 1},
+    {"exit", "\x1bx", " Exit ", 20, 6, 60, 11, 1},
+    {"save", "\x1bs", " Save ", 20, 4, 60, 12, 1},
+    {"load", "\x1bl", " Load ", 20, 4, 60, 10, 1},
+    {"info", "\x1bi", " Info ", 10, 4, 70, 20, 1},
+    {"find", "\x1b" "f", " Find ", 14, 8, 66, 14, 1},
+    {"go to", "\x1bg", " Go to ", 24, 8, 56, 14, 1},
+    {"replace", "\x1br", " Replace ", 10, 6, 70, 17, 1},
+    {"colour list", "\x1b" "c", "Menuselectbar", 10, 5, 30, 15, 1},
+    {"colour picker", "\x1b" "c\r", " Colors ", 20, 1, 60, 22, 1},
+    {"help", "\x1bOP", " Help ", 8, 1, 72, 23, 1},
 };
 
 // The dialog whole and where its layout puts it in the centred area; a dialog taller than
@@ -212,7 +218,10 @@ TEST_P(TerminalSize, TheScreenFillsTheTerminalAndDialogsAreCentred) {
     for (const DialogCase& d : dialogs) {
         ptySend(s, d.keys);
         EXPECT_EQ(dialogFault(s, l, d), "") << d.name << "\n" << ptyScreenText(s);
-        ptySend(s, "\x1b");
+        for (int k = 0; k < d.closeKeys; ++k) {
+            ptySend(s, "\x1b");
+            ptyPump(s, 150, 100);  // a lone Esc, not Alt with the next
+        }
         EXPECT_TRUE(ptyWaitUntil(s, [&] { return ptyScreenText(s).find(d.text) == std::string::npos; }, waitMs));
         EXPECT_TRUE(settled()) << why(s, std::string("after ") + d.name + ": " + fault);
     }
