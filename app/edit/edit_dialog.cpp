@@ -10,6 +10,8 @@
 #include "app/edit/open_edit.h"
 #include "app/boxes/editor_dialog.h"
 #include "app/list/status_line.h"
+#include "app/translate/review_keys.h"
+#include "app/translate/string_search.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "dialogs/input_line.h"
@@ -72,6 +74,16 @@ void drawOfferedRows(const CheckedInputLine& libraryField, const OfferedText* of
     }
 }
 
+constexpr uint16_t valueOk = 0, valueAbort = 1, valueOkAndNext = 2;
+constexpr uint8_t noteRow = 3;
+
+// The mark and the note on their row, unless the row tells of a text cut.
+void drawNoteLine(uint16_t index) {
+    if (libraryStringCut(index)) return;
+    fillRect(winX(2), winY(noteRow), winX(68), winY(noteRow), ' ', dialogColours().dialogFillColour);
+    putText(winX(2), winY(noteRow), errorColour(), noteLineText(storedNote(index), 67));
+}
+
 void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index, LengthEntry limits,
                  const OfferedText* offers) {
     if (drawEditorDialog(dialog, editTitleText(index))) {
@@ -79,20 +91,39 @@ void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index,
         // A string from a file made elsewhere whose notation is longer than a field holds.
         if (libraryStringCut(index)) putText(winX(2), winY(3), errorColour(), cutStringNote);
         drawOfferedRows(libraryField, offers);
+        drawNoteLine(index);
         libraryField.showChecks();
     }
+}
+
+// The dialog until OK, Abort or OK and next; Alt-M and Alt-K change the mark and the note
+// on the way, each a change of its own.
+uint16_t runWithNotes(Dialog& dialog, uint16_t index, CheckedInputLine& field) {
+    uint16_t result = runEditDialogWithSpelling(dialog, 2, index, field);
+    while (result == resultMarkWanted || result == resultNoteWanted) {
+        StringNote note = storedNote(index);
+        if (result == resultMarkWanted) note.review = !note.review;
+        const bool changed = result == resultMarkWanted || askNote(index, note);
+        if (changed && !setStringNote(index, note)) showErrorBox("Not enough free memory to store that note!");
+        drawNoteLine(index);
+        result = runEditDialogWithSpelling(dialog, 2, index, field);
+    }
+    return result;
 }
 
 enum class EditOutcome { unchanged, stored, noMemory };
 
 // Runs the drawn dialog; OK with a changed text stores it in the library.
-EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& libraryField, const ShortString& libraryText) {
+EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& libraryField, const ShortString& libraryText,
+                       bool& next) {
     // The field as drawn, empty cells included: the same cells after OK mean no change.
     const ShortString openedCells = libraryField.text;
 
     // An end signal while the dialog runs keeps what is typed in the field, too.
     noteOpenEdit(index, libraryField, openedCells);
-    const bool ok = runEditDialogWithSpelling(dialog, 2, index, libraryField) == 0;
+    const uint16_t result = runWithNotes(dialog, index, libraryField);
+    const bool ok = result == valueOk || result == valueOkAndNext;
+    next = result == valueOkAndNext;
     forgetOpenEdit();
     // An unchanged text is left alone, byte for byte: the field would give a code 255 in
     // it back as a blank, and a confirmed text is no change to save. A string too long to
@@ -122,22 +153,25 @@ ShortString lengthLineText(uint8_t minLength, uint8_t maxLength) {
     return text;
 }
 
-void editDialog(uint16_t index) {
-    if (index >= maxStrings) return;
+namespace {
+
+// One string's dialog; true when OK and next was pressed.
+bool editOnce(uint16_t index) {
     const LengthEntry limits = lengthTable()[index];
     // A limit of 0 leaves no room for any text; the table pairs it with a minimum of 0.
     if (limits.maxLength == 0) {
         showMessageBox("Empty string", "This is an empty string. You cannot edit it.");
-        return;
+        return false;
     }
 
     OfferedText offers[maxOfferedTexts];
     const uint8_t offered = static_cast<uint8_t>(offeredTexts(index, offers));
-    Button buttons[2] = {
-        newButton(3, static_cast<uint8_t>(8 + offered), keyEnter, 0, "#OK"),
-        newButton(59, static_cast<uint8_t>(8 + offered), keyEsc, 1, "#Abort"),
+    Button buttons[3] = {
+        newButton(3, static_cast<uint8_t>(8 + offered), keyEnter, valueOk, "#OK"),
+        newButton(27, static_cast<uint8_t>(8 + offered), keyAltG, valueOkAndNext, "OK, go on"),
+        newButton(59, static_cast<uint8_t>(8 + offered), keyEsc, valueAbort, "#Abort"),
     };
-    ButtonControl buttonGroup = newButtonControl(1, 2, buttons);
+    ButtonControl buttonGroup = newButtonControl(1, 3, buttons);
     Dialog dialog = newDialog(boxLeft, boxTop, boxRight, static_cast<uint8_t>(boxBottom + offered));
 
     const ShortString referenceText = referenceString(index);
@@ -158,8 +192,28 @@ void editDialog(uint16_t index) {
     addControl(dialog, buttonGroup);
 
     drawEditBox(dialog, libraryField, index, limits, offers);
-    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText);
+    bool next = false;
+    const StringNote noteBefore = storedNote(index);
+    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText, next);
     if (outcome == EditOutcome::noMemory) showErrorBox("Not enough free memory to store that string!");
     closeEditorDialog(dialog);
-    if (outcome == EditOutcome::stored) redrawEditedRow();
+    // The mark or the note may have changed even without a text stored.
+    if (outcome == EditOutcome::stored || !(noteBefore == storedNote(index))) redrawEditedRow();
+    return next && outcome != EditOutcome::noMemory;
+}
+
+}  // namespace
+
+void editDialog(uint16_t index) {
+    if (index >= maxStrings) return;
+    // OK and next: on to the next string that is empty, has an error or is marked.
+    while (editOnce(index)) {
+        const int next = findStringThat(index, 1, Wanted::wantToDo);
+        if (next == noString || next == index) {
+            showMessageBox("Check", "No other string is empty, has an error or is marked for review.");
+            return;
+        }
+        index = static_cast<uint16_t>(next);
+        selectString(index);
+    }
 }

@@ -25,6 +25,9 @@ FindingLine findingLine(const CheckResult& result, int width);
 
 // The result the library field ends the dialog with on F7: the spelling box is wanted.
 constexpr uint16_t resultSpellingWanted = 0x7F7;
+// On Alt-M and Alt-K: the review mark toggled, the note dialog wanted.
+constexpr uint16_t resultMarkWanted = 0x7F8;
+constexpr uint16_t resultNoteWanted = 0x7F9;
 
 // The library field of the edit dialog. After every key that changes its text it draws
 // the length and the finding line again, once showChecks has drawn them the first time
@@ -38,7 +41,8 @@ struct CheckedInputLine : InputLine {
     ShortString offered[3];    // what Alt-1, Alt-2 and Alt-3 put into the field
     uint8_t offeredCount = 0;
 
-    // F7 ends the dialog with resultSpellingWanted; every other key edits as in any field.
+    // F7, Alt-M and Alt-K end the dialog with their results; Ctrl-B puts VL's original in
+    // place of the field's text; every other key edits as in any field.
     void handleKey(uint16_t key) override;
     bool takeOffered(uint16_t key);
     // Draws the two rows for the text now in the field.

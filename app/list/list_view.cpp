@@ -6,6 +6,7 @@
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/library.h"
+#include "library/notes.h"
 #include "library/reference.h"
 #include "platform/pause.h"
 #include "screen/screen.h"
@@ -17,6 +18,7 @@ namespace {
 ListState state;
 
 constexpr uint8_t charDivider = 179;
+constexpr uint8_t charReviewMark = '?';
 constexpr uint8_t charTrack = 177;
 constexpr uint8_t charThumb = 219;
 constexpr uint8_t charUpArrow = 30;
@@ -145,7 +147,8 @@ void drawListRow(uint16_t index, uint8_t row) {
         putText(static_cast<uint16_t>(l.dividerColumn + 1), row, attr,
                 columnText(libraryStringBlocks()[index], l.rightWidth));
     }
-    putCell(l.dividerColumn, row, charDivider, attr);
+    // A string marked for review shows it in the divider.
+    putCell(l.dividerColumn, row, index < count() && storedNote(index).review ? charReviewMark : charDivider, attr);
 }
 
 void drawListPage(uint16_t top) {

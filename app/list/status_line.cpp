@@ -6,10 +6,12 @@
 #include "events/capture.h"
 #include "library/colours.h"
 #include "library/library.h"
+#include "library/notes.h"
 #include "screen/screen.h"
 
 // The fields keep their places against the divider and the right edge, as the list's
-// columns do: at 80 columns the divider is column 39 and the progress ends on column 78.
+// columns do: at 80 columns the divider is column 39, the review count ends on column 37
+// and the progress on column 78.
 void drawStatusLine() {
     MainScreenDrawing main;
     const ListLayout l = listLayout();
@@ -22,6 +24,14 @@ void drawStatusLine() {
     // Put together in short strings: the status line is drawn after every edit, and must
     // never need memory that may be gone.
     putText(1, statusRow, attr, leftColumnName());
+    // How many strings are marked for review, at the end of the left half.
+    ShortString toReview;
+    if (reviewMarkCount() > 0) {
+        toReview.appendNumber(static_cast<unsigned>(reviewMarkCount()));
+        toReview.append(" to review");
+    }
+    if (!toReview.empty())
+        putText(static_cast<uint16_t>(l.dividerColumn - 1 - toReview.length()), statusRow, attr, toReview);
     ShortString right = libraryLanguage();
     right.append(" (");
     right.append(libraryDisplayName());

@@ -22,6 +22,7 @@
 #include "app/main/startup_messages.h"
 #include "app/main/undo.h"
 #include "app/files/recovery_keeping.h"
+#include "app/translate/review_keys.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "events/capture.h"
@@ -61,6 +62,12 @@ void dispatchKey(uint16_t key) {
         case keyEnd: selectLastString(); break;
         case keyAltN: selectNextNeedingWork(); break;
         case keyAltP: selectPreviousNeedingWork(); break;
+        case keyF8: selectNextWanted(Wanted::wantError, 1); break;
+        case keyShiftF8: selectNextWanted(Wanted::wantError, -1); break;
+        case keyF9: selectNextWanted(Wanted::wantReview, 1); break;
+        case keyShiftF9: selectNextWanted(Wanted::wantReview, -1); break;
+        case keyAltM: toggleReviewMark(listState().selectedIndex); break;
+        case keyAltK: noteDialog(listState().selectedIndex); break;
         case keyAltF: findDialog(); break;
         case keyF3: findAgain(); break;
         case keyAltG: goToDialog(); break;
