@@ -204,8 +204,10 @@ bool removeStale(const char* lockPath, const char* seen, std::size_t seenLength)
     char now[contentSize];
     std::size_t length = 0;
     const bool same = readLock(aside, now, length) && length == seenLength && std::memcmp(now, seen, length) == 0;
-    // Not the one judged stale: it goes back, unless yet another lock stands there now.
-    if (!same) (void)::link(aside, lockPath);
+    // Not the one judged stale: it goes back. When that fails, yet another lock stands
+    // there now, and that newer one is the lock that counts.
+    const bool putBack = !same && ::link(aside, lockPath) == 0;
+    static_cast<void>(putBack);
     ::unlink(aside);
     return same;
 }

@@ -591,8 +591,8 @@ const char* usageText() {
            "  --merge        git's merge driver (%O %A %B %P): a string changed on one\n"
            "                 side is taken; changed differently on both, ours is kept and\n"
            "                 both texts go into PATH.notes with a review mark (status 1)\n"
-           "  -o FILE        the file --export or --import writes, exactly as named; never\n"
-           "                 the file that is read\n"
+           "  -o, --output FILE  the file --export or --import writes, exactly as named;\n"
+           "                 never the file that is read\n"
            "  --language NAME  the language name of the imported library (default: the\n"
            "                 PO file's Language)\n"
            "  --use-fuzzy    take fuzzy entries as translations (they are left out)\n"
@@ -600,6 +600,7 @@ const char* usageText() {
            "                 PO file has no entry for\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n"
+           "  --             what follows is a file name, even when it begins with \"-\"\n"
            "Exit status: 0 done; 1 a file could not be read or written or has errors,\n"
            "or --merge kept a conflict; 2 a bad command line.\n";
 }
@@ -624,7 +625,7 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
         switch (a.command) {
             case commandEdit: break;
             case commandHelp: writeAll(STDOUT_FILENO, usageText()); break;
-            case commandVersion: printTo(STDOUT_FILENO, "%s\n", nameForSystem(titleLine()).str().c_str()); break;
+            case commandVersion: writeAll(STDOUT_FILENO, versionText()); break;
             case commandCheck: exitCode = runCheck(argv, a); break;
             case commandExport: exitCode = runExport(argv, a); break;
             case commandImport: exitCode = runImport(argv, a); break;

@@ -234,6 +234,8 @@ protected:
         DialogSession::SetUp();
         savedOwnPath = ownPath();
         ::setenv("XDG_CONFIG_HOME", (workDir / "config").c_str(), 1);
+        // As from its build directory, which keeps the colour file beside the program.
+        std::ofstream(workDir / "CMakeCache.txt").flush();
     }
     void TearDown() override {
         useOwnPath(savedOwnPath);

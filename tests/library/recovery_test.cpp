@@ -342,8 +342,7 @@ TEST_F(Recovery, NewerRecoveryFileIsFound) {
 
 namespace {
 
-// The path of what newerRecoveryFile found, whichever form it gives it in.
-std::string foundPath(const ShortString& path) { return path.str(); }
+// The path of what newerRecoveryFile found.
 template <class Found>
 std::string foundPath(const Found& found) {
     return std::string(found.path.view());
