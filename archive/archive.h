@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/short_string.h"
 
 struct ArchiveItem {
@@ -28,7 +28,8 @@ struct ArchiveState {
     ArchiveItem items[256];
 };
 ArchiveState& archive();
-void archiveReset();  // closes the file, no items (test hook, app/test_hook.h)
+// Test hook (README, "Test hooks"): the file closed, no items.
+void archiveReset();
 
 constexpr std::string_view archiveSignature = "KW v1.00";
 constexpr std::string_view archiveSectionName = ".vltarchive";

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 struct ElfSection {
     uint64_t offset = 0;  // of the section's first byte in the file

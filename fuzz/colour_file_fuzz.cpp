@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "library/colours.h"
 #include "library/library.h"
-#include "platform/own_path.h"
+#include "platform/files/own_path.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "library/library.h"
 #include "library/reference.h"
 #include "po/po_file.h"
-#include "platform/own_path.h"
+#include "platform/files/own_path.h"
 #include "tools/reference_data.h"
 
 namespace {

@@ -1,9 +1,11 @@
 #include "library/colours.h"
 
 #include "library/library.h"
-#include "platform/files.h"
-#include "platform/own_path.h"
-#include "platform/user_directories.h"
+#include "platform/files/file_paths.h"
+#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
+#include "platform/files/own_path.h"
+#include "platform/files/user_directories.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "platform/short_string.h"
-#include "platform/term_presenter.h"
+#include "platform/terminal/term_presenter.h"
 
 // The dialogs' layout area, and the screen's bounds: a larger terminal is used up to them.
 constexpr int layoutColumns = 80;

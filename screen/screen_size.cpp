@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/term_presenter.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_presenter.h"
+#include "platform/terminal/term_session.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 

@@ -46,8 +46,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -L unit --timeout 120 --no-tests=error
 # Every fuzz target once over its seeds, where clang is there to build them.
 bash scripts/fuzz.sh 0
-# Circles between files, arrows up the folders' order, functions over 60 lines: listed, and
-# the run fails when there is any.
+# Circles between files, arrows up the folders' order, functions over 60 lines, files over
+# 800 lines, folders of more than 12 modules, README lists that differ: listed, and the run
+# fails when there is any.
 bash scripts/structure_check.sh
 # The same package from another directory and another day.
 bash scripts/reproducible_check.sh

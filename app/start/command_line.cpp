@@ -18,8 +18,12 @@
 #include "library/file_names.h"
 #include "library/library.h"
 #include "library/reference.h"
-#include "platform/files.h"
-#include "platform/own_path.h"
+#include "platform/cp437.h"
+#include "platform/files/file_paths.h"
+#include "platform/files/file_stamps.h"
+#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
+#include "platform/files/own_path.h"
 #include "po/po_file.h"
 #include "po/po_import.h"
 #include "review/merge.h"
@@ -49,6 +53,9 @@ void writeAll(int fd, std::string_view text) {
     }
 }
 
+// One line: every message ends with its line end, and names, languages and texts from
+// outside go into it. Their control codes are written as the glyphs the screen shows for
+// them, so that none of them moves the cursor, rings or ends the line.
 void printTo(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void printTo(int fd, const char* format, ...) {
     char line[1024];
@@ -57,7 +64,18 @@ void printTo(int fd, const char* format, ...) {
     int n = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     if (n < 0) return;
-    writeAll(fd, std::string_view(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1)));
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1);
+    char shown[3 * sizeof line];
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const uint8_t c = static_cast<uint8_t>(line[i]);
+        const bool lineEnd = c == '\n' && i + 1 == length;
+        if ((c < 32 || c == 127) && !lineEnd)
+            used += static_cast<std::size_t>(cp437ToUtf8(c, shown + used));
+        else
+            shown[used++] = static_cast<char>(c);
+    }
+    writeAll(fd, std::string_view(shown, used));
 }
 
 // Messages are code page 437 like every text of the program; the terminal reads UTF-8.

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "app/boxes/boxes.h"
-#include "platform/own_path.h"
+#include "platform/files/own_path.h"
 #include "tests/library/test_files.h"
 #include "dialog_session.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "library/library.h"
-#include "platform/own_path.h"
+#include "platform/files/own_path.h"
 #include "tests/library/test_files.h"
 
 namespace {

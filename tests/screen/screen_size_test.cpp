@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/heap.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 #include "screen/screen.h"
 #include "screen/screen_start.h"
 #include "screen/windows.h"
