@@ -159,7 +159,7 @@ struct EventRecord {
     std::uint8_t relY = 0;     // row relative to the owning window
     std::uint8_t relX = 0;     // column relative to the owning window
     std::uint8_t mouseY = 0;   // row of the pointer's cell
-    std::uint8_t mouseX = 0;   // column of the pointer's cell
+    std::uint16_t mouseX = 0;  // column of the pointer's cell (in the screen, from its corner)
     std::uint8_t owner = 0;    // owner of that cell in the screen owner map, 255 = none
     std::uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
 };

@@ -55,9 +55,10 @@ int runMenuList(const MenuList& menu) {
         hideMouse();
         if (event.kind == kindLeftDown) {
             // A press beside the rows or on the frame leaves the menu open.
-            if (event.mouseX >= g.barLeft && event.mouseX <= g.barRight && event.mouseY >= g.firstRow &&
-                event.mouseY <= g.lastRow) {
-                moveBar(g, bar, event.mouseY);
+            // The menu counts cells from the corner of the dialogs' layout area.
+            const uint8_t mx = layoutX(event.mouseX), my = layoutY(event.mouseY);
+            if (mx >= g.barLeft && mx <= g.barRight && my >= g.firstRow && my <= g.lastRow) {
+                moveBar(g, bar, my);
                 choice = bar - g.firstRow;
                 done = true;
             }

@@ -48,7 +48,7 @@ void appendNumber(ShortString& text, unsigned value) {
 void redrawEditedRow() {
     const ListState& list = listState();
     drawStatusLine();
-    drawListRow(list.selectedIndex, static_cast<uint8_t>(list.selectedIndex - list.topIndex + listFirstRow));
+    drawListRow(list.selectedIndex, static_cast<uint8_t>(list.selectedIndex - list.topIndex + listFirstRow()));
     paintSelection(colourScheme().selectbar);
     drawScrollbar(list.selectedIndex, false);
 }

@@ -19,7 +19,7 @@ constexpr uint8_t firstLineRow = 2, keysColumn = 3, actionColumn = 22;
 
 const HelpLine helpLines[] = {
     {"Up, Down", "the previous or the next string"},
-    {"PgUp, PgDn", "ten strings up or down"},
+    {"PgUp, PgDn", "ten strings, more on more rows"},
     {"Home, End", "the first or the last string"},
     {"Enter, left click", "edit the string"},
     {"Alt-N, Alt-P", "next or previous empty string"},

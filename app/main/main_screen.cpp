@@ -34,13 +34,13 @@
 #include "library/reference.h"
 #include "screen/console.h"
 #include "screen/screen.h"
+#include "screen/screen_size.h"
 #include "screen/windows.h"
 
 namespace {
 
 AppState state;
 
-constexpr uint8_t headRow = 0;
 constexpr uint16_t resultOk = 0, resultAbort = 1, resultSaveFirst = 128;
 
 void dispatchKey(uint16_t key) {
@@ -83,13 +83,13 @@ void dispatchKey(uint16_t key) {
 }
 
 void dispatchLeftPress(const EventRecord& event) {
-    if (event.mouseX == scrollbarColumn) {
+    if (event.mouseX == scrollbarColumn()) {
         scrollbarClick(event.mouseY);
         return;
     }
-    if (event.mouseY < listFirstRow || event.mouseY > listLastRow) return;
+    if (event.mouseY < listFirstRow() || event.mouseY > listLastRow()) return;
     ListState& list = listState();
-    const int index = list.topIndex + event.mouseY - listFirstRow;
+    const int index = list.topIndex + event.mouseY - listFirstRow();
     // Rows below the last string of a short library select nothing.
     if (index >= libraryStringCount()) return;
     hideMouse();
@@ -99,6 +99,31 @@ void dispatchLeftPress(const EventRecord& event) {
     drawScrollbar(list.selectedIndex, false);
     drawStatusLine();
     editDialog(list.selectedIndex);
+}
+
+// The title centred on the screen's width, as putCentered centres on 80 columns.
+void drawHeadLine() {
+    MainScreenDrawing main;
+    const ListLayout l = listLayout();
+    fillRect(0, l.headRow, l.scrollbarColumn, l.headRow, ' ', colourScheme().headLine);
+    const ShortString title = titleLine();
+    const int x = (screenColumns() + 1 - title.length()) / 2;
+    putText(static_cast<uint16_t>(x > 0 ? x : 0), l.headRow, colourScheme().headLine, title);
+}
+
+// The whole main screen at the screen's present size, the selection kept on the page: a
+// resize draws it here, under whatever windows are open.
+void redrawMainScreen() {
+    MainScreenDrawing main;
+    fillRect(0, 0, static_cast<uint16_t>(screenColumns() - 1), static_cast<uint8_t>(screenRows() - 1), ' ',
+             colourScheme().strings);
+    drawHeadLine();
+    keepSelectionShown();
+    drawStatusLine();
+    drawListPage(listState().topIndex);
+    drawScrollbar(listState().selectedIndex, true);
+    paintSelection(colourScheme().selectbar);
+    setPointerBounds(screenColumns(), screenRows());
 }
 
 }  // namespace
@@ -172,16 +197,18 @@ bool buildMainScreen() {
     appState().startCursorX = static_cast<uint8_t>(cursorX());
     appState().startCursorY = static_cast<uint8_t>(cursorY());
     setCursorPos(80, 25);
+    fitScreenToTerminal();
     // Without its window the console could not be given back at the end.
-    if (openWindow(0, 0, 79, 24) < 0) {
+    if (openWindow(0, 0, static_cast<uint16_t>(screenColumns() - 1), static_cast<uint8_t>(screenRows() - 1)) < 0) {
         setCursorPos(appState().startCursorX, appState().startCursorY);
         consoleWriteLine("  Not enough memory to run VLT-Edit!\a");
         return false;
     }
 
-    fillRect(0, 0, 79, 24, ' ', colourScheme().strings);
-    fillRect(0, headRow, 79, headRow, ' ', colourScheme().headLine);
-    putCentered(headRow, colourScheme().headLine, titleLine());
+    fillRect(0, 0, static_cast<uint16_t>(screenColumns() - 1), static_cast<uint8_t>(screenRows() - 1), ' ',
+             colourScheme().strings);
+    drawHeadLine();
+    setPointerBounds(screenColumns(), screenRows());
     drawStatusLine();
 
     drawListPage(0);
@@ -192,6 +219,7 @@ bool buildMainScreen() {
     list.selectedIndex = 0;
     paintSelection(colourScheme().selectbar);
     appState().quitRequested = false;
+    setScreenRedrawHook(redrawMainScreen);
     return true;
 }
 
@@ -207,6 +235,7 @@ void mainLoopStep() {
 }
 
 void takeDownMainScreen() {
+    setScreenRedrawHook(nullptr);
     hideMouse();
     closeWindow(true);
     setCursorPos(appState().startCursorX, appState().startCursorY);

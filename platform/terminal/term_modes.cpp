@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/terminal/term_io.h"
+#include "platform/terminal/term_presenter.h"
 
 namespace {
 
@@ -179,6 +180,8 @@ void termGiveBack(bool termiosToo) {
     if (r.beforeLength && asked) asked = termWriteAll(termOutputFd(), r.before, r.beforeLength);
     if (r.drain && asked) drainInput(terminalInputFd());
     if (r.afterLength && !terminalGone) termWriteAll(termOutputFd(), r.after, r.afterLength);
+    // The kept title came back with it: a title sent after a return keeps it again.
+    presenterTitleGivenBack();
     if (termiosToo && rawActive) {
         ::tcsetattr(terminalInputFd(), flags.hurry ? TCSANOW : TCSADRAIN, &modes.savedTermios);
         rawActive = 0;

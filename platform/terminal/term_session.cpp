@@ -64,6 +64,9 @@ void prepareRestore() {
                         term.inputIsTerminal, term.restoreHasShape, term.restoreHasTitle, &term.caps});
 }
 
+TerminalResizeHook resizeHook = nullptr;
+TerminalFrameHook frameHook = nullptr;
+
 void querySize() {
     term.terminalColumns = maxColumns;
     term.terminalRows = maxRows;
@@ -84,6 +87,7 @@ void presentFrame() {
         return;
     }
     if (!term.tooSmall) {
+        if (frameHook) frameHook();
         presenterDraw();
         // The first cursor shape sent: the restore must put the terminal's own back.
         if (presenterShapeTouched() != term.restoreHasShape || presenterTitleSent() != term.restoreHasTitle)
@@ -124,6 +128,8 @@ void reenter() {
 void handleResize() {
     querySize();
     if (!term.fullScreen || !term.available) return;
+    // The screen layer takes the new size first, so that one frame shows it whole.
+    if (!term.tooSmall && resizeHook) resizeHook(term.terminalColumns, term.terminalRows);
     // Whatever the terminal made of our screen when it changed size, draw it anew.
     terminalRepaint();
     presenterAppend("\x1b[0m\x1b[H\x1b[2J");
@@ -240,11 +246,21 @@ void resetState() {
     prepareRestore();
 }
 
+bool envSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 // The terminal's entry decides what the presenter may use, and whether it can place the
 // cursor at all: without that there is no full screen.
 void readTerminalType() {
     const char* type = std::getenv("TERM");
     term.caps = termCapsRead(type, STDOUT_FILENO);
+    const bool tmux = envSet("TMUX"), gnuScreen = envSet("STY");
+    termCapsMultiplexer(term.caps, tmux, gnuScreen);
+    // A multiplexer keeps no stack of its own: the title would stay behind in it.
+    termCapsTitleStack(term.caps, !tmux && !gnuScreen &&
+                                      (envSet("XTERM_VERSION") || envSet("VTE_VERSION") || envSet("KITTY_WINDOW_ID")));
     if (!term.caps.cursorAddressing) {
         term.available = false;
         term.unavailableReason = "the terminal cannot place the cursor (TERM names a terminal without cursor addressing)";
@@ -446,3 +462,11 @@ void terminalNoticeKey() {
     endByNoticeKey();
 }
 
+void terminalSetResizeHook(TerminalResizeHook hook) { resizeHook = hook; }
+void terminalSetFrameHook(TerminalFrameHook hook) { frameHook = hook; }
+
+void terminalSize(int& columns, int& rows) {
+    if (term.started) querySize();
+    columns = term.terminalColumns;
+    rows = term.terminalRows;
+}
