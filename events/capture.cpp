@@ -242,13 +242,13 @@ void keyboardEvent(std::uint8_t scan, bool keystrokeWaiting, Keystroke keystroke
     s.storedShiftState = shiftFlags;
 }
 
-void foreignCharEvent(std::int32_t time) {
+void foreignCharEvent(std::int32_t time, bool unreadable) {
     EventQueue* q = keyboardQueue();
     if (!inputState().started || q == nullptr) return;
     EventRecord e;
     e.kind = kindKey;
     e.time = time;
-    e.keyCode = keyForeignChar;
+    e.keyCode = unreadable ? keyUnreadableChar : keyForeignChar;
     queuePut(*q, e);
 }
 
@@ -315,7 +315,7 @@ void takeInInput(bool readPending) {
                 break;
             case itemForeignChar:
                 terminalBell();  // the character was not taken
-                foreignCharEvent(item.time);
+                foreignCharEvent(item.time, item.unreadable);
                 break;
             default:
                 break;

@@ -7,6 +7,7 @@
 namespace {
 
 WaitHook waitHook = nullptr;  // the program's work between events
+KeyNoticeHook keyNoticeHook = nullptr;  // the program's word on a key it cannot take
 
 // k's stamp is not later than m's. Compared as a difference, so that events queued across
 // the moment the 32-bit count wraps keep their order.
@@ -30,6 +31,7 @@ int runWaitHook() {
 }  // namespace
 
 void setWaitHook(WaitHook hook) { waitHook = hook; }
+void setKeyNoticeHook(KeyNoticeHook hook) { keyNoticeHook = hook; }
 
 EventRecord takeEvent() {
     EventQueue* keys = keyboardQueue();
@@ -68,6 +70,7 @@ EventRecord waitEvent(std::uint16_t mask) {
         if (e.kind == kindNone) return e;  // the input layer is not running
         EventHook& hook = eventHooks(kindSlot(e.kind));
         if (hook.active && hook.handler != nullptr) hook.handler(e);
+        if (e.kind == kindKey && e.keyCode == keyUnreadableChar && keyNoticeHook != nullptr) keyNoticeHook(e.keyCode);
         if ((e.kind & mask) != 0) return e;
     }
 }

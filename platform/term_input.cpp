@@ -346,14 +346,16 @@ void putSuspend(Out& o) {
 }
 
 // A character code page 437 has no code for is reported, so that the user hears that it
-// was not taken; a paste reports only the first it holds.
-void putForeign(Out& o, InputDecoder& d) {
+// was not taken; a paste reports only the first it holds. So is a byte that the locale's
+// character set cannot read, which the user can only mend by starting in another locale.
+void putForeign(Out& o, InputDecoder& d, bool unreadable = false) {
     if (d.state == stPaste) {
         if (d.pasteForeign) return;
         d.pasteForeign = true;
     }
     InputItem it;
     it.kind = itemForeignChar;
+    it.unreadable = unreadable;
     put(o, it);
 }
 
@@ -769,7 +771,8 @@ void startText(Out& o, InputDecoder& d, std::uint8_t b, std::uint8_t returnTo, b
         d.state = returnTo;
         d.alt = false;
         if (alt) putWithAlt(o, d, 0, 0);  // a letter the PC keyboard has no Alt code for
-        else putCp437(o, d, d.byteMap[b] != 0 ? d.byteMap[b] : -1);
+        else if (d.byteMap[b] != 0) putCp437(o, d, d.byteMap[b]);
+        else putForeign(o, d, true);
         return;
     }
     d.returnState = returnTo;

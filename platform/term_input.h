@@ -50,6 +50,8 @@ struct InputItem {
     std::uint8_t replyFinal = 0;         // the final byte, e.g. 'u', 'c', 'y'
     std::uint32_t replyValue = 0;        // the first parameter
     std::uint32_t replySecond = 0;       // the second parameter, 0 where none was given
+    // itemForeignChar
+    bool unreadable = false;  // the byte is no character of the locale's set at all
     // Set by the reader: tick count when the bytes arrived.
     std::int32_t time = 0;
 };

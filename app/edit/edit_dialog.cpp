@@ -85,14 +85,18 @@ void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index,
 
 enum class EditOutcome { unchanged, stored, noMemory };
 
-// Runs the drawn dialog; OK with a changed text stores it in the library.
-EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& libraryField, const ShortString& libraryText) {
+// Runs the drawn dialog; OK (or Alt-0, which then wants the menu) with a changed text
+// stores it in the library.
+EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& libraryField, const ShortString& libraryText,
+                       bool& menuWanted) {
     // The field as drawn, empty cells included: the same cells after OK mean no change.
     const ShortString openedCells = libraryField.text;
 
     // An end signal while the dialog runs keeps what is typed in the field, too.
     noteOpenEdit(index, libraryField, openedCells);
-    const bool ok = runEditDialogWithSpelling(dialog, 2, index, libraryField) == 0;
+    const uint16_t result = runEditDialogWithSpelling(dialog, 2, index, libraryField);
+    menuWanted = result == resultMenuWanted;
+    const bool ok = result == 0 || menuWanted;
     forgetOpenEdit();
     // An unchanged text is left alone, byte for byte: the field would give a code 255 in
     // it back as a blank, and a confirmed text is no change to save. A string too long to
@@ -122,13 +126,13 @@ ShortString lengthLineText(uint8_t minLength, uint8_t maxLength) {
     return text;
 }
 
-void editDialog(uint16_t index) {
-    if (index >= maxStrings) return;
+bool editDialog(uint16_t index) {
+    if (index >= maxStrings) return false;
     const LengthEntry limits = lengthTable()[index];
     // A limit of 0 leaves no room for any text; the table pairs it with a minimum of 0.
     if (limits.maxLength == 0) {
         showMessageBox("Empty string", "This is an empty string. You cannot edit it.");
-        return;
+        return false;
     }
 
     OfferedText offers[maxOfferedTexts];
@@ -158,8 +162,10 @@ void editDialog(uint16_t index) {
     addControl(dialog, buttonGroup);
 
     drawEditBox(dialog, libraryField, index, limits, offers);
-    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText);
+    bool menuWanted = false;
+    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText, menuWanted);
     if (outcome == EditOutcome::noMemory) showErrorBox("Not enough free memory to store that string!");
     closeEditorDialog(dialog);
     if (outcome == EditOutcome::stored) redrawEditedRow();
+    return menuWanted;
 }

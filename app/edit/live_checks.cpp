@@ -72,9 +72,9 @@ void CheckedInputLine::handleKey(uint16_t key) {
         if (checksShown) showChecks();
         return;
     }
-    if (key == keyF7) {
+    if (key == keyF7 || key == keyAlt0) {
         code = codeDone;
-        value = resultSpellingWanted;
+        value = key == keyF7 ? resultSpellingWanted : resultMenuWanted;
         return;
     }
     InputLine::handleKey(key);

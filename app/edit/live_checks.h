@@ -25,6 +25,8 @@ FindingLine findingLine(const CheckResult& result, int width);
 
 // The result the library field ends the dialog with on F7: the spelling box is wanted.
 constexpr uint16_t resultSpellingWanted = 0x7F7;
+// On Alt-0 (Esc 0): the text is kept as with OK, and the menu is wanted.
+constexpr uint16_t resultMenuWanted = 0x7F0;
 
 // The library field of the edit dialog. After every key that changes its text it draws
 // the length and the finding line again, once showChecks has drawn them the first time
@@ -38,7 +40,8 @@ struct CheckedInputLine : InputLine {
     ShortString offered[3];    // what Alt-1, Alt-2 and Alt-3 put into the field
     uint8_t offeredCount = 0;
 
-    // F7 ends the dialog with resultSpellingWanted; every other key edits as in any field.
+    // F7 ends the dialog with resultSpellingWanted, Alt-0 with resultMenuWanted (wherever
+    // the focus is); every other key edits as in any field.
     void handleKey(uint16_t key) override;
     bool takeOffered(uint16_t key);
     // Draws the two rows for the text now in the field.
