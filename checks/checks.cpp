@@ -75,14 +75,6 @@ CharName typedNameOf(const ShortString& notation, uint8_t c) {
 
 ShortString blockText(const uint8_t* block) { return heapStringValue(block); }
 
-// The hot key a text gives: the character after its first "~" when that is a letter or
-// digit, upper case; 0 when there is none.
-uint8_t hotKeyOf(const ShortString& raw) {
-    for (std::size_t i = 0; i + 1 < raw.length(); ++i)
-        if (raw.at(i) == '~') return isHotKeyCharacter(raw.at(i + 1)) ? upcaseChar(raw.at(i + 1)) : 0;
-    return 0;
-}
-
 bool hasMarker(const ShortString& raw) { return raw.view().find('~') != std::string_view::npos; }
 
 int countOf(const ShortString& raw, uint8_t c) {
@@ -188,6 +180,12 @@ const uint8_t* referenceAt(const CheckTable& table, int index) {
 
 }  // namespace
 
+uint8_t textHotKey(const ShortString& raw) {
+    for (std::size_t i = 0; i + 1 < raw.length(); ++i)
+        if (raw.at(i) == '~') return isHotKeyCharacter(raw.at(i + 1)) ? upcaseChar(raw.at(i + 1)) : 0;
+    return 0;
+}
+
 // ---- findings ------------------------------------------------------------------------
 
 void addFinding(CheckResult& result, CheckKind kind, CheckSeverity severity, int otherString,
@@ -274,7 +272,7 @@ void checkHotKeyMarker(const ShortString& text, const ShortString& reference, Ch
         addFinding(result, findingHotKeyMarker, severityError, -1,
                    "Hot-key marker ~ occurs %d times instead of once", have);
     // A "~" that the original uses as a plain character (the umlaut tables) may stay one.
-    if (want > 0 && hotKeyOf(ref) == 0) return;
+    if (want > 0 && textHotKey(ref) == 0) return;
     // Walked in notation, so that what follows the marker is named as it was typed.
     bool afterMarker = false;
     for (std::size_t i = 0; i < text.length();) {
@@ -390,9 +388,9 @@ void checkHotKeyClash(const CheckTable& table, int index, const ShortString& tex
     const uint8_t* ownReference = referenceAt(table, index);
     if (!ownReference) return;
     ShortString ref = decodeEscapes(blockText(ownReference));
-    uint8_t key = hotKeyOf(decodeEscapes(text));
+    uint8_t key = textHotKey(decodeEscapes(text));
     if (!hasMarker(ref) || key == 0) return;
-    uint8_t refKey = hotKeyOf(ref);
+    uint8_t refKey = textHotKey(ref);
     // The menu: the run of consecutive strings whose originals all carry a marker.
     auto inMenu = [&](int k) {
         const uint8_t* r = referenceAt(table, k);
@@ -404,8 +402,8 @@ void checkHotKeyClash(const CheckTable& table, int index, const ShortString& tex
     for (int k = first; k <= last; ++k) {
         if (k == index) continue;
         // Equal original keys: two states of one menu line (save on / save off).
-        if (hotKeyOf(decodeEscapes(blockText(referenceAt(table, k)))) == refKey) continue;
-        if (hotKeyOf(decodeEscapes(textAt(table, k))) == key)
+        if (textHotKey(decodeEscapes(blockText(referenceAt(table, k)))) == refKey) continue;
+        if (textHotKey(decodeEscapes(textAt(table, k))) == key)
             addFinding(result, findingHotKeyClash, severityError, k,
                        "Hot key %c is also used by string %d", key, k);
     }
@@ -441,7 +439,7 @@ ShortString keptFromOriginal(const ShortString& reference) {
         if (!keep.empty()) keep.append(", ");
         keep.append(what);
     };
-    if (hotKeyOf(raw) != 0)
+    if (textHotKey(raw) != 0)
         item("~ (hot-key marker)");
     else if (countOf(raw, '~') > 0)
         item("~");

@@ -69,6 +69,9 @@ void checkLength(const ShortString& text, const ShortString* reference, LengthEn
                  CheckResult& result);
 void checkPlaceholders(const ShortString& text, const ShortString& reference, CheckResult& result);
 void checkHotKeyMarker(const ShortString& text, const ShortString& reference, CheckResult& result);
+// The hot key a text gives: the character after its first "~" when that is a letter or
+// digit, upper case; 0 when there is none.
+uint8_t textHotKey(const ShortString& raw);
 void checkControlCharacters(const ShortString& text, const ShortString& reference,
                             CheckResult& result);
 void checkEscapes(const ShortString& text, CheckResult& result);

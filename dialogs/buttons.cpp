@@ -14,6 +14,14 @@ Button newButton(uint8_t x, uint8_t y, uint16_t key, uint16_t value, const Short
     b.value = value;
     b.label = label;
     b.label.cutTo(buttonLabelLimit);
+    b.hotKeyPresses = false;
+    return b;
+}
+
+Button newHotKeyButton(uint8_t x, uint8_t y, uint16_t value, const ShortString& label) {
+    Button b = newButton(x, y, 0, value, label);
+    b.key = hotKeyOf(b.label);
+    b.hotKeyPresses = true;
     return b;
 }
 
@@ -84,7 +92,9 @@ void ButtonControl::focus(uint8_t how) {
     Control::focus(how);
     if (how == focusMouse) return;
     uint8_t old = currentButton;
-    if (how == focusForward) currentButton = 1;
+    // Entered forward, the group starts on its default button: the first, unless a question
+    // has made its safe answer the default, which must then stay under Enter.
+    if (how == focusForward) currentButton = defaultButton;
     if (how == focusBackward) currentButton = buttonCount;
     if (currentButton != old) drawButton(old, false);
     drawButton(currentButton, false);
@@ -139,7 +149,7 @@ void ButtonControl::handleKey(uint16_t key) {
            buttonArray[i - 1].key != key)
         ++i;
     const Button& b = buttonArray[i - 1];
-    if (hotKeyOf(b.label) == key) {
+    if (hotKeyOf(b.label) == key && !b.hotKeyPresses) {
         // A hot key selects; only the button's own key presses.
         makeCurrent(*this, i);
         code = focused ? codeHandled : codeTakeFocus;

@@ -17,16 +17,20 @@ struct Button {
     uint16_t key;       // key code that presses it; 0 for none
     uint16_t value;     // the dialog's result when it is pressed
     ShortString label;  // caption, at most 80 characters, "#" before the hot-key letter
+    bool hotKeyPresses; // its hot key presses it, as its own key does, instead of selecting it
 };
 
-// Copies the arguments; the label is cut to 80 characters.
+// Copies the arguments; the label is cut to 80 characters. Its hot key only selects it.
 Button newButton(uint8_t x, uint8_t y, uint16_t key, uint16_t value, const ShortString& label);
+// A button whose only key is its hot key, which presses it: for the answer that must not
+// lie under Enter, yet must not take two keys either.
+Button newHotKeyButton(uint8_t x, uint8_t y, uint16_t value, const ShortString& label);
 
 // On screen a button is "< ", its label without the "#", and " >".
 struct ButtonControl : Control {
     Button* buttonArray;    // the caller's array
     uint8_t buttonCount;    // at least 1
-    uint8_t defaultButton;  // 1-based: current after draw and when the focus leaves the group
+    uint8_t defaultButton;  // 1-based: current after draw, when the focus leaves the group and when it enters forward
     uint8_t currentButton;  // 1-based: the button Enter presses
 
     void draw() override;

@@ -1,9 +1,11 @@
-// The input line. The text keeps its length while edited: inserting drops the last
-// character, deleting appends an empty cell. Every edit redraws only what changed, one
-// cell or one row segment moved by a cell, except where the whole field must change.
+// The input line. The text keeps its length while edited: inserting takes the empty cell
+// at its end (a full text takes nothing), deleting appends one. Every edit redraws only
+// what changed, one cell or one row segment moved by a cell, except where the whole field
+// must change.
 #include "dialogs/input_line.h"
 
 #include "dialogs/dialog_draw.h"
+#include "events/event_source.h"
 #include "events/events.h"
 #include "screen/screen.h"
 
@@ -27,6 +29,7 @@ InputLine newInputLine(uint8_t x, uint8_t y, uint8_t maxLength, uint8_t width,
     line.scrollDelay = scrollDelayReset;
     line.insertMode = false;
     line.charLost = false;
+    line.pastEnd = false;
     return line;
 }
 
@@ -105,6 +108,7 @@ void InputLine::drawField(uint8_t attr) {
 
 void InputLine::draw() {
     insertMode = false;
+    pastEnd = false;
     pos = 1;
     col = 1;
     ShortString look = label;
@@ -179,30 +183,57 @@ void moveLeft(InputLine& line) {
     }
 }
 
-void typeChar(InputLine& line, uint8_t ch) {
-    if (line.insertMode) {
-        // Insert never scrolls the field: on its last cell it takes nothing.
-        if (line.pos >= line.maxLength || line.col >= line.width) return;
-        removeAt(line.text, line.maxLength);
-        insertAt(line.text, line.pos, ch);
+// Insert mode, with an empty cell at the end of the text for the character to take.
+void insertChar(InputLine& line, uint8_t ch) {
+    removeAt(line.text, line.maxLength);
+    insertAt(line.text, line.pos, ch);
+    if (line.pos == line.maxLength) {  // the last cell: the cursor stays on it
+        putAt(line, line.col, ch);
+        line.pastEnd = true;
+        return;
+    }
+    ++line.pos;
+    if (line.col < line.width) {
         uint8_t fx = fieldLeft(line);
         dialogShiftRight(static_cast<uint8_t>(fx + line.col - 1),
                          static_cast<uint8_t>(fx + line.width - 2), fieldRow(line),
                          dialogColours().dialogFocusColour);
         putAt(line, line.col, ch);
-        ++line.pos;
         ++line.col;
         return;
     }
+    // On the last visible cell the field scrolls: the character moves one cell left, and
+    // the one it pushed on shows under the cursor.
+    scrollFieldLeft(line, 2, line.pos);
+    if (line.width > 1) putAt(line, line.width - 1, ch);
+}
+
+void overwriteChar(InputLine& line, uint8_t ch) {
     setAt(line.text, line.pos, ch);
     putAt(line, line.col, ch);
-    if (line.pos < line.maxLength) {
-        ++line.pos;
-        if (line.col == line.width)
-            scrollFieldLeft(line, 2, line.pos);
-        else
-            ++line.col;
+    if (line.pos == line.maxLength) {  // the cursor stays on the last character
+        line.pastEnd = true;
+        return;
     }
+    ++line.pos;
+    if (line.col == line.width)
+        scrollFieldLeft(line, 2, line.pos);
+    else
+        ++line.col;
+}
+
+// At the maximum a character more is refused with the bell: it must neither replace the
+// last character nor push one out of the text.
+void typeChar(InputLine& line, uint8_t ch) {
+    const bool full = charAt(line.text, line.maxLength) != emptyCell;
+    if (line.pastEnd || (line.insertMode && full)) {
+        refuseKey();
+        return;
+    }
+    if (line.insertMode)
+        insertChar(line, ch);
+    else
+        overwriteChar(line, ch);
 }
 
 void deleteAtCursor(InputLine& line) {
@@ -212,6 +243,13 @@ void deleteAtCursor(InputLine& line) {
 }
 
 void backspace(InputLine& line) {
+    // Right after the last position was typed, the cursor stands behind it: Backspace
+    // takes back what was typed there.
+    if (line.pastEnd) {
+        setAt(line.text, line.pos, emptyCell);
+        putAt(line, line.col, emptyCell);
+        return;
+    }
     if (line.pos <= 1) return;
     --line.pos;
     removeAt(line.text, line.pos);
@@ -315,6 +353,8 @@ void clearField(InputLine& line, uint8_t focusColour) {
 // An edit key or a typed character, in a field padded to its length.
 void editWithKey(InputLine& line, uint16_t key) {
     uint8_t focusColour = dialogColours().dialogFocusColour;
+    // Any edit or move but Backspace puts the cursor back on a character.
+    if (key != keyBackspace && isEditKey(key)) line.pastEnd = false;
     switch (key) {
     case keyInsert: toggleInsertMode(line); break;
     case keyHome: homeKey(line, focusColour); break;
@@ -323,7 +363,10 @@ void editWithKey(InputLine& line, uint16_t key) {
     case keyRight: moveRight(line); break;
     case keyLeft: moveLeft(line); break;
     case keyDelete: deleteAtCursor(line); break;
-    case keyBackspace: backspace(line); break;
+    case keyBackspace:
+        backspace(line);
+        line.pastEnd = false;
+        break;
     default: typeChar(line, static_cast<uint8_t>(key)); break;
     }
 }
@@ -357,6 +400,7 @@ void InputLine::handleMouse(uint8_t mx, uint8_t my, uint8_t, uint8_t, bool first
     } else {
         code = codeHandled;
     }
+    pastEnd = false;
     padTo(text, maxLength);
     // Beside the field the cursor moves a character every scrollDelayReset calls.
     if (mx < fx || mx > fx + width - 1) {

@@ -27,6 +27,7 @@ struct InputLine : Control {
     uint8_t scrollDelay;  // counts tracking calls beside the field down to the next scroll
     bool insertMode;      // false: overwrite, underline cursor; true: insert, block cursor
     bool charLost;        // a character typed since the field was last empty had no code page 437 code
+    bool pastEnd;         // the last position was just typed: the cursor stands behind it, at the maximum
 
     void draw() override;
     void showHotKeys() override;

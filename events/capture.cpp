@@ -210,7 +210,7 @@ void setOwnerOrigins(const std::uint8_t* table, int owners) {
 // ==== Captures ==========================================================================
 
 void keyboardEvent(std::uint8_t scan, bool keystrokeWaiting, Keystroke keystroke,
-                   std::uint8_t shiftFlags, std::int32_t time) {
+                   std::uint8_t shiftFlags, std::int32_t time, std::uint8_t paste) {
     InputState& s = inputState();
     EventQueue* q = keyboardQueue();
     if (!s.started || q == nullptr) return;
@@ -221,6 +221,7 @@ void keyboardEvent(std::uint8_t scan, bool keystrokeWaiting, Keystroke keystroke
         e.kind = kindKey;
         e.keyCode = keystroke.charCode != 0 ? keystroke.charCode
                                             : static_cast<std::uint16_t>(256 + keystroke.scanCode);
+        e.paste = paste;
         queuePut(*q, e);
         return;
     }
@@ -303,7 +304,7 @@ void takeInInput(bool readPending) {
         switch (item.kind) {
             case itemKey:
                 keyboardEvent(item.scan, item.keystroke, Keystroke{item.charCode, item.keyScan},
-                              item.shiftFlags, item.time);
+                              item.shiftFlags, item.time, item.paste);
                 break;
             case itemMouse:
                 mouseEvent(item.conditions, item.buttons,

@@ -46,8 +46,9 @@ struct Keystroke {
 // A keystroke gives kindKey; otherwise unchanged flags and a key going down give
 // kindRawKey, and flags that became numerically larger give kindShiftKey unless the
 // change is the Insert bit alone.
+// paste is the number of the bracketed paste a keystroke came from (0: typed).
 void keyboardEvent(std::uint8_t scan, bool keystrokeWaiting, Keystroke keystroke,
-                   std::uint8_t shiftFlags, std::int32_t time);
+                   std::uint8_t shiftFlags, std::int32_t time, std::uint8_t paste = 0);
 // A typed character that code page 437 lacks: a kindKey event with keyForeignChar; a byte
 // the locale's character set cannot read: one with keyUnreadableChar.
 void foreignCharEvent(std::int32_t time, bool unreadable = false);

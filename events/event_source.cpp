@@ -3,11 +3,18 @@
 #include "events/capture.h"
 #include "platform/clock.h"
 #include "platform/term_input.h"
+#include "platform/term_presenter.h"
 
 namespace {
 
 WaitHook waitHook = nullptr;  // the program's work between events
 KeyNoticeHook keyNoticeHook = nullptr;  // the program's word on a key it cannot take
+
+struct RefusedKeys {
+    std::uint8_t lastPaste = 0;  // the paste of the key takeEvent last returned, 0 when typed
+    std::uint8_t bellPaste = 0;  // the paste that has already rung the bell for a refused key
+};
+RefusedKeys refused;
 
 // k's stamp is not later than m's. Compared as a difference, so that events queued across
 // the moment the 32-bit count wraps keep their order.
@@ -49,8 +56,18 @@ EventRecord takeEvent() {
     EventRecord m = queuePeek(*mouse);
     EventRecord k = queuePeek(*keys);
     // An empty queue never wins, whatever time stamp the other head carries.
-    if (k.kind != kindNone && (m.kind == kindNone || notLater(k, m))) return queueTake(*keys);
+    if (k.kind != kindNone && (m.kind == kindNone || notLater(k, m))) {
+        const EventRecord key = queueTake(*keys);
+        if (key.kind == kindKey) refused.lastPaste = key.paste;
+        return key;
+    }
     return queueTake(*mouse);
+}
+
+void refuseKey() {
+    if (refused.lastPaste != 0 && refused.lastPaste == refused.bellPaste) return;
+    refused.bellPaste = refused.lastPaste;
+    terminalBell();
 }
 
 EventRecord peekEvent() {

@@ -14,6 +14,10 @@ EventRecord peekEvent();
 // Takes events until one whose kind is in mask comes, and returns it; the others are lost.
 EventRecord waitEvent(std::uint16_t mask);
 
+// The key last taken was not taken in: rings the bell, but only once for the keys of one
+// paste, which may lose many at a time.
+void refuseKey();
+
 // Work the program does between events: called whenever takeEvent is about to return an
 // event or to wait, with the clock's milliseconds (platform/clock.h), it returns when it
 // wants to be called again, or -1 for not before the next event. A wait sleeps with a

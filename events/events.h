@@ -149,6 +149,7 @@ struct EventRecord {
     std::int32_t time = 0;          // tick count when captured (platform/clock.h: milliseconds)
     // kindKey
     std::uint16_t keyCode = 0;  // character code, or 256 + scan code for keys without one
+    std::uint8_t paste = 0;     // the number of the bracketed paste it came from, 0 when typed
     // kindRawKey
     std::uint8_t scanCode = 0;    // the key's scan byte
     std::uint8_t shiftState = 0;  // the shift flags byte at that moment

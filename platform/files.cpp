@@ -491,6 +491,7 @@ bool createTemporary(SafeSave& save, const struct stat* old) {
     }
     noteSaveInProgress(temp);
     save.file.fd = fd;
+    if (old) save.modeToKeep = static_cast<int>(old->st_mode & 07777);
     return true;
 }
 
@@ -507,6 +508,7 @@ bool openInPlace(SafeSave& save) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     save.file.fd = fd;
     save.inPlace = true;
+    save.modeToKeep = static_cast<int>(st.st_mode & 07777);
     return true;
 }
 
@@ -551,6 +553,7 @@ bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options)
         ok = openInPlace(save);
     }
     if (!ok) return false;
+    if (options.newMode >= 0 && !save.inPlace) save.modeToKeep = options.newMode & 07777;
     if (options.newMode >= 0 && !save.inPlace && ::fchmod(save.file.fd, static_cast<mode_t>(options.newMode & 07777)) != 0) {
         const int error = errno;
         abandonSafeSave(save);
@@ -584,6 +587,9 @@ bool placeAsNewFile(SafeSave& save) {
 // Flushes the written file to disk, notes it as it now stands and closes it; false with
 // the system's reason kept when any of it fails.
 bool flushAndClose(SafeSave& save, bool syncMayBeUnsupported) {
+    // A write by a user without the right to keep them clears the set-id bits.
+    if (save.modeToKeep >= 0 && (save.modeToKeep & 06000) != 0)
+        ::fchmod(save.file.fd, static_cast<mode_t>(save.modeToKeep));
     bool ok = ::fsync(save.file.fd) == 0 || (syncMayBeUnsupported && errno == EINVAL);
     if (!ok) save.error = errno;
     save.written = fileStampOf(save.file);

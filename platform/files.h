@@ -141,6 +141,7 @@ struct SafeSave {
     bool nameTaken = false;     // the save failed because newFileOnly found a file there
     struct sigaction fileSizeAction {};  // SIGXFSZ as it was before the save
     bool fileSizeActionSaved = false;
+    int modeToKeep = -1;  // permission bits that a write by a user may clear (set-id), put back at the commit
 };
 bool beginSafeSave(SafeSave& save, std::string_view target, SaveOptions options);
 bool beginSafeSave(SafeSave& save, std::string_view target);  // default options

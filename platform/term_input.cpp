@@ -423,7 +423,10 @@ void putChar(Out& o, InputDecoder& d, std::uint32_t cp, unsigned mods) {
 // so that a paste can never act as Enter, Esc or Tab.
 void putPasted(Out& o, InputDecoder& d, std::uint32_t cp) {
     if (cp < 0x20 || cp == 0x7F) return;
+    const std::size_t first = o.count;
     putChar(o, d, cp, 0);
+    // Marked with their paste, so that a field can tell one paste's keys from typing.
+    for (std::size_t i = first; i < o.count; ++i) o.items[i].paste = d.pasteNumber;
 }
 
 void putMouse(Out& o, std::uint8_t conditions, std::uint8_t buttons, std::uint32_t x, std::uint32_t y) {
@@ -659,6 +662,7 @@ std::uint8_t csiTilde(Out& o, InputDecoder& d, CsiKey c, std::uint8_t f) {
         escIfFirst(o, d, c);
         d.pasteMatch = 0;
         d.pasteForeign = false;
+        d.pasteNumber = static_cast<std::uint8_t>(d.pasteNumber == 255 ? 1 : d.pasteNumber + 1);
         return stPaste;
     }
     if (f == '~' && c.p0 == 27 && d.fieldCount >= 3) {
@@ -1035,6 +1039,7 @@ void decodeByte(Out& o, InputDecoder& d, std::uint8_t b) {
 void decoderReset(InputDecoder& decoder) {
     InputDecoder fresh;
     fresh.singleByte = decoder.singleByte;
+    fresh.pasteNumber = decoder.pasteNumber;  // a new paste is never taken for an old one
     std::memcpy(fresh.byteMap, decoder.byteMap, sizeof fresh.byteMap);
     decoder = fresh;
 }

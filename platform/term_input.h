@@ -40,6 +40,7 @@ struct InputItem {
     std::uint8_t charCode = 0;    // keystroke: character code, 0 for keys without one
     std::uint8_t keyScan = 0;     // keystroke: PC scan code
     std::uint8_t shiftFlags = 0;  // the shift flags byte after the transition
+    std::uint8_t paste = 0;       // keystroke of a bracketed paste: that paste's number, 0 when typed
     // itemMouse
     std::uint8_t conditions = 0;  // 1 move, 2 left down, 4 left up, 8 right down, 16 right up
     std::uint8_t buttons = 0;     // after the report: bit 0 left, bit 1 right, bit 2 middle
@@ -85,6 +86,7 @@ struct InputDecoder {
     std::uint8_t x10Count = 0;
     std::uint8_t pasteMatch = 0;      // bytes of the paste terminator matched so far
     bool pasteForeign = false;        // this paste has reported a character code page 437 lacks
+    std::uint8_t pasteNumber = 0;     // the paste in progress or last ended: 1 to 255, then 1 again
     std::uint8_t buttons = 0;         // mouse buttons held, from the reports
     std::uint8_t flags = 0;           // shift flags held (bare modifier reports)
     std::int64_t lastByte = 0;        // arrival time of the last byte (deadlines)

@@ -29,6 +29,6 @@ echo "== the installed program, from $out/root"
 "$out/root/usr/bin/vltedit" --version
 # Without a terminal the editor prints its start-up lines and ends; they say whether the
 # built-in texts behind the program came along.
-started=$(cd "$out" && root/usr/bin/vltedit </dev/null 2>/dev/null)
+started=$(cd "$out" && root/usr/bin/vltedit </dev/null 2>/dev/null || true)  # no terminal: status 1
 echo "$started" | grep -F "Loading original VL-strings...done!" || {
   echo "The installed program has lost its built-in texts:"; echo "$started"; exit 1; }

@@ -22,22 +22,33 @@ constexpr uint16_t resultOk = 0;
 // Dialog row dy, centred on the screen.
 void centredLine(uint8_t dy, uint8_t attr, const ShortString& text) { putCentered(winY(dy), attr, text); }
 
-// A second line makes the box one row taller.
-void showOkBox(const ShortString& title, const ShortString& text, const ShortString& secondLine = {}) {
+// Every line makes the box one row taller.
+void showOkBox(const ShortString& title, const ShortString* texts, uint8_t lines) {
+    if (lines < 1) lines = 1;
+    if (lines > messageLinesMax) lines = messageLinesMax;
     releaseMemoryReserve();
-    const uint8_t lines = secondLine.empty() ? 1 : 2;
     Dialog dialog = newDialog(10, 7, 70, static_cast<uint8_t>(11 + lines));
     // Enter presses the only button, as the current one; its own key is Esc, with which
     // users close a box that has one way out.
     Button ok = newButton(27, static_cast<uint8_t>(3 + lines), keyEsc, resultOk, "#OK");
     ButtonControl group = newButtonControl(1, 1, &ok);
     addControl(dialog, group);
-    if (drawEditorDialog(dialog, title)) {
-        centredLine(2, colourScheme().menues, text);
-        if (lines == 2) centredLine(3, colourScheme().menues, secondLine);
-    }
+    if (drawEditorDialog(dialog, title))
+        for (uint8_t i = 0; i < lines; ++i) centredLine(static_cast<uint8_t>(2 + i), colourScheme().menues, texts[i]);
     runEditorDialog(dialog, 1);
     retakeMemoryReserve();
+}
+
+void showOkBox(const ShortString& title, const ShortString& text, const ShortString& secondLine = {}) {
+    const ShortString texts[2] = {text, secondLine};
+    showOkBox(title, texts, secondLine.empty() ? 1 : 2);
+}
+
+ShortString framedTitle(const ShortString& title) {
+    ShortString framed(" ");
+    framed.append(title);
+    framed.append(' ');
+    return framed;
 }
 
 struct InfoLine {
@@ -92,10 +103,11 @@ void showInfoBox() {
 }
 
 void showMessageBox(const ShortString& title, const ShortString& text, const ShortString& secondLine) {
-    ShortString framed(" ");
-    framed.append(title);
-    framed.append(' ');
-    showOkBox(framed, text, secondLine);
+    showOkBox(framedTitle(title), text, secondLine);
+}
+
+void showMessageLines(const ShortString& title, const ShortString* lines, uint8_t count) {
+    showOkBox(framedTitle(title), lines, count);
 }
 
 void showErrorBox(const ShortString& text, const ShortString& secondLine) { showOkBox(" Error ", text, secondLine); }

@@ -191,7 +191,7 @@ ShortString loadFilePath(const ShortString& typed) {
     return full;
 }
 
-void saveDialog() {
+bool saveDialog() {
     Button buttons[2] = {
         newButton(3, 7, keyEnter, valueOK, "#OK"),
         newButton(29, 7, keyEsc, valueAbort, "#Abort"),
@@ -215,8 +215,9 @@ void saveDialog() {
         const ShortString& current = libraryFileName();
         showErrorBox(boxMessage("Not enough free memory to save file ",
                                 current.empty() ? libraryDisplayName() : nameForScreen(current.view()), " !"));
-        return;
+        return false;
     }
+    bool saved = false;
     while (!done) {
         drawPassTexts(dialog, " Save ");
         if (runEditorDialogOnce(dialog, 1) == valueOK) {
@@ -225,23 +226,27 @@ void saveDialog() {
             ShortString name = saveFileName(typed == shownFileName ? libraryFileName() : nameForSystem(typed));
             ShortString language = upcaseText(languageField.getText());
             done = saveUnder(name, !fileNameField.charLost, language);
+            saved = done;
         } else {
             done = true;  // Abort, or a run that could not be shown
         }
     }
     closeEditorDialog(dialog);
+    return saved;
 }
 
 void loadDialog() {
     const bool modified = libraryModified();
     const uint8_t buttonRow = modified ? 7 : 5;
+    // With changes at stake Enter saves them first; loading over them takes OK's own key
+    // or a click.
     Button buttons[3] = {
-        newButton(3, buttonRow, keyEnter, valueOK, "#OK"),
+        modified ? newHotKeyButton(3, buttonRow, valueOK, "#OK") : newButton(3, buttonRow, keyEnter, valueOK, "#OK"),
         newButton(12, buttonRow, keyAltS, valueSaveFirst, "#Save first"),
         newButton(29, buttonRow, keyEsc, valueAbort, "#Abort"),
     };
     if (!modified) buttons[1] = buttons[2];
-    ButtonControl buttonGroup = newButtonControl(1, modified ? 3 : 2, buttons);
+    ButtonControl buttonGroup = newButtonControl(modified ? 2 : 1, modified ? 3 : 2, buttons);
     Dialog dialog = newDialog(boxLeft, boxTop, boxRight, modified ? loadBoxBottomModified : loadBoxBottom);
     InputLine fileNameField = newInputLine(2, 3, fileNameLength, fileNameWidth, "#Filename: ", "");
     addControl(dialog, fileNameField);
@@ -255,7 +260,11 @@ void loadDialog() {
         if (modified && dialogShown(dialog)) putCentered(winY(5), colourScheme().menuhighlight, "WARNING: File has been modified!");
         const uint16_t result = runEditorDialogOnce(dialog, 1);
         if (result == valueSaveFirst) {
-            saveDialog();
+            // Once saved, nothing is at stake: Enter loads again.
+            if (saveDialog() && buttonGroup.defaultButton != 1) {
+                buttonGroup.defaultButton = 1;
+                buttonGroup.draw();
+            }
         } else if (result == valueOK) {
             ShortString typed = fileNameField.getText();
             if (typed.empty()) {

@@ -7,7 +7,8 @@
 
 #include "platform/short_string.h"
 
-void saveDialog();
+// True when the library was written; false when the dialog was aborted or could not run.
+bool saveDialog();
 void loadDialog();
 // The status line, the list from its first string and the selection, after another
 // library has come into memory.

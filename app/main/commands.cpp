@@ -23,6 +23,8 @@ namespace {
 // Ctrl with a letter is that letter's control code.
 constexpr uint16_t ctrl(char letter) { return static_cast<uint16_t>(letter - 'A' + 1); }
 
+void save() { saveDialog(); }  // the main screen goes on whether or not it saved
+
 void editSelected() {
     if (editDialog(listState().selectedIndex)) popupMenu();
 }
@@ -44,7 +46,7 @@ const Command commands[] = {
     {nullptr, nullptr, {keyEnd}, nullptr, selectLastString},
     {nullptr, "edit the string", {keyEnter}, "left click", editSelected},
     {nullptr, "the menu", {keyF10, keyAlt0}, "right button", popupMenu},
-    {"Save", "save the library", {keyAltS, ctrl('S')}, nullptr, saveDialog},
+    {"Save", "save the library", {keyAltS, ctrl('S')}, nullptr, save},
     {"Load", "load another library", {keyAltL, ctrl('O')}, nullptr, loadDialog},
     {"Info", "the Info box", {keyAltI}, nullptr, showInfoBox},
     {"Colors", "set the colours", {keyAltC}, nullptr, colourDialog},

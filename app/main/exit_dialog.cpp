@@ -28,10 +28,13 @@ void exitDialog() {
     const uint8_t buttonRow = modified ? 6 : 4;
     Button buttons[3];
     uint8_t count = 0;
-    buttons[count++] = newButton(3, buttonRow, keyEnter, resultOk, "#OK");
+    // With changes at stake Enter saves them first; giving them up takes OK's own key or a
+    // click.
+    buttons[count++] = modified ? newHotKeyButton(3, buttonRow, resultOk, "#OK")
+                                : newButton(3, buttonRow, keyEnter, resultOk, "#OK");
     if (modified) buttons[count++] = newButton(12, buttonRow, keyF2, resultSaveFirst, "#Save first");
     buttons[count++] = newButton(29, buttonRow, keyEsc, resultAbort, "#Abort");
-    ButtonControl group = newButtonControl(1, count, buttons);
+    ButtonControl group = newButtonControl(modified ? 2 : 1, count, buttons);
     // A heap filled by the strings must not keep the user from leaving: the box takes the
     // reserve as the message boxes do.
     releaseMemoryReserve();
@@ -49,11 +52,11 @@ void exitDialog() {
     // are changes, and those are never given up unasked.
     if (!shown && !modified) result = resultOk;
 
-    // Whatever the save did, "#Save first" ends the program like OK; only OK gives the
-    // changes up.
+    // "#Save first" ends the program only once the library is written: a save that failed
+    // or was aborted leaves the changes where they are, in the editor and its recovery file.
     const bool savedFirst = result == resultSaveFirst;
     if (savedFirst) {
-        saveDialog();
+        if (!saveDialog()) return;
         result = resultOk;
     }
     if (result != resultOk) return;

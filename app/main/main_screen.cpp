@@ -104,12 +104,12 @@ void takeDownMainScreen() {
     moveCursor(appState().startCursorX, appState().startCursorY);
 }
 
-void runMainScreen() {
-    if (!buildMainScreen()) return;
+bool runMainScreen() {
+    if (!buildMainScreen()) return false;
     // Another editor on the library: Abort ends the editor before anything else.
     if (!mayOpenLibrary(libraryFileName())) {
         takeDownMainScreen();
-        return;
+        return true;
     }
     lockEditedLibrary(libraryFileName());
     showStartupMessages();
@@ -117,4 +117,5 @@ void runMainScreen() {
     do mainLoopStep();
     while (!appState().quitRequested);
     takeDownMainScreen();
+    return true;
 }

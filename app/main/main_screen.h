@@ -6,7 +6,8 @@
 #include "app/main/exit_dialog.h"
 
 // Builds the main screen, runs the main loop until the exit is confirmed, takes the screen down.
-void runMainScreen();
+// False when the screen could not be built (no memory for its window, said on the console).
+bool runMainScreen();
 
 // Builds the main screen (head line, list, scrollbar, status line) without running the loop,
 // and takes it down again; runMainScreen is these two around the loop. False, with a console

@@ -25,6 +25,7 @@
 #include "library/library.h"
 #include "library/library_lock.h"
 #include "library/reference.h"
+#include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/own_path.h"
 #include "platform/term_session.h"
@@ -35,6 +36,9 @@
 namespace {
 
 constexpr char bell = 7;
+// A start that could not show the editor, after its reason: scripts can tell it from an end
+// the user chose.
+constexpr int exitStartFailed = 1;
 
 // ---- command line ----------------------------------------------------------------------
 
@@ -115,11 +119,15 @@ ShortString endOfEditing(int signal) {
     return line;
 }
 
-// The named library, or a new empty one when it cannot be had. False when not
-// even the empty library fits into memory.
+// The named library, or a new empty one when it cannot be had (under the name given when
+// the file is not there yet). False when not even the empty library fits into memory.
 bool loadStartLibrary() {
     const ShortString& name = libraryFileName();
+    const ShortString given = name;
     uint8_t status = loadLibrary(name);
+    // Only a name with nothing at all behind it: a FIFO or a directory is no library to
+    // save over.
+    const bool notMadeYet = status == statusNotFound && !fileExists(name.view());
     if (status == statusNoMemory || status == statusNotFound || status == statusCorrupt) {
         consoleWriteLine();
         const ShortString shownName = nameForScreen(name.view());
@@ -144,8 +152,10 @@ bool loadStartLibrary() {
         setLibraryFileName(ShortString());
         status = loadLibrary(name);
         if (status == statusNoMemory) return false;
+        // A library not made yet keeps the name it was given, as the one to save under.
+        if (notMadeYet) setLibraryFileName(given);
     }
-    setLibraryDisplayName(status == statusNewLibrary ? ShortString("UNKNOWN.VLT") : displayNameOf(name));
+    setLibraryDisplayName(name.empty() ? ShortString("UNKNOWN.VLT") : displayNameOf(name));
     if (status == statusNewLibrary)
         forgetLibraryOnDisk();
     else
@@ -226,20 +236,23 @@ bool loadProgramData() {
 
 // The main screen and its loop, until the user confirms the exit. Without a terminal no
 // key could ever reach it: the run ends after the start-up lines instead of waiting for
-// ever, and says why where it does not disturb the program's output.
-void runMainScreenIfTerminal() {
+// ever, and says why where it does not disturb the program's output. False when the
+// screen could not be had, for want of a terminal or of memory.
+bool runMainScreenIfTerminal() {
+    bool ran = false;
     if (terminalAvailable()) {
         // From here until the user confirms the exit, a hang-up or kill keeps the unsaved work.
         terminalSetEndHook(endOfEditing);
         setWaitHook(keepUnsavedWorkUpToDate);
         terminalSetStopHook(keepUnsavedWorkBeforeStop);
-        runMainScreen();
+        ran = runMainScreen();
         terminalSetStopHook(nullptr);
         setWaitHook(nullptr);
         terminalSetEndHook(nullptr);
     } else {
         writeUnavailable();
     }
+    return ran;
 }
 
 }  // namespace
@@ -251,21 +264,21 @@ int runEditor(int argc, char** argv) {
     if (runCommandLine(argc, argv, commandExit)) return commandExit;
     CommandLine line = readCommandLine(argc, argv);
 
-    if (!startLowerLayers(argc, argv) || !loadProgramData()) return 0;
+    if (!startLowerLayers(argc, argv) || !loadProgramData()) return exitStartFailed;
 
     // The library named on the command line: load it, or make a new empty library.
     setLibraryFileName(line.haveName ? libraryPathFromName(line.name) : ShortString());
     if (!loadStartLibrary()) {
         writeNoMemoryToRun();
         releaseEverything();
-        return 0;
+        return exitStartFailed;
     }
     if (!libraryFileName().empty()) noteRecoveryOffer(libraryFileName());
     loadAlsoLibraries(argc, argv);
 
-    runMainScreenIfTerminal();
+    const bool ran = runMainScreenIfTerminal();
 
     // Shutdown.
     releaseEverything();
-    return 0;
+    return ran ? 0 : exitStartFailed;
 }

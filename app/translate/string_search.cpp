@@ -13,12 +13,6 @@ constexpr uint8_t accentedPairs[][2] = {
     {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},
 };
 
-uint8_t upperCase(uint8_t c) {
-    if (c < 0x80) return upcaseChar(c);
-    for (const auto& pair : accentedPairs)
-        if (pair[0] == c) return pair[1];
-    return c;
-}
 
 int stringCount() { return libraryStringCount(); }
 
@@ -37,10 +31,24 @@ int firstFrom(int selected, int direction, Test matches) {
 
 }  // namespace
 
+uint8_t capitalOf(uint8_t c) {
+    if (c < 0x80) return upcaseChar(c);
+    for (const auto& pair : accentedPairs)
+        if (pair[0] == c) return pair[1];
+    return c;
+}
+
+bool isCapital(uint8_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z';
+    for (const auto& pair : accentedPairs)
+        if (pair[1] == c) return true;
+    return false;
+}
+
 ShortString searchForm(const ShortString& text) {
     ShortString form;
     for (std::size_t i = 0; i < text.length(); ++i)
-        if (text.at(i) != '~') form.append(upperCase(text.at(i)));
+        if (text.at(i) != '~') form.append(capitalOf(text.at(i)));
     return form;
 }
 

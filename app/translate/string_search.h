@@ -8,6 +8,12 @@
 
 constexpr int noString = -1;
 
+// The capital of a letter of code page 437 that has one (a to z, the accented letters with
+// both forms); any other character as it is.
+uint8_t capitalOf(uint8_t c);
+// A capital that has a small form: A to Z and the accented capitals.
+bool isCapital(uint8_t c);
+
 // The text as searches compare it: letters in upper case (the accented letters of code
 // page 437 that have both forms included), every "~" left out.
 ShortString searchForm(const ShortString& text);

@@ -97,8 +97,9 @@ TEST_F(BoxesTest, ExitBoxOfAModifiedLibraryWarnsAndOffersSaveFirst) {
         bool quits;
     } cases[] = {
         {"Abort", {keyEsc}, false},
-        {"OK", {keyEnter}, true},
-        {"Save first, then Abort in the Save dialog", {keyF2, keyEsc}, true},
+        {"OK by its own key", {keyAltO}, true},
+        {"Enter saves first; Abort in the Save dialog keeps the editor", {keyEnter, keyEsc}, false},
+        {"Save first, then Abort in the Save dialog", {keyF2, keyEsc}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +118,9 @@ TEST_F(BoxesTest, ExitBoxOfAModifiedLibraryWarnsAndOffersSaveFirst) {
         EXPECT_EQ(box.text(12, 23, 28), "< OK >");
         EXPECT_EQ(box.text(12, 32, 45), "< Save first >");
         EXPECT_EQ(box.text(12, 49, 57), "< Abort >");
+        // "Save first" is the current button, the one Enter presses.
+        EXPECT_EQ(box.attr(32, 12), highlightAttr);
+        EXPECT_EQ(box.attr(23, 12), menuAttr);
         if (c.keys.size() == 2) {
             EXPECT_EQ(find(shots()[2], 4, " Save "), 37) << "the Save dialog ran before the end";
         }

@@ -196,7 +196,7 @@ TEST_F(FileDialogsTest, NameThatLostACharacterIsNotLoadedUnderWhatIsLeft) {
     pushText("x");
     pushKey(keyForeignChar);
     pushText("y");
-    pushKey(keyEnter);  // OK: not found
+    pushKey(keyAltO);   // OK (its own key: Enter would save first): not found
     pushKey(keyEnter);  // OK of the error box
     pushKey(keyEsc);
     loadDialog();
@@ -254,7 +254,7 @@ TEST_F(FileDialogsTest, LoadWithAnEmptyNameChangesNothing) {
     makeUnsavedChanges();
     drawStatusLine();
     const std::string before = screenBytes();
-    pushKey(keyEnter);
+    pushKey(keyAltO);  // OK: Enter would save first
     loadDialog();
     EXPECT_EQ(shots().size(), 1u);
     EXPECT_EQ(libraryString(5).str(), "Bearbeitet");
@@ -301,7 +301,7 @@ TEST_F(FileDialogsTest, SuccessfulLoadShowsTheNewLibraryFromTheTop) {
     for (int i = 0; i < 30; ++i) lineDown();
     ASSERT_EQ(listState().selectedIndex, 30);
     pushText("other");
-    pushKey(keyEnter);
+    pushKey(keyAltO);  // OK: Enter would save first
     loadDialog();
     EXPECT_EQ(libraryString(0).str(), "Englisch 0");
     EXPECT_EQ(libraryString(313).str(), "Englisch 313");
@@ -373,10 +373,16 @@ protected:
         const std::string before = screenBytes();
         retakeMemoryReserve();
         pushText(typed);
-        pushKey(keyEnter);  // OK: the load fails
+        pushKey(keyAltO);   // OK (Enter would save first): the load fails
         pushKey(keyEnter);  // OK of the error box
         pushKey(keyEsc);    // the Load dialog is still there
-        if (withFullHeap) onEventTaken() = fillHeapOnEnter;
+        // The heap is filled as OK is pressed, after the dialog's own window and nodes.
+        if (withFullHeap)
+            onEventTaken() = [](EventRecord& event) {
+                if (event.kind != kindKey || event.keyCode != keyAltO) return;
+                fillHeap();
+                onEventTaken() = nullptr;
+            };
         loadDialog();
         ASSERT_NE(shotWith(9, message), nullptr) << message;
         EXPECT_TRUE(shots().back().rowHas(4, " Load "));

@@ -1,4 +1,5 @@
 // The built editor started with a pipe as its standard output: the console lines exactly.
+// Without a terminal every start ends after them with status 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,7 +94,7 @@ TEST_F(StartupRun, ConsoleLinesForEachKindOfStart) {
     for (const Case& c : cases) {
         ProgramRun r = run(c.args);
         EXPECT_EQ(r.out, head() + normalStart + c.after) << c.what;
-        EXPECT_EQ(r.exitCode, 0) << c.what;
+        EXPECT_EQ(r.exitCode, 1) << c.what;
     }
 }
 
@@ -123,12 +124,12 @@ TEST_F(StartupRun, ColourFileBesideTheExecutable) {
     writeBytes(dir.file("work/ZADIZAR.COL"), Bytes(9, 0));  // the working directory's does not count
     ProgramRun r = run({});
     EXPECT_EQ(r.out, head() + colourDone + archiveLoaded);
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
 
     writeBytes(dir.file("bin/ZADIZAR.COL"), Bytes(9, 0x07));
     r = run({});
     EXPECT_EQ(r.out, head() + "Loading colorfile...file corrupted!" + bell + "\n\n" + archiveLoaded);
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
 }
 
 TEST_F(StartupRun, DamagedArchiveEndsTheStart) {
@@ -142,7 +143,7 @@ TEST_F(StartupRun, DamagedArchiveEndsTheStart) {
         writeBytes(program, damaged);
         ProgramRun r = run({"good"});
         EXPECT_EQ(r.out, head() + colourMissing + archiveDamaged);
-        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, 1);
     }
 }
 
@@ -182,7 +183,7 @@ TEST_F(StartupRun, LackOfMemory) {
     for (const Case& c : cases) {
         ProgramRun r = run({"good"}, heap(c.heapSize));
         EXPECT_EQ(r.out, c.out) << c.what;
-        EXPECT_EQ(r.exitCode, 0) << c.what;
+        EXPECT_EQ(r.exitCode, 1) << c.what;
     }
 }
 
@@ -195,5 +196,5 @@ TEST_F(StartupRun, InstalledEditorCarriesTheArchive) {
     ASSERT_TRUE(std::filesystem::exists(installed));
     ProgramRun r = runProgram(installed, {}, work);
     EXPECT_EQ(r.out, head() + normalStart);
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
 }

@@ -141,6 +141,37 @@ TEST_F(ButtonsTest, FocusChoosesTheCurrentButtonByReason) {
     }
 }
 
+// The question over unsaved changes: "Save first" is the default, OK has no Enter and is
+// pressed by its hot key alone; the other buttons keep their ways.
+TEST_F(ButtonsTest, AHotKeyButtonIsPressedByItsHotKey) {
+    buttons[0] = newHotKeyButton(3, 4, 0, "#OK");
+    EXPECT_EQ(buttons[0].key, keyAltO);
+    struct Case {
+        bool focused;
+        uint16_t key;
+        uint16_t code, value;
+        uint8_t currentAfter;
+    };
+    const Case cases[] = {
+        {false, keyAltO, codeDone, 0, 1},       // pressed, focused or not
+        {true, keyAltO, codeDone, 0, 1},
+        {true, keyEnter, codeDone, 128, 2},     // Enter presses the default, "Save first"
+        {false, keyAltS, codeTakeFocus, 0, 2},  // still only selected by its hot key
+        {false, keyEsc, codeDone, 1, 3},
+    };
+    for (const Case& c : cases) {
+        ButtonControl g = newButtonControl(2, 3, buttons);
+        g.draw();
+        g.focus(focusForward);  // entered forward, it stays on its default
+        EXPECT_EQ(g.currentButton, 2);
+        g.focused = c.focused;
+        g.handleKey(c.key);
+        EXPECT_EQ(g.code, c.code) << c.key;
+        EXPECT_EQ(g.value, c.value) << c.key;
+        EXPECT_EQ(g.currentButton, c.currentAfter) << c.key;
+    }
+}
+
 TEST_F(ButtonsTest, DrawResetsToTheDefaultAndOutOfRangeArgumentsAreSafe) {
     ButtonControl g = newButtonControl(2, 3, buttons);
     g.currentButton = 3;

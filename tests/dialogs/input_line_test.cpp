@@ -10,6 +10,17 @@ constexpr uint8_t text = 0x30, focusAttr = 0x03;
 
 // The Save dialog's box (20, 4)-(60, 12); "#Filename: " at box (2, 3) puts the field at
 // screen columns 33 to 56 of row 7 and its "]" at 57.
+struct EditCase {
+    const char* name;
+    uint8_t maxLength, width;
+    std::string initial;
+    std::vector<uint16_t> keys;
+    uint16_t pos;
+    uint8_t col;
+    std::string field;  // the visible cells afterwards, blanks for empty cells
+    std::string result;  // getText
+};
+
 class InputLineTest : public DialogTest {
 protected:
     void SetUp() override {
@@ -31,6 +42,27 @@ protected:
             s.push_back(c == emptyCell ? ' ' : static_cast<char>(c));
         }
         return s;
+    }
+    // The keys of a case into a fresh field; after every key the screen shows the text.
+    void expectEdits(const EditCase& c) {
+        resetScreen(true);
+        setWindow(20, 4, 60, 12);
+        InputLine line = edited(c.maxLength, c.width, c.initial);
+        for (uint16_t k : c.keys) {
+            line.handleKey(k);
+            EXPECT_EQ(line.code, codeHandled) << c.name << " key " << k;
+            EXPECT_EQ(rowText(7, 33, static_cast<uint8_t>(32 + c.width)), visible(line)) << c.name << " key " << k;
+        }
+        EXPECT_EQ(line.pos, c.pos) << c.name;
+        EXPECT_EQ(line.col, c.col) << c.name;
+        EXPECT_EQ(rowText(7, 33, static_cast<uint8_t>(32 + c.width)), c.field) << c.name;
+        EXPECT_EQ(rowAttrs(7, 33, static_cast<uint8_t>(32 + c.width)), std::vector<uint8_t>(c.width, focusAttr))
+            << c.name;
+        EXPECT_EQ(line.getText(), ShortString(c.result)) << c.name;
+        EXPECT_EQ(cursorX(), 33 + c.col - 1) << c.name;
+        EXPECT_EQ(hardwareCursorX(), 33 + c.col - 1) << c.name;
+        EXPECT_EQ(cursorY(), 7);
+        EXPECT_EQ(cellChar(static_cast<uint8_t>(33 + c.width), 7), ']') << c.name;
     }
 };
 
@@ -84,16 +116,6 @@ TEST_F(InputLineTest, NewInputLineCutsAndKeepsTheFieldInsideTheText) {
     EXPECT_EQ(c.width, 1);
 }
 
-struct EditCase {
-    const char* name;
-    uint8_t maxLength, width;
-    std::string initial;
-    std::vector<uint16_t> keys;
-    uint16_t pos;
-    uint8_t col;
-    std::string field;  // the visible cells afterwards, blanks for empty cells
-    std::string result;  // getText
-};
 
 TEST_F(InputLineTest, EditingKeys) {
     const std::string digits = letters(128);
@@ -124,15 +146,15 @@ TEST_F(InputLineTest, EditingKeys) {
          digits.substr(2, 24), digits},
         {"Right stops at the last position", 3, 3, "", {keyRight, keyRight, keyRight, keyRight}, 3, 3, "   ", ""},
         {"Left at the start does nothing", 10, 10, "ab", {keyLeft}, 1, 1, "ab        ", "ab"},
-        {"overwrite stays on the last position", 3, 3, "", typed("abcd"), 3, 3, "abd", "abd"},
-        {"insert into a full text drops the last", 10, 10, "ABCDEFGHIJ", {keyInsert, 'x'}, 2, 2, "xABCDEFGHI",
-         "xABCDEFGHI"},
+        {"overwrite stays on the last position and takes no more", 3, 3, "", typed("abcd"), 3, 3, "abc", "abc"},
+        {"insert into a full text takes nothing", 10, 10, "ABCDEFGHIJ", {keyInsert, 'x'}, 1, 1, "ABCDEFGHIJ",
+         "ABCDEFGHIJ"},
         {"insert in the middle", 10, 10, "abc", {keyRight, keyInsert, 'X'}, 3, 3, "aXbc      ", "aXbc"},
-        {"insert on the last visible cell takes nothing", 20, 5, "", std::vector<uint16_t>{keyInsert} + typed("abcde"),
-         5, 5, "abcd ", "abcd"},
+        {"insert on the last visible cell scrolls the field", 20, 5, "",
+         std::vector<uint16_t>{keyInsert} + typed("abcde"), 6, 5, "bcde ", "abcde"},
         {"back to overwrite, typing goes on and scrolls", 20, 5, "",
-         std::vector<uint16_t>{keyInsert} + typed("abcde") + std::vector<uint16_t>{keyInsert, 'e', 'f'}, 7, 5,
-         "cdef ", "abcdef"},
+         std::vector<uint16_t>{keyInsert} + typed("abcde") + std::vector<uint16_t>{keyInsert, 'e', 'f'}, 8, 5,
+         "deef ", "abcdeef"},
         {"Delete at the last position empties it", 5, 5, "abcde", {keyEnd, keyDelete}, 5, 5, "abcd ", "abcd"},
         {"Delete in the middle", 10, 10, "abcdef", {keyRight, keyDelete}, 2, 2, "acdef     ", "acdef"},
         {"Delete pulls in the hidden part", 10, 4, "abcdef", {keyDelete, keyDelete}, 1, 1, "cdef", "cdef"},
@@ -148,26 +170,33 @@ TEST_F(InputLineTest, EditingKeys) {
         {"its surplus comes back with Backspace", 5, 5, "abcdefgh", {keyRight, keyBackspace, keyBackspace}, 1, 1,
          "bcdef", "bcdef"},
     };
-    for (const EditCase& c : cases) {
-        resetScreen(true);
-        setWindow(20, 4, 60, 12);
-        InputLine line = edited(c.maxLength, c.width, c.initial);
-        for (uint16_t k : c.keys) {
-            line.handleKey(k);
-            EXPECT_EQ(line.code, codeHandled) << c.name << " key " << k;
-            EXPECT_EQ(rowText(7, 33, static_cast<uint8_t>(32 + c.width)), visible(line)) << c.name << " key " << k;
-        }
-        EXPECT_EQ(line.pos, c.pos) << c.name;
-        EXPECT_EQ(line.col, c.col) << c.name;
-        EXPECT_EQ(rowText(7, 33, static_cast<uint8_t>(32 + c.width)), c.field) << c.name;
-        EXPECT_EQ(rowAttrs(7, 33, static_cast<uint8_t>(32 + c.width)), std::vector<uint8_t>(c.width, focusAttr))
-            << c.name;
-        EXPECT_EQ(line.getText(), ShortString(c.result)) << c.name;
-        EXPECT_EQ(cursorX(), 33 + c.col - 1) << c.name;
-        EXPECT_EQ(hardwareCursorX(), 33 + c.col - 1) << c.name;
-        EXPECT_EQ(cursorY(), 7);
-        EXPECT_EQ(cellChar(static_cast<uint8_t>(33 + c.width), 7), ']') << c.name;
-    }
+    for (const EditCase& c : cases) expectEdits(c);
+}
+
+// A field at its maximum takes no character more, in either mode: nothing is replaced or
+// pushed out. Insert mode fills the last cell too. (The bell and a paste: end-to-end.)
+TEST_F(InputLineTest, AtTheMaximumAFurtherCharacterChangesNothing) {
+    const std::vector<uint16_t> insert{keyInsert};
+    const EditCase cases[] = {
+        {"overwrite: the ninth of 8 is refused", 8, 8, "", typed("123456789"), 8, 8, "12345678", "12345678"},
+        {"insert: the last cell is filled, the ninth refused", 8, 8, "", insert + typed("123456789"), 8, 8,
+         "12345678", "12345678"},
+        {"insert into a full text in its middle", 8, 8, "ABCDEFGH", {keyRight, keyInsert, 'x', 'y'}, 2, 2,
+         "ABCDEFGH", "ABCDEFGH"},
+        {"insert scrolls a narrow field to the last cell", 10, 4, "", insert + typed("0123456789X"), 10, 4, "6789",
+         "0123456789"},
+        {"overwrite scrolls a narrow field to the last cell", 10, 4, "", typed("0123456789X"), 10, 4, "6789",
+         "0123456789"},
+        {"the last character typed over on purpose", 8, 8, "abcdefgh", {keyEnd, keyEnd, 'X', 'Y'}, 8, 8, "abcdefgX",
+         "abcdefgX"},
+        {"Backspace takes back the last character typed", 8, 8, "", typed("123456789") + std::vector<uint16_t>{keyBackspace},
+         8, 8, "1234567 ", "1234567"},
+        {"and the cell takes a character again", 8, 8, "",
+         typed("123456789") + std::vector<uint16_t>{keyBackspace, '9', '0'}, 8, 8, "12345679", "12345679"},
+        {"a move puts the cursor back on a character", 8, 8, "", typed("12345678") + std::vector<uint16_t>{keyLeft, 'x'},
+         8, 8, "123456x8", "123456x8"},
+    };
+    for (const EditCase& c : cases) expectEdits(c);
 }
 
 TEST_F(InputLineTest, FilterRefusesControlBoxDrawingAndTheEmptyCell) {

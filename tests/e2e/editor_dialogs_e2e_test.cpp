@@ -2,7 +2,9 @@
 // under a new name and language, set and save the colours, and fail to save without losing
 // the previous file. The files are checked byte for byte against the library file format.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@ constexpr const char* upKey = "\x1b[A";
 constexpr const char* downKey = "\x1b[B";
 constexpr const char* ctrlHomeKey = "\x1b[1;5H";
 constexpr const char* altS = "\x1bs";
+constexpr const char* altO = "\x1bo";
 constexpr const char* altC = "\x1b" "c";
 
 constexpr int waitMs = 5000;
@@ -302,7 +305,7 @@ void expectFailedSave(PtySession& s, const fs::path& dir, const std::string& rea
     EXPECT_EQ(rowFrom(s, 1, 40, 3), "Neu");
     send(s, escKey);
     ASSERT_TRUE(waitFor(s, "WARNING: File has been modified!")) << ptyScreenText(s);
-    send(s, enterKey);
+    send(s, altO);  // OK: the change is given up
     ASSERT_TRUE(ptyWaitExit(s, waitMs)) << ptyScreenText(s);
     EXPECT_EQ(s.exitCode, 0);
     EXPECT_EQ(fileBytes(dir / "GERMAN.VLT"), previous);
@@ -392,6 +395,45 @@ TEST(EditorDialogsEndToEnd, AFileChangedOnDiskIsNotOverwrittenUnasked) {
     send(s, enterKey);
     ASSERT_TRUE(waitUntil(s, [&] { return ptyScreenText(s).find(" Save ") == std::string::npos; })) << ptyScreenText(s);
     exitProgram(s);
+}
+
+// Changes that leave the size alone are seen too: a write within the same second as the
+// load (only the nanoseconds differ) and another file put in its place with the same bytes
+// and times (only the inode differs).
+TEST(EditorDialogsEndToEnd, ChangesOfTheSameSizeAndSecondAreSeen) {
+    struct Change {
+        const char* name;
+        bool replaceFile;  // another file renamed over it; else the same file rewritten
+    };
+    for (const Change change : {Change{"rewritten in the same second", false}, Change{"another file in its place", true}}) {
+        SCOPED_TRACE(change.name);
+        TempDir programDir, dataDir;
+        const fs::path program = copyProgram(programDir.path());
+        const fs::path file = dataDir.path() / "GERMAN.VLT";
+        writeLibrary(file, {});
+        struct stat loaded;
+        ASSERT_EQ(::stat(file.c_str(), &loaded), 0);
+        PtySession s;
+        ASSERT_TRUE(ptyStart(s, {program.string(), "GERMAN.VLT"}, {}, dataDir.path().string()));
+        editAndOpenSave(s);
+        struct timespec times[2] = {loaded.st_atim, loaded.st_mtim};
+        if (change.replaceFile) {
+            const fs::path other = dataDir.path() / "OTHER.VLT";
+            fs::copy_file(file, other);
+            ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+            ASSERT_EQ(::rename(other.c_str(), file.c_str()), 0);
+        } else {
+            std::string bytes = fileBytes(file);
+            bytes[bytes.size() - 1] ^= 1;
+            std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+            times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+            ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        }
+        const std::string others = fileBytes(file);
+        answerQuestion(s, "GERMAN.VLT has been changed on disk since it was loaded.", false);
+        EXPECT_EQ(fileBytes(file), others) << "Abort wrote something";
+        ptyClose(s);
+    }
 }
 
 TEST(EditorDialogsEndToEnd, AReadOnlyLibraryIsOverwrittenOnlyWhenConfirmed) {

@@ -348,7 +348,7 @@ TEST(EndSignals, NoFullScreenWithoutRawMode) {
     ASSERT_TRUE(ptyStart(s, {copy.binary.string()}, {"LD_PRELOAD=" + std::string(VLT_NO_RAW_MODE_LIBRARY)},
                          copy.dir.string()));
     ASSERT_TRUE(ptyWaitExit(s, waitMs)) << ptyScreenText(s);
-    EXPECT_EQ(s.exitCode, 0);
+    EXPECT_EQ(s.exitCode, 1);  // a start that failed
     EXPECT_EQ(s.output.find("\x1b[?1049h"), std::string::npos);
     EXPECT_NE(ptyScreenText(s).find("VLT-Edit v1.01"), std::string::npos) << ptyScreenText(s);
     EXPECT_NE(ptyScreenText(s).find("vltedit: the terminal cannot be put into raw mode"), std::string::npos)

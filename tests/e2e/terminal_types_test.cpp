@@ -57,7 +57,7 @@ TEST(TerminalTypes, WithoutCursorAddressingOnlyTheStartupLinesAndAReason) {
     s.keepOutput = true;
     ASSERT_TRUE(ptyStart(s, {copy.binary.string()}, {"TERM=dumb"}, copy.dir.string()));
     ASSERT_TRUE(ptyWaitExit(s, 10000));
-    EXPECT_EQ(s.exitCode, 0);
+    EXPECT_EQ(s.exitCode, 1);  // a start that failed
     EXPECT_NE(s.output.find("Loading original VL-strings...done!"), std::string::npos) << s.output;
     EXPECT_NE(s.output.find("vltedit: the terminal cannot place the cursor"), std::string::npos) << s.output;
     EXPECT_EQ(s.output.find('\x1b'), std::string::npos) << s.output;

@@ -160,7 +160,8 @@ TEST(StartupNoteE2E, AMissingLibraryIsReportedAgainOverTheMainScreen) {
     PtySession s;
     ASSERT_TRUE(ptyStart(s, {copy.binary.string(), "missing"}, trueColourEnv, copy.dir.string()));
     ASSERT_TRUE(ptyWaitUntil(
-        s, [&] { return mainScreenComplete(s) && rowHas(s, 9, "File MISSING.VLT not found!"); }, waitMs))
+        s, [&] { return rowHas(s, 24, "UNKNOWN (MISSING.VLT)") && rowHas(s, 9, "File MISSING.VLT not found!"); },
+        waitMs))
         << ptyScreenText(s);
     EXPECT_TRUE(rowHas(s, 7, " Start-up "));
     EXPECT_TRUE(rowHas(s, 11, "OK"));

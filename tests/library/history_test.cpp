@@ -201,3 +201,42 @@ TEST_F(History, ANewArenaLeavesTheOldHistoryUnwalked) {
 }
 
 }  // namespace
+
+// A replace over many strings is one step: when the history reaches its share of the heap,
+// that step goes whole or stays whole, and the state last saved stays reachable as long as
+// the steps that lead back to it are kept.
+TEST_F(History, AtItsShareTheOldestManyStringStepGoesWholeAndTheSavedStateStays) {
+    libraryReset();
+    heapReset(128 * 1024);
+    ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
+    beginLibraryStep();
+    // Each of its changes as large as a later step, so that one of them alone would make room.
+    const std::string all(240, 'a');
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString(all + std::to_string(i))));
+    endLibraryStep();
+    const std::string longText(200, 'y');
+    int single = 0;
+    auto oneMore = [&] {
+        ASSERT_TRUE(replaceLibraryString(20 + single % 250, ShortString(longText + std::to_string(single))));
+        ++single;
+    };
+    // Up to the share: the replace is still there to be taken back.
+    while (historyBytes() + 300 < heapSize() / 8) oneMore();
+    markLibrarySaved();
+    const int savedAt = single;
+    // Past it: the oldest steps give way, the replace first.
+    for (int i = 0; i < 5; ++i) oneMore();
+    EXPECT_LE(historyBytes(), heapSize() / 8);
+    for (int i = single; i > savedAt; --i) ASSERT_GE(undo(), 0);
+    EXPECT_TRUE(libraryAtSavedState()) << "five steps after the save, back to it";
+    while (undo() >= 0) {
+    }
+    int replaced = 0;
+    for (int i = 0; i < 10; ++i) replaced += libraryString(i).str() == all + std::to_string(i);
+    EXPECT_TRUE(replaced == 0 || replaced == 10) << replaced << " of the replace's 10 strings left";
+    EXPECT_EQ(replaced, 10) << "the replace, the oldest step, gave way";
+    EXPECT_FALSE(libraryAtSavedState());
+    while (redo() >= 0) {
+    }
+    EXPECT_TRUE(libraryString(20 + (single - 1) % 250).str() == longText + std::to_string(single - 1));
+}

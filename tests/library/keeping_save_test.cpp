@@ -104,8 +104,9 @@ TEST_F(KeepingSave, TableOfSaveCases) {
     auto plain = [](mode_t mode, uid_t uid, gid_t gid) {
         return [=](const ScratchDir& d) {
             writeText(d.file("LIB.VLT"), "old contents");
-            ::chmod(d.file("LIB.VLT").c_str(), mode);
+            // The mode after the owner: a change of owner clears the set-id bits.
             ASSERT_EQ(::chown(d.file("LIB.VLT").c_str(), uid, gid), 0);
+            ::chmod(d.file("LIB.VLT").c_str(), mode);
         };
     };
     const SaveCase cases[] = {
@@ -119,6 +120,14 @@ TEST_F(KeepingSave, TableOfSaveCases) {
         {"read-only file, root, not confirmed", asRoot, false, plain(0444, nobody, nogroup), EACCES, false},
         {"read-only file, root, confirmed", asRoot, true, plain(0444, nobody, nogroup), 0, false},
         {"root saves another user's file", asRoot, false, plain(0640, nobody, shared), 0, false},
+        {"own file with set-id and sticky bits", asNobody, false, plain(07640, nobody, nogroup), 0, false},
+        {"root saves another's set-id file", asRoot, false, plain(06750, nobody, shared), 0, false},
+        {"set-id bits, written in place", asNobody, false,
+         [&](const ScratchDir& d) {
+             plain(06644, nobody, nogroup)(d);
+             ASSERT_EQ(::link(d.file("LIB.VLT").c_str(), d.file("OTHER.VLT").c_str()), 0);
+         },
+         0, true},
         {"two hard links", asNobody, false,
          [&](const ScratchDir& d) {
              plain(0644, nobody, nogroup)(d);

@@ -366,3 +366,23 @@ TEST_F(Recovery, ARecoveryFileExactlyAsOldAsItsLibraryIsNotOffered) {
     fs::last_write_time(kept, base + std::chrono::microseconds(1));
     EXPECT_EQ(foundPath(newerRecoveryFile(ShortString(library))), kept);
 }
+
+// Past ".save.9" the numbers take two digits: every number in use is skipped, the newest
+// of them is the one found, and after ".save.99" the library's directory takes no more.
+TEST_F(Recovery, NumbersPastNineAreReadAndWrittenWithTwoDigits) {
+    const std::string library = dir.file("GERMAN.VLT");
+    editedLibrary("first");
+    ASSERT_EQ(saveLibrary(ShortString(library), ShortString("DEUTSCH")), statusDone);
+    const auto base = fs::last_write_time(library);
+    writeBytes(dir.file("GERMAN.VLT.save"), Bytes{1});
+    for (int n = 1; n <= 10; ++n) writeBytes(dir.file("GERMAN.VLT.save." + std::to_string(n)), Bytes{1});
+    fs::last_write_time(dir.file("GERMAN.VLT.save.10"), base + std::chrono::seconds(5));
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).path.view(), dir.file("GERMAN.VLT.save.10"));
+    EXPECT_EQ(kept(library), dir.file("GERMAN.VLT.save.11"));
+    recoveryReset();
+    for (int n = 12; n <= 98; ++n) writeBytes(dir.file("GERMAN.VLT.save." + std::to_string(n)), Bytes{1});
+    EXPECT_EQ(kept(library), dir.file("GERMAN.VLT.save.99"));
+    recoveryReset();
+    const std::string elsewhere = kept(library);
+    EXPECT_NE(elsewhere.substr(0, dir.path.size() + 1), dir.path + "/") << elsewhere;
+}

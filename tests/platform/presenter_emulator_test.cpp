@@ -176,6 +176,20 @@ TEST_P(PresenterEmulator, PageScrollLeavesNoStaleRow) {
         if (delta > 0) scrollRegionUp(0, static_cast<uint8_t>(1 + delta), 78, 23, static_cast<uint8_t>(delta), 0x70);
         else scrollRegionDown(0, 1, 78, static_cast<uint8_t>(23 + delta), static_cast<uint8_t>(-delta), 0x70);
         drawList(top);
+        // In the frame that sets the margins: cells at the right margin (78), beyond it (79),
+        // at the start of the next row and left of the margin in other colours, so that the
+        // cursor's place after a write at the margin is relied on by what follows.
+        for (int row = 3; row <= 21; row += 6) {
+            putCell(78, static_cast<uint8_t>(row), static_cast<uint8_t>('a' + step), 0x70);
+            if (row > 3) putCell(79, static_cast<uint8_t>(row), static_cast<uint8_t>('0' + step), row > 9 ? 0x70 : 0x17);
+            putCell(0, static_cast<uint8_t>(row + 1), static_cast<uint8_t>('A' + step), 0x70);
+            putCell(1, static_cast<uint8_t>(row + 1), static_cast<uint8_t>('B' + step), 0x70);
+            // A cell left of the margin in another colour, drawn after it: a move back from
+            // where the write at the margin left the cursor.
+            putCell(75, static_cast<uint8_t>(row), static_cast<uint8_t>('p' + step), row % 2 ? 0x1E : 0x4F);
+            putCell(76, static_cast<uint8_t>(row + 2), static_cast<uint8_t>('q' + step), 0x70);
+            putCell(78, static_cast<uint8_t>(row + 2), static_cast<uint8_t>('r' + step), 0x1E);
+        }
         std::string bytes = show();
         ASSERT_EQ(mismatches(), "") << "delta " << delta;
         if (caps.scrollRegion && delta == 10) {

@@ -260,6 +260,15 @@ std::vector<DecoderCase> decoderCases() {
         {"kitty insert release", "\x1b[2;1:3~", ""},
         {"kitty keypad digit", "\x1b[57400u", "k49"},
         {"kitty keypad up", "\x1b[57419u", "k328"},
+        // every keypad code of the kitty protocol: 0 to 9, . / * - + Enter = , then the
+        // arrows, pages, Home, End, Insert, Delete, and the middle key, which types nothing
+        {"kitty keypad digits", "\x1b[57399u\x1b[57401u\x1b[57402u\x1b[57403u\x1b[57404u\x1b[57405u\x1b[57406u\x1b[57407u\x1b[57408u",
+         "k48 k50 k51 k52 k53 k54 k55 k56 k57"},
+        {"kitty keypad signs", "\x1b[57409u\x1b[57410u\x1b[57411u\x1b[57412u\x1b[57413u\x1b[57414u\x1b[57415u\x1b[57416u",
+         "k46 k47 k42 k45 k43 k13 k61 k44"},
+        {"kitty keypad moves", "\x1b[57417u\x1b[57418u\x1b[57420u\x1b[57421u\x1b[57422u\x1b[57423u\x1b[57424u",
+         "k331 k333 k336 k329 k337 k327 k335"},
+        {"kitty keypad insert delete begin", "\x1b[57425u\x1b[57426u\x1b[57427u\x1b[57428u" "a", "k338 k339 t4C/00 k97"},
         {"kitty caps lock key", "\x1b[57358u", ""},
         {"kitty lost alt release", "\x1b[57443u\x1b[97u", "t38/08 t00/00 k97"},
         // terminal replies
@@ -466,3 +475,25 @@ TEST(TermInputDecoder, SingleByteSetIsReadThroughItsTable) {
     decoderSetByteMap(d, nullptr);
     EXPECT_EQ(feed(d, "\xc3\xa4", 0), "k132");
 }
+
+namespace {
+
+// Pasted keys carry the number of their paste, typed keys 0, so that a field that refuses
+// what a paste brings can ring once for the paste; a reset does not start the count again.
+TEST(TermInputDecoder, PastedKeysCarryTheirPastesNumber) {
+    InputDecoder decoder;
+    InputItem items[64];
+    const std::string bytes = "\x1b[200~ab\x1b[201~" "c" "\x1b[200~d\x1b[201~";
+    std::size_t n = decodeInput(decoder, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0,
+                                items, 64);
+    ASSERT_EQ(n, 4u);
+    const int pastes[] = {1, 1, 0, 2};
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(items[i].paste, pastes[i]) << describe(items[i]);
+    decoderReset(decoder);
+    const std::string again = "\x1b[200~e\x1b[201~";
+    n = decodeInput(decoder, reinterpret_cast<const std::uint8_t*>(again.data()), again.size(), 0, items, 64);
+    ASSERT_EQ(n, 1u);
+    EXPECT_EQ(items[0].paste, 3);
+}
+
+}  // namespace

@@ -196,6 +196,10 @@ TEST_F(PoFile, ImportProblemsLeaveTheModelAlone) {
          {{2, "the file is in the character set ISO-8859-1; only UTF-8 is read"}}},
         {"groups that do not fit", "msgid \"\"\nmsgstr \"X-VLT-Groups: 500 500 0\\n\"\n",
          {{2, "X-VLT-Groups must give three group sizes that add up to 1 to 768"}}},
+        {"groups one past the most", "msgid \"\"\nmsgstr \"X-VLT-Groups: 500 269 0\\n\"\n",
+         {{2, "X-VLT-Groups must give three group sizes that add up to 1 to 768"}}},
+        {"no groups at all", "msgid \"\"\nmsgstr \"X-VLT-Groups: 0 0 0\\n\"\n",
+         {{2, "X-VLT-Groups must give three group sizes that add up to 1 to 768"}}},
         {"two problems", header + entry1 + "msgstr \"\xE2\x82\xAC\"\n\nmsgctxt \"74\"\nmsgid \"x\"\nmsgstr \"12345\"\n",
          {{6, "string 1: \"\xE2\x82\xAC\" (U+20AC) cannot be stored: code page 437 has no such character"},
           {10, "string 74: 5 characters in escape notation, the most it may have is 4"}}},
@@ -220,6 +224,13 @@ TEST_F(PoFile, ImportProblemsLeaveTheModelAlone) {
     EXPECT_EQ(last.lineOf[313], 7);
     EXPECT_EQ(import(header + "msgctxt \"1\"\nmsgid \"x\"\nmsgstr \"" + std::string(300, 'a') + "\"\n"),
               (std::vector<Problem>{{6, "string 1: 300 characters in escape notation, the most it may have is 50"}}));
+    // Groups that add up to the most a library holds, and to one string.
+    EXPECT_EQ(import("msgid \"\"\nmsgstr \"X-VLT-Groups: 500 0 268\\n\"\n\nmsgctxt \"767\"\nmsgid \"x\"\nmsgstr \"Ende\"\n"),
+              std::vector<Problem>{});
+    EXPECT_EQ(library().stringCount, 768);
+    EXPECT_EQ(libraryString(767), ShortString("Ende"));
+    EXPECT_EQ(import("msgid \"\"\nmsgstr \"X-VLT-Groups: 0 1 0\\n\"\n"), std::vector<Problem>{});
+    EXPECT_EQ(library().stringCount, 1);
     PoImport result;
     std::vector<Problem> missing;
     EXPECT_FALSE(importPo(dir.file("none.po"), result, collect, &missing));

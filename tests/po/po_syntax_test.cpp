@@ -87,6 +87,10 @@ std::vector<Case> cases() {
         {"a character after a string", entry + "msgstr \"a\" ;\n", refused, {6, "a keyword (msgctxt, msgid, msgstr) or a quoted string is expected"}},
         {"a number after a string", entry + "msgstr \"a\" 5\n", refused, {6, "a keyword (msgctxt, msgid, msgstr) or a quoted string is expected"}},
         {"a bracket alone", entry + "msgstr \"a\"\n[\n", refused, {7, "a keyword (msgctxt, msgid, msgstr) or a quoted string is expected"}},
+        // Lines joined by a backslash still count: the problem's line is where it stands.
+        {"a problem after a joined string", entry + "msgstr \"Da\\\ntei\"\nmsgstr \"b\"\n", refused, {8, "a second msgstr in one entry"}},
+        {"a problem after a joined keyword", "msg\\\nctxt \"1\"\nmsgid \"x\"\nmsgstr \"a\"\n[\n", refused,
+         {8, "a keyword (msgctxt, msgid, msgstr) or a quoted string is expected"}},
         {"a letter outside ASCII between entries", entry + "msgstr \"a\"\n\xC3\xA4\n", refused, {7, "a keyword (msgctxt, msgid, msgstr) or a quoted string is expected"}},
         {"a string not closed on its line", entry + "msgstr \"a\n\"\n", refused, {6, "the string has no closing quote"}},
         {"a string not closed at the end", entry + "msgstr \"a", refused, {6, "the string has no closing quote"}},

@@ -36,6 +36,7 @@ TEST(SpellWords, MarkerEscapesAndPlaceholdersAreTakenOutAndPlacesKept) {
         {"$GFehler", {{"Fehler", 2, 8}}},                       // the bell parts it off
         {"Zeile$_zwei", {{"Zeile", 0, 5}, {"zwei", 7, 11}}},
         {"$129ber alles", {{"\x81" "ber", 0, 7}, {"alles", 8, 13}}},  // $129 is the letter ü
+        {"Men$129 auf", {{"Men\x81", 0, 7}, {"auf", 8, 11}}},         // a word ends in an escape
         {"Kanal #. Ende mit //0", {{"Kanal", 0, 5}, {"Ende", 9, 13}, {"mit", 14, 17}}},
         {"erwartet: #1, berechnet: #2", {{"erwartet", 0, 8}, {"berechnet", 14, 23}}},
         {"Zeit %y => %c", {{"Zeit", 0, 4}}},
@@ -47,6 +48,11 @@ TEST(SpellWords, MarkerEscapesAndPlaceholdersAreTakenOutAndPlacesKept) {
         {"Hostmode-Terminal", {{"Hostmode", 0, 8}, {"Terminal", 9, 17}}},
         {"V24 2te a Oberfl\x84" "che", {{"Oberfl\x84" "che", 10, 20}}},  // digits, one letter: no word
         {"$$Preis $@x", {{"Preis", 2, 7}}},
+        // The letters of code page 437 at the ends of their runs (Ç 128, Ü 154, á 160, Ñ 165,
+        // ß 225) are inside words; their neighbours (127, 155, 159, 166, 224, 226) part them.
+        {"\x80" "ab\x9A" " \xA0" "b\xA5" " \xE1" "b", {{"\x80" "ab\x9A", 0, 4}, {"\xA0" "b\xA5", 5, 8}, {"\xE1" "b", 9, 11}}},
+        {"ab\x7F" "cd\x9B" "ef\x9F" "gh\xA6" "ij\xE0" "kl\xE2" "mn",
+         {{"ab", 0, 2}, {"cd", 3, 5}, {"ef", 6, 8}, {"gh", 9, 11}, {"ij", 12, 14}, {"kl", 15, 17}, {"mn", 18, 20}}},
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(placesOf(c.notation), c.places) << c.notation;

@@ -1,6 +1,7 @@
 // Start-up under an address-space limit from 5,000 KB in steps of 25, on to where the
 // program is seen to start: it either starts or says "  Not enough memory to run
-// VLT-Edit!", and ends with 0 wherever it gets to run at all. At the lowest limits the
+// VLT-Edit!". Without a terminal every run of it ends with 1; in a terminal the editor
+// that started ends with 0, one that said why with 1. At the lowest limits the
 // dynamic loader gives up first (status 127, nothing of the program printed). The figures
 // are printed.
 #include <fcntl.h>
@@ -71,9 +72,9 @@ TEST(MemoryLimitSweep, EveryLimitStartsOrSaysThereIsNotEnoughMemory) {
         const LimitedRun run = runLimited(copy.binary.string(), copy.dir.string(), kb);
         if (loaderFailed(run)) {
             ++loader;
-        } else if (run.status == 0 && run.output.find(started) != std::string::npos) {
+        } else if (run.status == 1 && run.output.find(started) != std::string::npos) {
             ++starts;
-        } else if (run.status == 0 && run.output.find(noMemory) != std::string::npos) {
+        } else if (run.status == 1 && run.output.find(noMemory) != std::string::npos) {
             ++messages;
         } else {
             ++others;
@@ -117,7 +118,7 @@ TEST(MemoryLimitSweep, InATerminalTheEditorStartsAndEndsOrSaysWhy) {
             ++loader;
             continue;
         }
-        EXPECT_EQ(s.exitCode, 0) << screen;
+        EXPECT_EQ(s.exitCode, 1) << screen;
         EXPECT_NE(screen.find("Not enough memory to run VLT-Edit!"), std::string::npos) << screen;
         ++messages;
     }
