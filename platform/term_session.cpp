@@ -16,6 +16,7 @@
 #include "platform/lock_file.h"
 #include "platform/term_caps.h"
 #include "platform/term_charset.h"
+#include "platform/term_passthrough.h"
 #include "platform/term_io.h"
 #include "platform/term_presenter.h"
 
@@ -601,6 +602,13 @@ void readTerminalType() {
     // xterm's metaSendsEscape: Alt with a key arrives as Esc and the key, as the decoder
     // reads it, and never as an eight-bit character (a stock xterm sends Alt-S as "ó").
     terminalAddMode(metaSendsEscapeOn, metaSendsEscapeOff);
+    // Inside GNU screen or tmux the request goes to the terminal outside too, and so does
+    // its inverse at the end.
+    char outerOn[modeTextSize], outerOff[modeTextSize];
+    const Multiplexer outer = multiplexerFromEnvironment();
+    if (wrapForOuterTerminal(outer, metaSendsEscapeOn, outerOn, sizeof outerOn) &&
+        wrapForOuterTerminal(outer, metaSendsEscapeOff, outerOff, sizeof outerOff))
+        terminalAddMode(outerOn, outerOff);
     // Without autowrap the last column needs no care: moves from it are the short ones.
     term.noWrap = term.caps.autowrapModes && terminalAddMode(autowrapOff, autowrapOn);
 }
