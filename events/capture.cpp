@@ -134,7 +134,7 @@ bool startEvents(std::uint8_t columns, std::uint8_t rows) {
     s.storedShiftState = 0;  // terminals report no modifier state before the first key
     termInputReset();
     // Typed text comes in the character set the terminal writes in.
-    termInputSetByteMap(termCharsetByteMap());
+    termInputSetByteMap(termCharsetByteMap(), termCharsetUnreadableBytes());
     s.mousePresent = terminalAvailable();
     s.mouseWithdrawn = false;  // until the terminal has said who it is
     if (s.mousePresent && !s.modesRegistered) {

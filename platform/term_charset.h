@@ -24,3 +24,5 @@ bool termCharsetIsUtf8();
 const OutputGlyph& termGlyph(uint8_t code);
 // Typed text: the code page 437 code of each byte of the set (0: none); nullptr in UTF-8.
 const uint8_t* termCharsetByteMap();
+// Which bytes are no character of the set at all (256 flags); nullptr in UTF-8.
+const bool* termCharsetUnreadableBytes();

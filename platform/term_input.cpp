@@ -776,7 +776,7 @@ void startText(Out& o, InputDecoder& d, std::uint8_t b, std::uint8_t returnTo, b
         d.alt = false;
         if (alt) putWithAlt(o, d, 0, 0);  // a letter the PC keyboard has no Alt code for
         else if (d.byteMap[b] != 0) putCp437(o, d, d.byteMap[b]);
-        else putForeign(o, d, true);
+        else putForeign(o, d, d.unreadable[b]);
         return;
     }
     d.returnState = returnTo;
@@ -1041,13 +1041,16 @@ void decoderReset(InputDecoder& decoder) {
     fresh.singleByte = decoder.singleByte;
     fresh.pasteNumber = decoder.pasteNumber;  // a new paste is never taken for an old one
     std::memcpy(fresh.byteMap, decoder.byteMap, sizeof fresh.byteMap);
+    std::memcpy(fresh.unreadable, decoder.unreadable, sizeof fresh.unreadable);
     decoder = fresh;
 }
 
-void decoderSetByteMap(InputDecoder& decoder, const std::uint8_t* cp437OfByte) {
+void decoderSetByteMap(InputDecoder& decoder, const std::uint8_t* cp437OfByte, const bool* unreadable) {
     decoder.singleByte = cp437OfByte != nullptr;
     if (cp437OfByte != nullptr) std::memcpy(decoder.byteMap, cp437OfByte, sizeof decoder.byteMap);
     else std::memset(decoder.byteMap, 0, sizeof decoder.byteMap);
+    if (cp437OfByte != nullptr && unreadable != nullptr) std::memcpy(decoder.unreadable, unreadable, sizeof decoder.unreadable);
+    else std::memset(decoder.unreadable, 0, sizeof decoder.unreadable);
 }
 
 bool decoderGround(const InputDecoder& decoder) { return decoder.state == stGround; }
@@ -1246,7 +1249,9 @@ bool takeInputItem(InputItem& item) {
     return true;
 }
 
-void termInputSetByteMap(const std::uint8_t* cp437OfByte) { decoderSetByteMap(input().decoder, cp437OfByte); }
+void termInputSetByteMap(const std::uint8_t* cp437OfByte, const bool* unreadable) {
+    decoderSetByteMap(input().decoder, cp437OfByte, unreadable);
+}
 
 void termInputReset() {
     TermInputState& s = input();
