@@ -53,7 +53,7 @@ struct FullScreenMode {
 // marker, then (after the input in flight is drained up to the marker's answer) the cursor
 // and the normal screen.
 struct RestoreText {
-    char before[maxModes * modeTextSize + 16];
+    char before[(maxModes + 1) * modeTextSize + 16];  // the modes and the outer terminal's
     size_t beforeLength;
     bool drain;
     char after[160];
@@ -79,6 +79,11 @@ struct TerminalState {
     const char* unavailableReason = nullptr;  // why the full screen cannot be shown
     FullScreenMode modes[maxModes];
     int modeCount = 0;
+    // metaSendsEscape for the terminal outside GNU screen or tmux: sent before the
+    // alternate screen is entered and taken back before it is left, since tmux drops what
+    // passes through while the pane waits to be redrawn, as it does after either switch.
+    char outerOn[modeTextSize] = "";
+    char outerOff[modeTextSize] = "";
     RestoreText restore[2];
     TerminalEndHook endHook = nullptr;  // what the program does before an end signal ends it
     TerminalStopHook stopHook = nullptr;  // what the program does before Ctrl-Z stops it
@@ -187,6 +192,7 @@ void prepareRestore() {
             appendText(r.before, r.beforeLength, sizeof r.before, term.caps.lineDrawingOff);
         for (int i = term.modeCount - 1; i >= 0; --i)
             appendText(r.before, r.beforeLength, sizeof r.before, term.modes[i].off);
+        appendText(r.before, r.beforeLength, sizeof r.before, term.outerOff);
         if (term.inputIsTerminal) {
             appendText(r.before, r.beforeLength, sizeof r.before, "\x1b[6n\x1b[c");
             r.drain = true;
@@ -406,6 +412,7 @@ void enterSequence() {
     terminalRepaint();
     presenterClearShapeTouched();
     prepareRestore();
+    presenterAppend(term.outerOn);
     presenterAppend(term.caps.altScreenOn);
     if (!termCharsetIsUtf8()) presenterAppend(term.caps.lineDrawingInit);
     presenterAppend("\x1b[0m\x1b[H\x1b[2J");
@@ -604,11 +611,10 @@ void readTerminalType() {
     terminalAddMode(metaSendsEscapeOn, metaSendsEscapeOff);
     // Inside GNU screen or tmux the request goes to the terminal outside too, and so does
     // its inverse at the end.
-    char outerOn[modeTextSize], outerOff[modeTextSize];
     const Multiplexer outer = multiplexerFromEnvironment();
-    if (wrapForOuterTerminal(outer, metaSendsEscapeOn, outerOn, sizeof outerOn) &&
-        wrapForOuterTerminal(outer, metaSendsEscapeOff, outerOff, sizeof outerOff))
-        terminalAddMode(outerOn, outerOff);
+    if (!wrapForOuterTerminal(outer, metaSendsEscapeOn, term.outerOn, sizeof term.outerOn) ||
+        !wrapForOuterTerminal(outer, metaSendsEscapeOff, term.outerOff, sizeof term.outerOff))
+        term.outerOn[0] = term.outerOff[0] = '\0';
     // Without autowrap the last column needs no care: moves from it are the short ones.
     term.noWrap = term.caps.autowrapModes && terminalAddMode(autowrapOff, autowrapOn);
 }
