@@ -33,6 +33,7 @@ constexpr std::uint8_t shiftInsert = 0x80;
 // ---- Key codes: the character code, else 256 + the PC scan code ------------------------
 constexpr std::uint16_t keyBackspace = 8;
 constexpr std::uint16_t keyTab = 9;
+constexpr std::uint16_t keyCtrlB = 2;  // the edit dialog: VL's original into the field, as Poedit has it
 constexpr std::uint16_t keyCtrlEnter = 10;
 constexpr std::uint16_t keyEnter = 13;
 constexpr std::uint16_t keyEsc = 27;
@@ -65,6 +66,8 @@ constexpr std::uint16_t keyF10 = 324;
 constexpr std::uint16_t keyF11 = 389;
 constexpr std::uint16_t keyF12 = 390;
 constexpr std::uint16_t keyShiftF1 = 340;  // Shift-F1 to Shift-F10 are 340 to 349
+constexpr std::uint16_t keyShiftF8 = 347;
+constexpr std::uint16_t keyShiftF9 = 348;
 constexpr std::uint16_t keyCtrlF1 = 350;   // Ctrl-F1 to Ctrl-F10 are 350 to 359
 constexpr std::uint16_t keyAltF1 = 360;    // Alt-F1 to Alt-F10 are 360 to 369
 constexpr std::uint16_t keyShiftF11 = 391;

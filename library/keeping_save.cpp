@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "library/library.h"
+#include "library/notes.h"
 #include "library/recovery.h"
 #include "platform/files.h"
 
@@ -40,6 +41,11 @@ SaveOutcome saveLibraryKeeping(const ShortString& fileName, const ShortString& l
     const SaveOutcome inPlace = saveLibraryWith(fileName, language, options);
     // A failed write in place may have left the file half written: the copy then holds
     // the library, and stays.
-    if (inPlace.status == statusDone) removeFile(copy.view());
+    if (inPlace.status == statusDone) {
+        removeFile(copy.view());
+        // The notes went beside the copy as beside any library written.
+        const FilePath notes = notesPathOf(copy.view());
+        if (!notes.empty()) removeFile(notes.view());
+    }
     return finishWith(inPlace);
 }

@@ -6,9 +6,14 @@
 #include "library/escapes.h"
 #include "library/file_layout.h"
 #include "library/history.h"
+#include "library/notes.h"
 #include "platform/heap.h"
 
 namespace {
+
+static_assert(noteSlots == maxStrings);
+// The history notes a string's note and mark under its number past this.
+constexpr int historyNoteBase = 1024;
 
 struct LibraryState {
     LibraryModel model;   // the loaded library
@@ -159,6 +164,7 @@ void installSet(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const
 // Another library: nothing of the one before can be undone into it.
 void installLoaded(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], const ShortString& language) {
     installSet(strings, groups, language);
+    releaseNotes();
     historyClear();
 }
 
@@ -168,6 +174,7 @@ void installLoaded(uint8_t* (&strings)[maxStrings], const uint16_t groups[3], co
 // after it is the one the step changed first.
 bool applyStep(const HistoryChange* change, bool undo, int& changedIndex) {
     uint8_t* fresh[maxStrings] = {};
+    uint8_t* freshNotes[maxStrings] = {};  // records of notes
     bool languageChanged = false;
     ShortString language;
     changedIndex = -1;
@@ -179,20 +186,26 @@ bool applyStep(const HistoryChange* change, bool undo, int& changedIndex) {
             language = text;
             continue;
         }
-        freeHeapString(fresh[index]);
-        fresh[index] = newHeapString(text);
-        if (!fresh[index]) {
+        const bool isNote = index >= historyNoteBase;
+        const int stringIndex = isNote ? index - historyNoteBase : index;
+        uint8_t*& slot = isNote ? freshNotes[stringIndex] : fresh[stringIndex];
+        freeHeapString(slot);
+        slot = newHeapString(text);
+        if (!slot) {
             releaseTable(fresh);
+            releaseTable(freshNotes);
             return false;
         }
-        if (undo || changedIndex < 0) changedIndex = index;
+        if (undo || changedIndex < 0) changedIndex = stringIndex;
     }
     for (int i = 0; i < maxStrings; ++i) {
+        if (freshNotes[i]) storeNote(i, noteFromRecord(heapStringValue(freshNotes[i])));
         if (!fresh[i]) continue;
         freeHeapString(state.wholeRecords[i]);
         freeHeapString(state.model.libraryStrings[i]);
         state.model.libraryStrings[i] = fresh[i];
     }
+    releaseTable(freshNotes);
     if (languageChanged) putLanguage(language);
     ++state.changes;
     return true;
@@ -379,6 +392,17 @@ uint8_t saveTo(std::string_view fileName, const ShortString& language, LibraryCo
     return statusDone;
 }
 
+// The notes beside the file just written, through the same safe save.
+uint8_t saveNotesBeside(std::string_view fileName, SaveOptions options, int& error) {
+    const FilePath path = notesPathOf(fileName);
+    const std::size_t slash = fileName.rfind('/');
+    const ShortString name(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+    options.newFileOnly = false;
+    if (!path.empty() && writeNotesFile(path.view(), name, options)) return statusDone;
+    error = path.empty() ? ENAMETOOLONG : errno;
+    return statusWriteError;
+}
+
 }  // namespace
 
 uint8_t& statusCode() { return state.status; }
@@ -386,6 +410,7 @@ LengthTable& lengthTable() { return state.lengths; }
 LibraryModel& library() { return state.model; }
 
 void libraryReset() {
+    releaseNotes();
     releaseTable(state.model.libraryStrings);
     releaseTable(state.wholeRecords);
     historyClear();
@@ -412,8 +437,15 @@ uint8_t loadLibrary(const ShortString& fileName) {
     if (fileName.empty()) return makeEmptyLibrary();
     FileHandle file;
     if (!fileOpenRead(file, fileName.view())) return finish(statusNotFound);
-    uint8_t status = loadFrom(file);
-    if (status == statusDone) state.loaded = fileStampOf(file);
+    // The notes come with their library, or neither does.
+    uint8_t* notes[maxStrings] = {};
+    uint8_t status = readNotesTable(notesPathOf(fileName.view()).view(), notes);
+    if (status == statusDone) status = loadFrom(file);
+    if (status == statusDone) {
+        state.loaded = fileStampOf(file);
+        installNoteTable(notes);
+    }
+    releaseNoteTable(notes);
     fileClose(file);
     return finish(status);
 }
@@ -448,7 +480,7 @@ SaveOutcome saveLibraryWith(const ShortString& fileName, const ShortString& lang
     uint8_t* copies[maxStrings] = {};
     const uint8_t status = saveTo(fileName.view(), language, how, copies, outcome);
     releaseTable(copies);
-    outcome.status = finish(status);
+    outcome.status = finish(status == statusDone ? saveNotesBeside(fileName.view(), options, outcome.error) : status);
     return outcome;
 }
 
@@ -459,7 +491,7 @@ uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, 
     SaveOutcome outcome;
     const uint8_t status = saveTo(fileName, language, copy, copies, outcome);
     releaseTable(copies);
-    return finish(status);
+    return finish(status == statusDone ? saveNotesBeside(fileName, copy.options, outcome.error) : status);
 }
 
 uint32_t libraryChangeCount() { return state.changes; }
@@ -495,6 +527,32 @@ bool replaceLibraryString(int index, const ShortString& text) {
     historyRecord(index, old, text);
     ++state.changes;
     return true;
+}
+
+bool setStringNote(int index, const StringNote& note) {
+    if (index < 0 || index >= state.model.stringCount) return false;
+    const StringNote before = storedNote(index);
+    StringNote after = note;
+    after.note.cutTo(noteMaxLength);
+    if (before == after) return true;
+    if (!storeNote(index, after)) {
+        storeNote(index, before);
+        return false;
+    }
+    historyRecord(historyNoteBase + index, noteRecord(before), noteRecord(after));
+    ++state.changes;
+    return true;
+}
+
+uint8_t takeNotesFile(std::string_view path) {
+    uint8_t* records[maxStrings] = {};
+    uint8_t status = readNotesTable(path, records);
+    historyBeginStep();
+    for (int i = 0; status == statusDone && i < state.model.stringCount; ++i)
+        if (!setStringNote(i, noteFromRecord(heapStringValue(records[i])))) status = statusNoMemory;
+    historyEndStep();
+    releaseNoteTable(records);
+    return status;
 }
 
 bool libraryStringCut(int index) { return index >= 0 && index < maxStrings && state.wholeRecords[index]; }
@@ -553,6 +611,7 @@ void setLibraryDisplayName(const ShortString& name) {
 
 // The history goes with the strings: its texts belong to a library that is no more.
 void releaseLibraryStrings() {
+    releaseNotes();
     releaseTable(state.model.libraryStrings);
     releaseTable(state.wholeRecords);
     historyClear();

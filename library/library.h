@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "library/notes.h"
 #include "platform/files.h"
 #include "platform/short_string.h"
 
@@ -64,6 +65,14 @@ bool libraryStringCut(int index);
 // not, the old text goes back into the room it has just left, which cannot fail: false
 // then, with the old text kept.
 bool replaceLibraryString(int index, const ShortString& text);
+
+// A string's note and review mark (library/notes.h reads them), changed as a string is:
+// recorded for undo, and an unsaved change until the library is saved. False when the
+// heap has no room (nothing changes then) or there is no such string.
+bool setStringNote(int index, const StringNote& note);
+// The notes file's notes and marks in place of the loaded ones, each one that differs
+// changed as setStringNote changes it (a recovery taken brings them back). Status 0 or 5.
+uint8_t takeNotesFile(std::string_view path);
 
 const ShortString& libraryLanguage();
 void setLibraryLanguage(const ShortString& language);  // cut to 12 characters

@@ -1,6 +1,7 @@
 #include "library/recovery.h"
 
 #include "library/library.h"
+#include "library/notes.h"
 #include "platform/state_dirs.h"
 
 namespace {
@@ -196,6 +197,8 @@ ShortString writeRecoveryFile(const ShortString& libraryPath, const ShortString&
     if (!claimNewFile(libraryPath, CopyText{language, none}, written)) return {};
     if (written.length <= 255) return ShortString(written.view());
     fileRemove(written.view());
+    const FilePath notes = notesPathOf(written.view());
+    if (!notes.empty()) fileRemove(notes.view());
     return {};
 }
 
@@ -206,7 +209,12 @@ void adoptRecoveryFile(std::string_view path) {
 }
 
 void removeRecoveryFile() {
-    if (!state.owned.empty()) fileRemove(state.owned.view());
+    if (!state.owned.empty()) {
+        fileRemove(state.owned.view());
+        // The notes that a copy of the library carried beside it go with it.
+        const FilePath notes = notesPathOf(state.owned.view());
+        if (!notes.empty()) fileRemove(notes.view());
+    }
     state.owned = FilePath{};
 }
 

@@ -9,6 +9,8 @@
 
 #include "checks/checks.h"
 #include "library/escapes.h"
+#include "library/language_codes.h"
+#include "library/notes.h"
 #include "library/reference.h"
 #include "platform/cp437.h"
 
@@ -202,6 +204,10 @@ void appendHeader(PoText& text, const PoExportInfo& info) {
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M+0000", &utc);
     append(header, date);
     append(header, "\nLast-Translator: \nLanguage-Team: \nLanguage: ");
+    // The code of the table for gettext's tools, the name itself for the import.
+    const char* locale = localeOfLanguage(libraryLanguage());
+    if (locale) append(header, std::string_view(locale).substr(0, std::string_view(locale).find('_')));
+    append(header, "\nX-VL-Language: ");
     appendCp437(header, libraryLanguage());
     append(header,
            "\nMIME-Version: 1.0\n"
@@ -224,7 +230,13 @@ void appendEntry(PoText& text, int index) {
     ShortString referenceText = referenceString(index);
     ShortString translation = libraryString(index);
     LengthEntry limits = lengthTable()[static_cast<std::size_t>(index)];
+    const StringNote note = storedNote(index);
     append(text, "\n");
+    if (!note.note.empty()) {
+        append(text, "# ");
+        appendCp437(text, note.note);
+        append(text, "\n");
+    }
     if (limits.minLength == 0 && limits.maxLength == 0) {
         append(text, "#. no length limits known\n");
     } else {
@@ -235,6 +247,7 @@ void appendEntry(PoText& text, int index) {
         append(text, "\n");
     }
     appendKeepLine(text, referenceText);
+    if (note.review) append(text, "#, fuzzy\n");
     char number[16];
     std::snprintf(number, sizeof number, "%d", index);
     appendWrapped(text, "msgctxt", number);

@@ -6,6 +6,7 @@
 
 #include "checks/checks.h"
 #include "library/language_codes.h"
+#include "library/notes.h"
 #include "library/reference.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -28,10 +29,12 @@ struct ImportState {
     PoReporter report = nullptr;
     void* context = nullptr;
     uint8_t* strings[maxStrings] = {};  // imported texts, heap blocks
+    uint8_t* notes[maxStrings] = {};    // imported notes and marks, heap blocks of noteRecord
     int lineOf[maxStrings] = {};        // the msgstr line of each, 0 while none
     uint16_t groups[3] = {defaultGroups[0], defaultGroups[1], defaultGroups[2]};
     bool headerSeen = false;
     bool otherCharset = false;          // reported once; its texts are not reported again
+    bool languageNamed = false;         // X-VL-Language has given the name
     ShortString language;
     EntryKey keys[maxEntries];
     int keyCount = 0;
@@ -199,7 +202,18 @@ std::string_view trimmed(std::string_view s) {
 
 // Language: a locale code (de, nl_NL) names its language through the table; anything else
 // is taken as the name itself, in upper case and not cut, for the caller to judge.
+bool withoutControlCharacters(ImportState& s, std::string_view value, int line) {
+    for (char c : value) {
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) continue;
+        problem(s, line, "the language name holds the control character %d, which a library name cannot hold",
+                static_cast<unsigned char>(c));
+        return false;
+    }
+    return true;
+}
+
 void readLanguage(ImportState& s, std::string_view value, int line) {
+    if (!withoutControlCharacters(s, value, line) || s.languageNamed) return;
     ShortString language = languageOfLocale(value);
     if (language.empty()) {
         Conversion c = toCp437(value);
@@ -212,6 +226,21 @@ void readLanguage(ImportState& s, std::string_view value, int line) {
         language = upcaseText(c.text);
     }
     s.language = language;  // empty when the header says so: the caller's to refuse
+}
+
+// X-VL-Language: the library's own name, which the export keeps beside the code; it wins
+// over Language wherever the two stand.
+void readLanguageName(ImportState& s, std::string_view value, int line) {
+    if (value.empty() || !withoutControlCharacters(s, value, line)) return;
+    Conversion c = toCp437(value);
+    if (!c.ok) {
+        char what[48];
+        describeCharacter(c.bad, what, sizeof what);
+        problem(s, line, "the language name holds %s, which code page 437 does not have", what);
+        return;
+    }
+    s.language = upcaseText(c.text);
+    s.languageNamed = true;
 }
 
 void readCharset(ImportState& s, std::string_view value, int line) {
@@ -265,6 +294,7 @@ void readHeader(ImportState& s, const PoEntry& e) {
         std::string_view name = trimmed(field.substr(0, colon));
         std::string_view value = trimmed(field.substr(colon + 1));
         if (sameIgnoringCase(name, "Language")) readLanguage(s, value, e.string.line);
+        else if (sameIgnoringCase(name, "X-VL-Language")) readLanguageName(s, value, e.string.line);
         else if (sameIgnoringCase(name, "Content-Type")) readCharset(s, value, e.string.line);
         else if (sameIgnoringCase(name, "X-VLT-Groups")) readGroups(s, value, e.string.line);
     }
@@ -322,11 +352,38 @@ bool lineEndsAgree(ImportState& s, const PoEntry& e, int index) {
     return false;
 }
 
+// The translator comments and the fuzzy flag as the string's note and mark; a character
+// that code page 437 lacks becomes "?".
+void takeNote(ImportState& s, const PoEntry& e, int index) {
+    StringNote note;
+    note.review = e.fuzzy;
+    std::string_view text(e.note, e.noteSize);
+    const auto* u = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size() && note.note.length() < noteMaxLength;) {
+        long ch = nextCodePoint(u, text.size(), i);
+        int code = ch == 0xA0 ? 255 : ch < 32 || ch == 127 ? -1 : unicodeToCp437(static_cast<char32_t>(ch));
+        note.note.append(static_cast<uint8_t>(code < 0 ? '?' : code));
+    }
+    if (!note.review && note.note.empty()) return;
+    s.notes[index] = newHeapString(noteRecord(note));
+    if (!s.notes[index]) problem(s, e.line, "not enough free memory to hold the note of string %d", index);
+}
+
+// What the file holds that the library leaves out, counted for the summary.
+void countLeftOut(ImportState& s, const PoEntry& e) {
+    s.import->otherComments += e.otherComments;
+    s.import->otherFlags += e.otherFlags;
+    if (e.obsolete) ++s.import->obsoleteEntries;
+}
+
 // An entry that the syntax let through, as a string of the library.
 void takeEntry(void* context, const PoEntry& e) {
     ImportState& s = *static_cast<ImportState*>(context);
-    if (!firstOfItsKey(s, e) || !readableText(s, e) || e.obsolete) return;
-    if (!e.context.present && e.id.total == 0) {
+    if (!firstOfItsKey(s, e) || !readableText(s, e)) return;
+    const bool header = !e.context.present && e.id.total == 0;
+    if (!header) countLeftOut(s, e);
+    if (e.obsolete) return;
+    if (header) {
         if (!s.headerSeen) readHeader(s, e);
         return;
     }
@@ -340,11 +397,25 @@ void takeEntry(void* context, const PoEntry& e) {
         problem(s, e.line, "msgctxt must be the string's number, from 0 to %d", maxStrings - 1);
         return;
     }
-    if (e.fuzzy && !s.import->useFuzzy) return;
+    // As msgfmt has it, a fuzzy entry is not there: another entry of its string wins.
+    bool& leftOut = s.import->fuzzyLeftOut[index];
+    if (e.fuzzy && !s.import->useFuzzy) {
+        if (s.lineOf[index] != 0 || leftOut) return;
+        takeNote(s, e, index);
+        leftOut = true;
+        ++s.import->fuzzyEntries;
+        return;
+    }
     if (s.lineOf[index] != 0) {
         problem(s, e.line, "string %d occurs a second time (the first is on line %d)", index, s.lineOf[index]);
         return;
     }
+    if (leftOut) {
+        leftOut = false;
+        --s.import->fuzzyEntries;
+        freeHeapString(s.notes[index]);
+    }
+    takeNote(s, e, index);
     s.lineOf[index] = e.string.line;
     compareOriginal(s, e, index);
     if (lineEndsAgree(s, e, index)) takeTranslation(s, e, index);
@@ -370,20 +441,31 @@ bool install(ImportState& s) {
             return false;
         }
     }
+    for (const uint8_t* record : s.notes) {
+        if (!record) continue;
+        const StringNote note = noteFromRecord(heapStringValue(record));
+        s.import->notes += note.note.empty() ? 0 : 1;
+        s.import->reviewMarks += note.review ? 1 : 0;
+    }
     installLibrary(s.strings, s.groups, s.language);
+    installNoteTable(s.notes);
     return true;
 }
 
 void releaseImported(ImportState& s) {
     for (uint8_t*& block : s.strings) freeHeapString(block);
+    releaseNoteTable(s.notes);
 }
 
 }  // namespace
 
 bool importPo(std::string_view path, PoImport& import, PoReporter report, void* context) {
     import.problems = import.notices = import.entries = 0;
+    import.fuzzyEntries = import.otherComments = import.otherFlags = import.obsoleteEntries = 0;
+    import.notes = import.reviewMarks = 0;
     import.languageLine = 0;
     std::memset(import.lineOf, 0, sizeof import.lineOf);
+    std::memset(import.fuzzyLeftOut, 0, sizeof import.fuzzyLeftOut);
     // The reader, its buffers and the collected strings live for this call only.
     ImportState s;
     PoBuffers buffers;

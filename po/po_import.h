@@ -24,6 +24,16 @@ struct PoImport {
     int entries = 0;                  // entries besides the header, obsolete ones left out
     int problems = 0;                 // the number of problems reported
     int notices = 0;                  // the number of notices
+    // What the library does not take of the file (the caller keeps its own text for a
+    // string whose fuzzy entry was left out):
+    bool fuzzyLeftOut[maxStrings] = {};  // the string's entry is fuzzy and was left out
+    int fuzzyEntries = 0;             // entries left out as fuzzy
+    int otherComments = 0;            // extracted comments (#.) not of this program, references
+                                      // (#:), previous texts (#|)
+    int otherFlags = 0;               // flags other than fuzzy
+    int obsoleteEntries = 0;          // #~ entries
+    int notes = 0;                    // strings whose translator comments became their note
+    int reviewMarks = 0;              // strings marked for review, their entries being fuzzy
 };
 
 // Reads a PO file into the library model: strings by their msgctxt number, missing ones
@@ -31,6 +41,8 @@ struct PoImport {
 // Every entry that is not UTF-8, has a character that code page 437 lacks, or is longer
 // than its string allows is reported with its line, as are syntax errors; a file in another
 // character set is reported once. An entry whose msgid is not VL's original of its number
-// gets a notice. True when there was no problem; the model then holds the imported library
-// (its language cut to 12). On false the model is as it was.
+// gets a notice. An entry's translator comments (# ...) become the string's note, and a
+// fuzzy entry marks it for review (library/notes.h). True when there was no problem; the
+// model then holds the imported library (its language cut to 12) and its notes. On false
+// the model is as it was.
 bool importPo(std::string_view path, PoImport& import, PoReporter report, void* context);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -119,7 +120,7 @@ struct Token {
     int line = 0;
     bool obsolete = false;  // on a line that began with #~
     bool previous = false;  // on a line that began with #| (or #~|)
-    bool fuzzy = false;     // a comment of flags that names fuzzy
+    char commentKind = 0;   // the character after "#": ' ' for a translator's, ',' '.' ':'
     bool keyword = false;   // msgstr: tokenOther with this set
     long number = 0;
 };
@@ -132,6 +133,8 @@ struct Lexer {
     PoValue scratch;                 // for strings that belong to no value
     char scratchBytes[1];
     int problems = 0;
+    char comment[256];               // the text of the last comment, after its kind
+    std::size_t commentLength = 0;
 };
 
 void report(Lexer& x, int line, const char* message, const PoEntry* entry = nullptr) {
@@ -216,13 +219,20 @@ void readString(Lexer& x, int line) {
     if (separator) report(x, line, "a string holds the control character EOT (4), which PO files cannot carry");
 }
 
-bool hasFuzzyFlag(const char* text, std::size_t length) {
-    for (std::size_t i = 0; i + 5 <= length; ++i) {
-        bool startsWord = i == 0 || std::strchr(", \t", text[i - 1]);
-        bool endsWord = i + 5 == length || std::strchr(", \t\r", text[i + 5]);
-        if (startsWord && endsWord && std::memcmp(text + i, "fuzzy", 5) == 0) return true;
+bool isFlagSeparator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r'; }
+
+// The flags of a "#," comment: whether one is fuzzy, and how many others there are.
+bool hasFuzzyFlag(const char* text, std::size_t length, int& others) {
+    bool fuzzy = false;
+    for (std::size_t i = 0; i < length;) {
+        while (i < length && isFlagSeparator(text[i])) ++i;
+        std::size_t start = i;
+        while (i < length && !isFlagSeparator(text[i])) ++i;
+        if (i == start) continue;
+        if (i - start == 5 && std::memcmp(text + start, "fuzzy", 5) == 0) fuzzy = true;
+        else ++others;
     }
-    return false;
+    return fuzzy;
 }
 
 // After "#": a comment to the end of the line, or the mark of an obsolete entry (#~) or of
@@ -240,13 +250,13 @@ bool readComment(Lexer& x, Token& t) {
         x.previous = true;
         return false;
     }
-    char text[256];
-    std::size_t length = 0;
-    bool flags = c == ',';
-    for (; c != endOfFile && c != '\n'; c = nextChar(x.source))
-        if (length < sizeof text) text[length++] = static_cast<char>(c);
+    t.commentKind = c == ',' || c == '.' || c == ':' ? static_cast<char>(c) : ' ';
+    if (t.commentKind != ' ' || c == ' ') c = nextChar(x.source);
+    std::size_t& length = x.commentLength;
+    for (length = 0; c != endOfFile && c != '\n'; c = nextChar(x.source))
+        if (length < sizeof x.comment) x.comment[length++] = static_cast<char>(c);
+    if (length > 0 && x.comment[length - 1] == '\r') --length;
     t.kind = tokenComment;
-    t.fuzzy = flags && hasFuzzyFlag(text + 1, length - 1);
     x.obsolete = x.previous = false;
     return true;
 }
@@ -308,7 +318,7 @@ struct Parser {
     Token look;          // the next token
     PoEntry entry;
     PoBuffers* buffers = nullptr;
-    bool fuzzy = false;  // flags seen since the last entry
+    PoEntry comments;    // what the comments since the last entry said (fuzzy, note, counts)
 };
 
 // Takes the look-ahead token; a string that comes next goes into the given value.
@@ -441,8 +451,14 @@ void readEntry(Parser& p) {
     p.entry = PoEntry{};
     p.entry.obsolete = p.look.obsolete;
     p.entry.line = p.look.line;
-    p.entry.fuzzy = p.fuzzy;
-    p.fuzzy = false;
+    p.entry.fuzzy = p.comments.fuzzy;
+    std::memcpy(p.entry.note, p.comments.note, p.comments.noteSize);
+    p.entry.noteSize = p.comments.noteSize;
+    p.entry.otherComments = p.comments.otherComments + (p.look.previous ? 1 : 0);
+    p.entry.otherFlags = p.comments.otherFlags;
+    p.comments.fuzzy = false;
+    p.comments.noteSize = 0;
+    p.comments.otherComments = p.comments.otherFlags = 0;
     bool ok = (!p.look.previous || previousPart(p)) && entryIntro(p) && entryTranslation(p);
     if (ok && isMsgstr(p.look) && !p.look.previous) {
         syntaxError(p, "a second msgstr in one entry");
@@ -459,13 +475,37 @@ void skipToNextEntry(Parser& p) {
         advance(p, nullptr);
 }
 
+// This program's own extracted comments, which every export writes anew.
+bool ownExtractedComment(std::string_view text) {
+    return text.rfind("length ", 0) == 0 || text.rfind("keep: ", 0) == 0 || text == "no length limits known";
+}
+
+// A comment between entries, for the entry that follows.
+void takeComment(Parser& p, const Token& t) {
+    PoEntry& c = p.comments;
+    std::string_view text(p.lexer.comment, p.lexer.commentLength);
+    if (t.commentKind == ',') {
+        c.fuzzy = hasFuzzyFlag(text.data(), text.size(), c.otherFlags) || c.fuzzy;
+    } else if (t.commentKind == ' ') {
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+        if (text.empty()) return;
+        std::size_t room = sizeof c.note - c.noteSize;
+        if (c.noteSize > 0 && room > 0) c.note[c.noteSize++] = ' ', --room;
+        std::size_t n = text.size() < room ? text.size() : room;
+        std::memcpy(c.note + c.noteSize, text.data(), n);
+        c.noteSize += n;
+    } else if (t.commentKind != '.' || !ownExtractedComment(text)) {
+        ++c.otherComments;
+    }
+}
+
 // Between entries: comments, a domain line, an entry; anything else is an error, after
 // which the reading goes on at the next entry.
 void readTopLevel(Parser& p) {
     const Token& t = p.look;
     int before = p.lexer.problems;
     if (t.kind == tokenComment) {
-        p.fuzzy = p.fuzzy || t.fuzzy;
+        takeComment(p, t);
         advance(p, nullptr);
         return;
     }

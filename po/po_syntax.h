@@ -43,6 +43,12 @@ struct PoEntry {
     bool obsolete = false;        // #~
     bool fuzzy = false;           // a "#," comment before it names fuzzy
     int line = 0;                 // where it starts: its msgctxt, else its msgid
+    // What the comments before it held besides the fuzzy flag:
+    char note[600];               // the translator comments ("# ..."), joined by a blank
+    std::size_t noteSize = 0;     // bytes of note (a longer text is cut)
+    int otherComments = 0;        // extracted comments (#.) other than this program's own
+                                  // limits, references (#:) and previous texts (#|)
+    int otherFlags = 0;           // flags other than fuzzy (c-format, no-wrap ...)
 };
 
 // Where the entries and the problems go. An entry goes there only when it had no problem.

@@ -5,7 +5,7 @@ set -euo pipefail
 want=(g++ cmake make pkg-config libncurses-dev libunistring-dev libhunspell-dev)
 # Making the Debian package (scripts/package.sh): cpack's dependency computation and lintian.
 if [ "${1:-}" = test ] || [ "${1:-}" = package ]; then want+=(dpkg-dev file lintian); fi
-if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen locales vim gettext man-db groff-base xvfb xterm xdotool bash-completion acl attr hunspell-de-de hunspell-en-us nano); fi
+if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen locales vim gettext man-db groff-base xvfb xterm xdotool bash-completion acl attr hunspell-de-de hunspell-en-us nano git gawk); fi
 # The fuzz targets of scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 if [ "${1:-}" = fuzz ]; then want+=(clang libclang-rt-dev); fi
 missing=()

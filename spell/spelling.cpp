@@ -49,13 +49,34 @@ bool spellingReady() {
 
 const char* spellingDictionaryName() { return dictionaryIsOpen() ? openDictionaryName() : ""; }
 
+// The words from i on that a single "-" joins to it ("Verbindungs-Abbruch"): the index
+// one past the last, and the whole compound with its hyphens.
+int hyphenatedRun(const ShortString& text, const SpellWords& words, int i, ShortString& whole) {
+    whole = words.word(i);
+    int last = i + 1;
+    while (last < words.count && words.words[last - 1].end + 1 == words.words[last].start &&
+           text.at(words.words[last - 1].end) == '-') {
+        whole.append('-');
+        whole.append(words.word(last));
+        ++last;
+    }
+    return last;
+}
+
 bool nextMisspelling(int index, const ShortString& text, int from, Misspelling& found) {
     if (!spellingReady()) return false;
     const SpellWords words = spellWordsOf(text);
     bool originalRead = false;
     SpellWords original;
+    int knownUntil = 0;  // the words before it are part of a hyphenated word the dictionary takes
     for (int i = 0; i < words.count; ++i) {
-        if (words.words[i].start < from) continue;
+        if (i >= knownUntil) {
+            // A hyphenated word is looked up whole first, and split only if it is not taken.
+            ShortString whole;
+            const int last = hyphenatedRun(text, words, i, whole);
+            if (last > i + 1 && dictionaryKnows(whole)) knownUntil = last;
+        }
+        if (i < knownUntil || words.words[i].start < from) continue;
         const ShortString word = words.word(i);
         if (dictionaryKnows(word)) continue;
         if (!originalRead) {

@@ -31,9 +31,9 @@ constexpr int longestFunction = 60;
 // that two of them never use each other; a file directly in app/ stands above them all.
 const std::map<std::string, int> floors = {
     {"platform", 0},        {"archive", 1},     {"screen", 1},     {"library", 2},      {"events", 2},
-    {"dialogs", 3},         {"checks", 3},      {"po", 4},         {"spell", 4},        {"app/list", 5},
-    {"app/boxes", 6},       {"app/translate", 7}, {"app/edit", 8}, {"app/files", 9},    {"app/main", 10},
-    {"app/start", 11},      {"app", 12},        {"tools", 13},
+    {"dialogs", 3},         {"checks", 3},      {"po", 4},         {"spell", 4},        {"review", 4},
+    {"app/list", 5},        {"app/boxes", 6},   {"app/translate", 7}, {"app/edit", 8},  {"app/files", 9},
+    {"app/main", 10},       {"app/start", 11},  {"app", 12},       {"tools", 13},
 };
 
 struct Token {

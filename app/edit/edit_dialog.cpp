@@ -10,6 +10,8 @@
 #include "app/edit/open_edit.h"
 #include "app/boxes/editor_dialog.h"
 #include "app/list/status_line.h"
+#include "app/translate/review_keys.h"
+#include "app/translate/string_search.h"
 #include "dialogs/buttons.h"
 #include "dialogs/dialog.h"
 #include "dialogs/input_line.h"
@@ -72,6 +74,16 @@ void drawOfferedRows(const CheckedInputLine& libraryField, const OfferedText* of
     }
 }
 
+constexpr uint16_t valueOk = 0, valueAbort = 1, valueOkAndNext = 2;
+constexpr uint8_t noteRow = 3;
+
+// The mark and the note on their row, unless the row tells of a text cut.
+void drawNoteLine(uint16_t index) {
+    if (libraryStringCut(index)) return;
+    fillRect(winX(2), winY(noteRow), winX(68), winY(noteRow), ' ', dialogColours().dialogFillColour);
+    putText(winX(2), winY(noteRow), errorColour(), noteLineText(storedNote(index), 67));
+}
+
 void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index, LengthEntry limits,
                  const OfferedText* offers) {
     if (drawEditorDialog(dialog, editTitleText(index))) {
@@ -79,24 +91,42 @@ void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index,
         // A string from a file made elsewhere whose notation is longer than a field holds.
         if (libraryStringCut(index)) putText(winX(2), winY(3), errorColour(), cutStringNote);
         drawOfferedRows(libraryField, offers);
+        drawNoteLine(index);
         libraryField.showChecks();
     }
 }
 
-enum class EditOutcome { unchanged, stored, noMemory };
+// The dialog until OK, Abort or OK and next; Alt-M and Alt-K change the mark and the note
+// on the way, each a change of its own.
+uint16_t runWithNotes(Dialog& dialog, uint16_t index, CheckedInputLine& field) {
+    uint16_t result = runEditDialogWithSpelling(dialog, 2, index, field);
+    while (result == resultMarkWanted || result == resultNoteWanted) {
+        StringNote note = storedNote(index);
+        if (result == resultMarkWanted) note.review = !note.review;
+        const bool changed = result == resultMarkWanted || askNote(index, note);
+        if (changed && !setStringNote(index, note)) showErrorBox("Not enough free memory to store that note!");
+        drawNoteLine(index);
+        result = runEditDialogWithSpelling(dialog, 2, index, field);
+    }
+    return result;
+}
 
-// Runs the drawn dialog; OK (or Alt-0, which then wants the menu) with a changed text
-// stores it in the library.
+enum class EditOutcome { unchanged, stored, noMemory };
+// How the dialog was left: closed, with "OK, go on", or with Alt-0 for the menu.
+enum class EditEnd { closed, next, menu };
+
+// Runs the drawn dialog; OK (and "OK, go on", and Alt-0, which then wants the menu) with
+// a changed text stores it in the library.
 EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& libraryField, const ShortString& libraryText,
-                       bool& menuWanted) {
+                       EditEnd& end) {
     // The field as drawn, empty cells included: the same cells after OK mean no change.
     const ShortString openedCells = libraryField.text;
 
     // An end signal while the dialog runs keeps what is typed in the field, too.
     noteOpenEdit(index, libraryField, openedCells);
-    const uint16_t result = runEditDialogWithSpelling(dialog, 2, index, libraryField);
-    menuWanted = result == resultMenuWanted;
-    const bool ok = result == 0 || menuWanted;
+    const uint16_t result = runWithNotes(dialog, index, libraryField);
+    const bool ok = result == valueOk || result == valueOkAndNext || result == resultMenuWanted;
+    end = result == valueOkAndNext ? EditEnd::next : result == resultMenuWanted ? EditEnd::menu : EditEnd::closed;
     forgetOpenEdit();
     // An unchanged text is left alone, byte for byte: the field would give a code 255 in
     // it back as a blank, and a confirmed text is no change to save. A string too long to
@@ -126,22 +156,25 @@ ShortString lengthLineText(uint8_t minLength, uint8_t maxLength) {
     return text;
 }
 
-bool editDialog(uint16_t index) {
-    if (index >= maxStrings) return false;
+namespace {
+
+// One string's dialog.
+EditEnd editOnce(uint16_t index) {
     const LengthEntry limits = lengthTable()[index];
     // A limit of 0 leaves no room for any text; the table pairs it with a minimum of 0.
     if (limits.maxLength == 0) {
         showMessageBox("Empty string", "This is an empty string. You cannot edit it.");
-        return false;
+        return EditEnd::closed;
     }
 
     OfferedText offers[maxOfferedTexts];
     const uint8_t offered = static_cast<uint8_t>(offeredTexts(index, offers));
-    Button buttons[2] = {
-        newButton(3, static_cast<uint8_t>(8 + offered), keyEnter, 0, "#OK"),
-        newButton(59, static_cast<uint8_t>(8 + offered), keyEsc, 1, "#Abort"),
+    Button buttons[3] = {
+        newButton(3, static_cast<uint8_t>(8 + offered), keyEnter, valueOk, "#OK"),
+        newButton(27, static_cast<uint8_t>(8 + offered), keyAltG, valueOkAndNext, "OK, go on"),
+        newButton(59, static_cast<uint8_t>(8 + offered), keyEsc, valueAbort, "#Abort"),
     };
-    ButtonControl buttonGroup = newButtonControl(1, 2, buttons);
+    ButtonControl buttonGroup = newButtonControl(1, 3, buttons);
     Dialog dialog = newDialog(boxLeft, boxTop, boxRight, static_cast<uint8_t>(boxBottom + offered));
 
     const ShortString referenceText = referenceString(index);
@@ -162,10 +195,30 @@ bool editDialog(uint16_t index) {
     addControl(dialog, buttonGroup);
 
     drawEditBox(dialog, libraryField, index, limits, offers);
-    bool menuWanted = false;
-    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText, menuWanted);
+    EditEnd end = EditEnd::closed;
+    const StringNote noteBefore = storedNote(index);
+    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText, end);
     if (outcome == EditOutcome::noMemory) showErrorBox("Not enough free memory to store that string!");
     closeEditorDialog(dialog);
-    if (outcome == EditOutcome::stored) redrawEditedRow();
-    return menuWanted;
+    // The mark or the note may have changed even without a text stored.
+    if (outcome == EditOutcome::stored || !(noteBefore == storedNote(index))) redrawEditedRow();
+    return outcome == EditOutcome::noMemory ? EditEnd::closed : end;
+}
+
+}  // namespace
+
+bool editDialog(uint16_t index) {
+    if (index >= maxStrings) return false;
+    // OK and next: on to the next string that is empty, has an error or is marked.
+    EditEnd end;
+    while ((end = editOnce(index)) == EditEnd::next) {
+        const int next = findStringThat(index, 1, Wanted::wantToDo);
+        if (next == noString || next == index) {
+            showMessageBox("Check", "No other string is empty, has an error or is marked for review.");
+            return false;
+        }
+        index = static_cast<uint16_t>(next);
+        selectString(index);
+    }
+    return end == EditEnd::menu;
 }

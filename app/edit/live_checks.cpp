@@ -4,6 +4,7 @@
 #include "dialogs/dialog.h"
 #include "events/events.h"
 #include "library/colours.h"
+#include "library/reference.h"
 #include "screen/screen.h"
 #include "spell/spelling.h"
 
@@ -55,8 +56,8 @@ CheckedInputLine newCheckedInputLine(uint16_t index, uint8_t limit, uint8_t x, u
 // when another control had it. Esc gives the text up as it gives up any typing.
 bool CheckedInputLine::takeOffered(uint16_t key) {
     const int n = key == keyAlt1 ? 0 : key == keyAlt2 ? 1 : key == keyAlt3 ? 2 : -1;
-    if (n < 0 || n >= offeredCount) return false;
-    ShortString cells = offered[n];
+    if (key != keyCtrlB && (n < 0 || n >= offeredCount)) return false;
+    ShortString cells = key == keyCtrlB ? referenceString(stringIndex) : offered[n];
     cells.cutTo(maxLength);
     while (cells.length() < maxLength) cells.append(emptyCell);
     text = cells;
@@ -72,9 +73,12 @@ void CheckedInputLine::handleKey(uint16_t key) {
         if (checksShown) showChecks();
         return;
     }
-    if (key == keyF7 || key == keyAlt0) {
+    if (key == keyF7 || key == keyAltM || key == keyAltK || key == keyAlt0) {
         code = codeDone;
-        value = key == keyF7 ? resultSpellingWanted : resultMenuWanted;
+        value = key == keyF7    ? resultSpellingWanted
+                : key == keyAltM ? resultMarkWanted
+                : key == keyAltK ? resultNoteWanted
+                                 : resultMenuWanted;
         return;
     }
     InputLine::handleKey(key);

@@ -27,6 +27,9 @@ FindingLine findingLine(const CheckResult& result, int width);
 constexpr uint16_t resultSpellingWanted = 0x7F7;
 // On Alt-0 (Esc 0): the text is kept as with OK, and the menu is wanted.
 constexpr uint16_t resultMenuWanted = 0x7F0;
+// On Alt-M and Alt-K: the review mark toggled, the note dialog wanted.
+constexpr uint16_t resultMarkWanted = 0x7F8;
+constexpr uint16_t resultNoteWanted = 0x7F9;
 
 // The library field of the edit dialog. After every key that changes its text it draws
 // the length and the finding line again, once showChecks has drawn them the first time
@@ -40,8 +43,8 @@ struct CheckedInputLine : InputLine {
     ShortString offered[3];    // what Alt-1, Alt-2 and Alt-3 put into the field
     uint8_t offeredCount = 0;
 
-    // F7 ends the dialog with resultSpellingWanted, Alt-0 with resultMenuWanted (wherever
-    // the focus is); every other key edits as in any field.
+    // F7, Alt-M and Alt-K end the dialog with their results; Ctrl-B puts VL's original in
+    // place of the field's text; every other key edits as in any field.
     void handleKey(uint16_t key) override;
     bool takeOffered(uint16_t key);
     // Draws the two rows for the text now in the field.

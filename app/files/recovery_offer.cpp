@@ -11,6 +11,7 @@
 #include "library/colours.h"
 #include "library/file_names.h"
 #include "library/library.h"
+#include "library/notes.h"
 #include "library/recovery.h"
 #include "platform/lock_file.h"
 #include "screen/screen.h"
@@ -81,7 +82,11 @@ void takeRecovery(std::string_view path) {
     }
     // One change of the loaded library, which undo takes back whole; the library's own
     // file stays the one that was loaded.
+    beginLibraryStep();
     installLibrary(set.strings, set.groups, set.language);
+    // The notes and marks that the recovery file carried beside it come with it.
+    if (takeNotesFile(notesPathOf(path).view()) != statusDone) showErrorBox("Not enough free memory to take the notes!");
+    endLibraryStep();
     setLibraryDisplayName(libraryFileName().empty() ? ShortString("UNKNOWN.VLT") : displayNameOf(libraryFileName()));
     // Kept up to date from now on, unless another editor that holds the library may still
     // be keeping it: then this editor's changes go to a file of their own.

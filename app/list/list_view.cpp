@@ -6,6 +6,7 @@
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/library.h"
+#include "library/notes.h"
 #include "library/reference.h"
 #include "platform/pause.h"
 #include "screen/screen.h"
@@ -18,6 +19,7 @@ ListState state;
 constexpr uint8_t dividerColumn = 39;
 constexpr uint8_t columnWidth = 39;
 constexpr uint8_t charDivider = 179;
+constexpr uint8_t charReviewMark = '?';
 constexpr uint8_t charTrack = 177;
 constexpr uint8_t charThumb = 219;
 constexpr uint8_t charUpArrow = 30;
@@ -126,7 +128,8 @@ void drawListRow(uint16_t index, uint8_t row) {
         putText(0, row, attr, left);
         putText(dividerColumn + 1, row, attr, columnText(libraryStringBlocks()[index]));
     }
-    putCell(dividerColumn, row, charDivider, attr);
+    // A string marked for review shows it in the divider.
+    putCell(dividerColumn, row, index < count() && storedNote(index).review ? charReviewMark : charDivider, attr);
 }
 
 void drawListPage(uint16_t top) {

@@ -6,6 +6,7 @@
 #include "events/capture.h"
 #include "library/colours.h"
 #include "library/library.h"
+#include "library/notes.h"
 #include "screen/screen.h"
 
 namespace {
@@ -22,6 +23,13 @@ void drawStatusLine() {
     // Put together in short strings: the status line is drawn after every edit, and must
     // never need memory that may be gone.
     putText(1, statusRow, attr, leftColumnName());
+    // How many strings are marked for review, at the end of the left half.
+    ShortString toReview;
+    if (reviewMarkCount() > 0) {
+        toReview.appendNumber(static_cast<unsigned>(reviewMarkCount()));
+        toReview.append(" to review");
+    }
+    if (!toReview.empty()) putText(static_cast<uint8_t>(38 - toReview.length()), statusRow, attr, toReview);
     ShortString right = libraryLanguage();
     right.append(" (");
     right.append(libraryDisplayName());

@@ -14,6 +14,7 @@
 #include "app/main/undo.h"
 #include "app/translate/navigation.h"
 #include "app/translate/replace_dialog.h"
+#include "app/translate/review_keys.h"
 #include "app/translate/spelling_box.h"
 #include "dialogs/dialog.h"
 #include "events/events.h"
@@ -24,6 +25,18 @@ namespace {
 constexpr uint16_t ctrl(char letter) { return static_cast<uint16_t>(letter - 'A' + 1); }
 
 void save() { saveDialog(); }  // the main screen goes on whether or not it saved
+
+void nextError() { selectNextWanted(Wanted::wantError, 1); }
+void previousError() { selectNextWanted(Wanted::wantError, -1); }
+void nextToReview() { selectNextWanted(Wanted::wantReview, 1); }
+void previousToReview() { selectNextWanted(Wanted::wantReview, -1); }
+void toggleSelectedMark() { toggleReviewMark(listState().selectedIndex); }
+void selectedNote() { noteDialog(listState().selectedIndex); }
+
+// Keys of the boxes, which the help box names beside the main screen's.
+const HelpLine boxHelpLines[] = {
+    {"Ctrl-B (Edit box)", "VL's original into the field"},
+};
 
 void editSelected() {
     if (editDialog(listState().selectedIndex)) popupMenu();
@@ -46,22 +59,27 @@ const Command commands[] = {
     {nullptr, nullptr, {keyEnd}, nullptr, selectLastString},
     {nullptr, "edit the string", {keyEnter}, "left click", editSelected},
     {nullptr, "the menu", {keyF10, keyAlt0}, "right button", popupMenu},
-    {"Save", "save the library", {keyAltS, ctrl('S')}, nullptr, save},
-    {"Load", "load another library", {keyAltL, ctrl('O')}, nullptr, loadDialog},
-    {"Info", "the Info box", {keyAltI}, nullptr, showInfoBox},
-    {"Colors", "set the colours", {keyAltC}, nullptr, colourDialog},
+    {"Save", "save, load another library", {keyAltS, ctrl('S')}, nullptr, save},
+    {"Load", nullptr, {keyAltL, ctrl('O')}, nullptr, loadDialog},
+    {"Info", "the Info box, set the colours", {keyAltI}, nullptr, showInfoBox},
+    {"Colors", nullptr, {keyAltC}, nullptr, colourDialog},
     {"Also load", "another language beside the original", {keyAltA}, nullptr, alsoLoadDialog},
     {"Find", "find a text, find it again", {keyAltF, ctrl('F')}, nullptr, findDialog},
     {"Find next", nullptr, {keyF3}, nullptr, findAgain},
     {"Go to", "go to a string by its number", {keyAltG, ctrl('G')}, nullptr, goToDialog},
     {"Replace", "replace a text in the translations", {keyAltR, ctrl('R')}, nullptr, replaceDialog},
-    {"Next empty or wrong", "next or previous empty or wrong string", {keyAltN, ctrl('N')}, nullptr,
-     selectNextNeedingWork},
-    {"Previous empty or wrong", nullptr, {keyAltP, ctrl('P')}, nullptr, selectPreviousNeedingWork},
-    {"Spelling", "spelling from the selected string on", {keyF7}, nullptr, spellLibraryFromSelection},
-    {"Left column", "the other language in the left column", {keyF6}, nullptr, switchLeftColumn},
-    {"Undo", "undo the last change", {keyAltU, ctrl('U'), keyAltBackspace}, nullptr, undoChange},
-    {"Redo", "redo what was undone", {keyAltY, ctrl('Y')}, nullptr, redoChange},
+    {"Next empty", "next or previous empty string", {keyAltN, ctrl('N')}, nullptr, selectNextNeedingWork},
+    {"Previous empty", nullptr, {keyAltP, ctrl('P')}, nullptr, selectPreviousNeedingWork},
+    {"Next error", "next or previous string with an error", {keyF8}, nullptr, nextError},
+    {"Previous error", nullptr, {keyShiftF8}, nullptr, previousError},
+    {"Next to review", "next or previous string to review", {keyF9}, nullptr, nextToReview},
+    {"Previous to review", nullptr, {keyShiftF9}, nullptr, previousToReview},
+    {"Review mark", "review mark on or off, the note", {keyAltM}, nullptr, toggleSelectedMark},
+    {"Note", nullptr, {keyAltK}, nullptr, selectedNote},
+    {"Spelling", "spelling; the other language at left", {keyF7}, nullptr, spellLibraryFromSelection},
+    {"Left column", nullptr, {keyF6}, nullptr, switchLeftColumn},
+    {"Undo", "undo the last change, redo it", {keyAltU, ctrl('U')}, nullptr, undoChange, keyAltBackspace},
+    {"Redo", nullptr, {keyAltY, ctrl('Y')}, nullptr, redoChange},
     {"Help", "this help", {keyF1, keyAltH}, nullptr, showKeysHelp},
     {"Exit", "leave the editor", {keyEsc, keyAltX, keyAltE, ctrl('Q')}, nullptr, exitDialog},
 };
@@ -69,9 +87,11 @@ const int commandCount = static_cast<int>(std::size(commands));
 
 const Command* commandForKey(uint16_t key) {
     if (key == 0) return nullptr;
-    for (const Command& c : commands)
+    for (const Command& c : commands) {
+        if (c.alias == key) return &c;
         for (uint16_t k : c.keys)
             if (k == key) return &c;
+    }
     return nullptr;
 }
 
@@ -101,6 +121,9 @@ ShortString keyName(uint16_t key) {
     } else if (key >= keyF1 && key <= keyF10) {
         name.assign("F");
         name.appendNumber(key - keyF1 + 1);
+    } else if (key >= keyShiftF1 && key <= keyShiftF1 + 9) {
+        name.assign("Shift-F");
+        name.appendNumber(key - keyShiftF1 + 1);
     } else {
         for (int i = 0; i < static_cast<int>(std::size(hotKeyTable)); ++i)
             if (hotKeyTable[i] == key) {
@@ -166,5 +189,7 @@ void showKeysHelp() {
         if (commands[i].help == nullptr) continue;
         lines[count++] = HelpLine{helpKeyText(i), commands[i].help};
     }
+    for (const HelpLine& line : boxHelpLines)
+        if (count < maxHelpLines) lines[count++] = line;
     showHelpBox(lines, count);
 }

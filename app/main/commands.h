@@ -14,6 +14,7 @@ struct Command {
     uint16_t keys[maxCommandKeys];   // the key codes that run it, 0 after the last
     const char* mouse;               // a mouse action that runs it too, for the help line
     void (*run)();
+    uint16_t alias = 0;              // a key that runs it too where a terminal sends it, not listed
 };
 
 extern const Command commands[];

@@ -22,6 +22,7 @@
 #include "platform/own_path.h"
 #include "po/po_file.h"
 #include "po/po_import.h"
+#include "review/merge.h"
 #include "spell/dictionary.h"
 #include "spell/spelling.h"
 
@@ -72,7 +73,9 @@ Utf8 utf8Of(const char* cp437) {
 
 // ---- the command line ------------------------------------------------------------------
 
-enum Command : uint8_t { commandEdit, commandHelp, commandVersion, commandCheck, commandExport, commandImport };
+enum Command : uint8_t {
+    commandEdit, commandHelp, commandVersion, commandCheck, commandExport, commandImport, commandMerge,
+};
 
 struct Arguments {
     Command command = commandEdit;
@@ -80,6 +83,7 @@ struct Arguments {
     const char* language = nullptr;  // --language
     const char* dictionary = nullptr;  // --dict
     bool useFuzzy = false;
+    bool quiet = false;              // --quiet: --check lists errors only
     bool force = false;              // --force: an import may drop translations
     int alsoCount = 0;               // --also: libraries beside the original
     int fileCount = 0;
@@ -135,8 +139,12 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             if (!setCommand(a, commandExport, arg)) return false;
         } else if (option == "--import") {
             if (!setCommand(a, commandImport, arg)) return false;
+        } else if (option == "--merge") {
+            if (!setCommand(a, commandMerge, arg)) return false;
         } else if (option == "--also" || option.rfind("--also=", 0) == 0) {
             if (!readAlso(argc, argv, i, a)) return false;
+        } else if (option == "--quiet") {
+            a.quiet = true;
         } else if (option == "--use-fuzzy" || option == "--force") {
             (option == "--force" ? a.force : a.useFuzzy) = true;
         } else if (option == "-o" || option == "--output" || option == "--language" || option == "--dict") {
@@ -164,6 +172,7 @@ bool optionsFitCommand(const Arguments& a) {
         return badCommandLine("--dict belongs to the editor or --check");
     if (a.dictionary && !validDictionaryName(a.dictionary))
         return badCommandLine("--dict takes a dictionary's name, such as de_DE");
+    if (a.quiet && a.command != commandCheck) return badCommandLine("--quiet belongs to --check");
     if ((a.language || a.useFuzzy || a.force) && a.command != commandImport)
         return badCommandLine("%s belongs to --import", a.language ? "--language" : a.force ? "--force" : "--use-fuzzy");
     switch (a.command) {
@@ -177,6 +186,10 @@ bool optionsFitCommand(const Arguments& a) {
             if (a.fileCount != 1) return badCommandLine("--import takes one PO file");
             if (!a.output) return badCommandLine("--import needs -o and the library file to write");
             if (std::strcmp(a.output, "-") == 0) return badCommandLine("--import writes a library file, not the standard output");
+            break;
+        case commandMerge:
+            if (a.fileCount != 3 && a.fileCount != 4)
+                return badCommandLine("--merge takes the files BASE OURS THEIRS, and the library's path if git gives it");
             break;
         case commandEdit:
             if (a.fileCount > 1) return badCommandLine("the editor takes one library file, not %d", a.fileCount);
@@ -227,10 +240,18 @@ struct Tally {
     int notices = 0;
 };
 
+// How the findings are listed: errors only, or notices too.
+struct Listing {
+    bool spelling = false;  // the words that the dictionary does not know as well
+    bool errorsOnly = false;
+};
+
 // Every finding of the loaded library, one line each: where (the file, and the PO line
-// when there is one), the string, the severity, the message. With spelling, the words
-// that the dictionary does not know as well.
-Tally listFindings(const char* where, const int* lineOf, bool spelling) {
+// when there is one), the string, the severity, the message. Without PO lines, the GNU
+// form of a compiler's message, the string's number where the line would stand
+// (GERMAN.VLT:115: error: ...), for editors and CI jobs that jump to it.
+Tally listFindings(const char* where, const int* lineOf, Listing listing) {
+    const bool spelling = listing.spelling;
     Tally tally;
     for (int i = 0; i < libraryStringCount(); ++i) {
         ShortString text = libraryString(i);
@@ -241,10 +262,15 @@ Tally listFindings(const char* where, const int* lineOf, bool spelling) {
             const CheckFinding& f = result.findings[k];
             bool error = f.severity == severityError;
             ++(error ? tally.errors : tally.notices);
+            if (listing.errorsOnly && !error) continue;
+            const char* severity = error ? "error" : "notice";
+            if (!lineOf) {
+                printTo(STDOUT_FILENO, "%s:%d: %s: %s\n", where, i, severity, utf8Of(f.message).text);
+                continue;
+            }
             char line[16] = "";
-            if (lineOf && lineOf[i] > 0) std::snprintf(line, sizeof line, ":%d", lineOf[i]);
-            printTo(STDOUT_FILENO, "%s%s: string %d: %s: %s\n", where, line, i, error ? "error" : "notice",
-                    utf8Of(f.message).text);
+            if (lineOf[i] > 0) std::snprintf(line, sizeof line, ":%d", lineOf[i]);
+            printTo(STDOUT_FILENO, "%s%s: string %d: %s: %s\n", where, line, i, severity, utf8Of(f.message).text);
         }
     }
     return tally;
@@ -269,7 +295,7 @@ int runCheck(char** argv, const Arguments& a) {
         if (a.dictionary && !spelling)
             printTo(STDERR_FILENO, "vltedit: no dictionary %s is installed (%s); spelling is not checked\n",
                     a.dictionary, dictionaryPlaces);
-        Tally tally = listFindings(shown.c_str(), nullptr, spelling);
+        Tally tally = listFindings(shown.c_str(), nullptr, Listing{spelling, a.quiet});
         printTo(STDOUT_FILENO, "%s: %d of %d strings translated, %d %s, %d %s, checksum correct%s%s\n", shown.c_str(),
                 tally.translated, libraryStringCount(), tally.errors, plural(tally.errors, "error", "errors"),
                 tally.notices, plural(tally.notices, "notice", "notices"), spelling ? ", spelling by " : "",
@@ -344,45 +370,88 @@ void reportImportNotice(void* context, int line, const char* message) {
     printTo(STDOUT_FILENO, "%s:%d: notice: %s\n", static_cast<ImportContext*>(context)->file, line, message);
 }
 
-// The translated strings of the library file that the import would replace.
+// The library file that the import would replace: its texts, and which are translated.
 struct Target {
     bool exists = false;
     bool translated[maxStrings] = {};
+    LibrarySet texts;
+    ~Target() { releaseLibrarySet(texts); }
 };
 
 // False, with the reason, when the file is there but no library: only --force replaces it.
 bool readTarget(const char* output, bool force, Target& t) {
     t.exists = existsAsNamed(output);
     if (!t.exists) return true;
-    if (loadLibrary(ShortString(output)) != statusDone) {
+    if (readLibraryFile(ShortString(output), t.texts) != statusDone) {
         if (force) return true;
         printTo(STDERR_FILENO, "vltedit: %s: not a VLT file that can be read; nothing written (--force replaces it)\n",
                 output);
         return false;
     }
-    for (int i = 0; i < libraryStringCount(); ++i)
-        t.translated[i] = isTranslated(libraryString(i), lengthTable()[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < maxStrings; ++i)
+        t.translated[i] = isTranslated(heapStringValue(t.texts.strings[i]), lengthTable()[static_cast<std::size_t>(i)]);
     return true;
+}
+
+// "115, 120, 130" for the first five strings the table marks, then ", ...".
+struct NumberList {
+    int count = 0;
+    char text[64] = "";
+};
+NumberList numbersOf(const bool* marked) {
+    NumberList list;
+    std::size_t used = 0;
+    for (int i = 0; i < maxStrings; ++i) {
+        if (!marked[i]) continue;
+        if (++list.count <= 5)
+            used += static_cast<std::size_t>(std::snprintf(list.text + used, sizeof list.text - used, "%s%d",
+                                                           list.count > 1 ? ", " : "", i));
+        else if (list.count == 6)
+            std::snprintf(list.text + used, sizeof list.text - used, ", ...");
+    }
+    return list;
 }
 
 // An import may not empty a translated string that the PO file gives no entry for (an
 // entry with an empty msgstr is an intended empty translation), unless --force says so.
+// A fuzzy entry left out is an entry: its string keeps the library's text.
 bool dropsTranslations(const Target& t, const PoImport& import, const char* output) {
-    int count = 0;
-    char numbers[64] = "";
-    std::size_t used = 0;
-    for (int i = 0; i < maxStrings; ++i) {
-        if (!t.translated[i] || import.lineOf[i] != 0) continue;
-        if (++count <= 5)
-            used += static_cast<std::size_t>(std::snprintf(numbers + used, sizeof numbers - used, "%s%d",
-                                                           count > 1 ? ", " : "", i));
-    }
-    if (count == 0) return false;
+    bool missing[maxStrings] = {};
+    for (int i = 0; i < maxStrings; ++i) missing[i] = t.translated[i] && import.lineOf[i] == 0 && !import.fuzzyLeftOut[i];
+    NumberList list = numbersOf(missing);
+    if (list.count == 0) return false;
     printTo(STDERR_FILENO,
-            "vltedit: %s: nothing written: the PO file has no entry for %d translated %s of it (%s%s); "
+            "vltedit: %s: nothing written: the PO file has no entry for %d translated %s of it (%s); "
             "--force writes it all the same\n",
-            output, count, plural(count, "string", "strings"), numbers, count > 5 ? ", ..." : "");
+            output, list.count, plural(list.count, "string", "strings"), list.text);
     return true;
+}
+
+// A string whose fuzzy entry was left out keeps the text the library had.
+void keepFuzzyLeftOut(const Target& t, const PoImport& import) {
+    for (int i = 0; i < libraryStringCount(); ++i)
+        if (import.fuzzyLeftOut[i] && t.texts.strings[i]) replaceLibraryString(i, heapStringValue(t.texts.strings[i]));
+}
+
+// What the import did not take of the PO file, each kind on a line of its own.
+void listLeftOut(const char* input, const char* output, const PoImport& import) {
+    NumberList fuzzy = numbersOf(import.fuzzyLeftOut);
+    if (fuzzy.count > 0)
+        printTo(STDOUT_FILENO, "%s: %d fuzzy %s left out (%s)\n", input, fuzzy.count,
+                plural(fuzzy.count, "entry", "entries"), fuzzy.text);
+    if (import.otherComments > 0)
+        printTo(STDOUT_FILENO, "%s: %d %s left out (#. #: #|)\n", input, import.otherComments,
+                plural(import.otherComments, "comment", "comments"));
+    if (import.otherFlags > 0)
+        printTo(STDOUT_FILENO, "%s: %d %s other than fuzzy left out\n", input, import.otherFlags,
+                plural(import.otherFlags, "flag", "flags"));
+    if (import.obsoleteEntries > 0)
+        printTo(STDOUT_FILENO, "%s: %d obsolete %s left out\n", input, import.obsoleteEntries,
+                plural(import.obsoleteEntries, "entry", "entries"));
+    if (import.notes + import.reviewMarks > 0)
+        printTo(STDOUT_FILENO, "%s: %d translator %s and %d review %s kept in %s.notes\n", input, import.notes,
+                plural(import.notes, "comment", "comments"), import.reviewMarks,
+                plural(import.reviewMarks, "mark", "marks"), output);
 }
 
 // The name of the imported library: --language, else the PO file's; an empty name or one
@@ -446,7 +515,8 @@ int runImport(char** argv, const Arguments& a) {
     PoImport import;
     ShortString language;
     if (!importMayBegin(input, a, target) || !importRead(input, a, target, import, language)) return 1;
-    Tally tally = listFindings(input, import.lineOf, false);
+    keepFuzzyLeftOut(target, import);
+    Tally tally = listFindings(input, import.lineOf, Listing{});
     const SaveOutcome saved = saveLibraryWith(ShortString(a.output), language, asNamed());
     if (saved.status != statusDone) {
         const int error = saved.error;
@@ -456,6 +526,7 @@ int runImport(char** argv, const Arguments& a) {
     printTo(STDOUT_FILENO, "%s: written, %d of %d strings translated, %d %s, %d %s\n", a.output, tally.translated,
             libraryStringCount(), tally.errors, plural(tally.errors, "error", "errors"), tally.notices,
             plural(tally.notices, "notice", "notices"));
+    listLeftOut(input, a.output, import);
     // Written all the same: the translator decides, as in the editor; scripts learn of it.
     if (tally.errors == 0) return 0;
     printTo(STDERR_FILENO, "vltedit: %s: written with %d %s (listed above)\n", a.output, tally.errors,
@@ -463,14 +534,44 @@ int runImport(char** argv, const Arguments& a) {
     return 1;
 }
 
+// git's merge driver: 0 merged, 1 a conflict (kept for review) or a file that failed.
+int runMerge(char** argv, const Arguments& a) {
+    if (!loadOriginals(argv)) return 1;
+    MergeFiles files{argv[a.files[0]], argv[a.files[1]], argv[a.files[2]], a.fileCount == 4 ? argv[a.files[3]] : ""};
+    MergeOutcome out = mergeLibraries(files);
+    static constexpr const char* roles[] = {"", "BASE", "OURS", "THEIRS", "OURS", "the notes"};
+    if (out.status != statusDone) {
+        const char* name = out.failedFile == 5 ? "notes" : argv[a.files[out.failedFile == 4 ? 1 : out.failedFile - 1]];
+        printTo(STDERR_FILENO, "vltedit: --merge: %s (%s): %s\n", name, roles[out.failedFile],
+                out.failedFile >= 4 ? "cannot be written" : "not a library that can be merged with the others");
+        return 1;
+    }
+    const char* library = a.fileCount == 4 ? argv[a.files[3]] : argv[a.files[1]];
+    if (out.conflicts == 0) {
+        printTo(STDOUT_FILENO, "%s: merged, %d %s taken from theirs\n", library, out.taken,
+                plural(out.taken, "change", "changes"));
+        return 0;
+    }
+    char numbers[64] = "";
+    std::size_t used = 0;
+    for (int k = 0; k < out.conflicts && k < 5; ++k)
+        used += static_cast<std::size_t>(std::snprintf(numbers + used, sizeof numbers - used, "%s%d", k ? ", " : "",
+                                                       out.firstConflicts[k]));
+    printTo(STDOUT_FILENO, "%s: %d %s (%s%s): ours kept, both texts in %s.notes, marked for review\n", library,
+            out.conflicts, plural(out.conflicts, "conflict", "conflicts"), numbers, out.conflicts > 5 ? ", ..." : "",
+            library);
+    return 1;
+}
+
 }  // namespace
 
 const char* usageText() {
     return "Usage: vltedit [--dict NAME] [library-file] [--also other-library]...\n"
-           "       vltedit --check [--dict NAME] library-file...\n"
+           "       vltedit --check [--quiet] [--dict NAME] library-file...\n"
            "       vltedit --export library-file [-o file.po]\n"
            "       vltedit --import file.po -o library-file [--language NAME] [--use-fuzzy]\n"
            "                        [--force]\n"
+           "       vltedit --merge BASE OURS THEIRS [PATH]\n"
            "Edits the texts of a VL string library (.VLT); without a file, a new library.\n"
            "A name without \".\" gets \".VLT\"; the file-name part is taken in upper case,\n"
            "and a file that differs only in letter case is found as well.\n"
@@ -478,23 +579,29 @@ const char* usageText() {
            "                 (at most twice); F6 puts the first in the left column\n"
            "  --check        list every problem of each library: lost placeholders, hot-key\n"
            "                 markers, control characters and escapes, hot-key clashes,\n"
-           "                 lengths, misspelt words; then a summary per file\n"
+           "                 lengths, misspelt words, as FILE:STRING: error: MESSAGE;\n"
+           "                 then a summary per file\n"
+           "  --quiet        with --check: errors only, then the summaries\n"
            "  --dict NAME    the spelling dictionary (de_DE; default: VLTEDIT_DICT, else\n"
            "                 the one of the library's language)\n"
            "  --export       write the library as a gettext PO file (standard output\n"
            "                 unless -o names a file)\n"
            "  --import       build a library from a PO file; nothing is written when an\n"
            "                 entry cannot be stored or the file has none\n"
+           "  --merge        git's merge driver (%O %A %B %P): a string changed on one\n"
+           "                 side is taken; changed differently on both, ours is kept and\n"
+           "                 both texts go into PATH.notes with a review mark (status 1)\n"
            "  -o FILE        the file --export or --import writes, exactly as named; never\n"
            "                 the file that is read\n"
            "  --language NAME  the language name of the imported library (default: the\n"
            "                 PO file's Language)\n"
-           "  --use-fuzzy    take fuzzy entries as translations (they are left out)\n"           "  --force        let --import replace a library whose translated strings the\n"
+           "  --use-fuzzy    take fuzzy entries as translations (they are left out)\n"
+           "  --force        let --import replace a library whose translated strings the\n"
            "                 PO file has no entry for\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n"
-           "Exit status: 0 done; 1 a file could not be read or written or has errors;\n"
-           "2 a bad command line.\n";
+           "Exit status: 0 done; 1 a file could not be read or written or has errors,\n"
+           "or --merge kept a conflict; 2 a bad command line.\n";
 }
 
 bool optionTakesValue(std::string_view option) {
@@ -521,6 +628,7 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
             case commandCheck: exitCode = runCheck(argv, a); break;
             case commandExport: exitCode = runExport(argv, a); break;
             case commandImport: exitCode = runImport(argv, a); break;
+            case commandMerge: exitCode = runMerge(argv, a); break;
         }
     } catch (const std::bad_alloc&) {
         printTo(STDERR_FILENO, "vltedit: not enough memory to finish the command\n");

@@ -38,8 +38,7 @@ void selectOrReport(int index, const char* title, const ShortString& text) {
 }
 
 void selectNeedingWork(int direction) {
-    selectOrReport(findStringNeedingWork(listState().selectedIndex, direction), "Check",
-                   "No string is empty or has an error.");
+    selectOrReport(findStringThat(listState().selectedIndex, direction, Wanted::wantEmpty), "Check", "No string is empty.");
 }
 
 void search() {

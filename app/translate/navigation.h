@@ -4,6 +4,7 @@
 // it could not.
 #pragma once
 
+// The next or previous empty string (errors and marks have keys of their own).
 void selectNextNeedingWork();      // Alt-N
 void selectPreviousNeedingWork();  // Alt-P
 // Asks for a text and selects the next string that holds it in either column.

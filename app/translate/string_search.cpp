@@ -78,6 +78,24 @@ int findStringNeedingWork(int selected, int direction) {
     return firstFrom(selected, direction < 0 ? -1 : 1, stringNeedsWork);
 }
 
+bool stringIs(int index, Wanted wanted) {
+    if (index < 0 || index >= stringCount()) return false;
+    // Blanks alone, as a save pads an empty fixed-width string, are still empty; a string
+    // without room for text is empty by design, with nothing to do there.
+    const bool empty = !isTranslated(libraryString(index), lengthTable()[index]) && lengthTable()[index].maxLength > 0;
+    switch (wanted) {
+        case Wanted::wantEmpty: return empty;
+        case Wanted::wantError: return !empty && libraryStringHasError(index);
+        case Wanted::wantReview: return storedNote(index).review;
+        case Wanted::wantToDo: return stringNeedsWork(index) || storedNote(index).review;
+    }
+    return false;
+}
+
+int findStringThat(int selected, int direction, Wanted wanted) {
+    return firstFrom(selected, direction < 0 ? -1 : 1, [wanted](int index) { return stringIs(index, wanted); });
+}
+
 bool readStringNumber(const ShortString& typed, int& number) {
     if (typed.empty() || typed.length() > 5) return false;
     int value = 0;

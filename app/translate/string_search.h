@@ -32,6 +32,14 @@ bool stringNeedsWork(int index);
 // round the list and ending with `selected` itself; noString when there is none.
 int findStringNeedingWork(int selected, int direction);
 
+// What the keys that move to the next string look for: an empty string (one that can
+// hold text), one with an error, one marked for review, or any of these ("to do").
+enum class Wanted : uint8_t { wantEmpty, wantError, wantReview, wantToDo };
+bool stringIs(int index, Wanted wanted);
+// The next such string after `selected` (direction 1) or before it (-1), round the list
+// and ending with `selected` itself; noString when there is none.
+int findStringThat(int selected, int direction, Wanted wanted);
+
 // A typed string number: digits only, without blanks around them. False for anything
 // else, and for a number past the last string.
 bool readStringNumber(const ShortString& typed, int& number);

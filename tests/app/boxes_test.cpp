@@ -31,7 +31,7 @@ uint8_t textAttr(const Shot& picture, int y) {
 }
 int menuBarRow(const Shot& picture) {
     for (int y = 6; y <= 22; ++y)
-        if (picture.attr(11, y) == menuBarAttr && picture.attr(65, y) == menuBarAttr) return y;
+        if (picture.attr(11, y) == menuBarAttr && picture.attr(57, y) == menuBarAttr) return y;
     return -1;
 }
 
@@ -151,9 +151,9 @@ TEST_F(BoxesTest, MenuBarWrapsAndTheMenuClosesWithoutAnAction) {
         EXPECT_EQ(menu.text(6, 12, 15), "Save");
         EXPECT_EQ(menu.text(9, 12, 17), "Colors");
         EXPECT_EQ(menu.text(10, 12, 20), "Also load");
-        EXPECT_EQ(menu.text(22, 12, 15), "Exit");
+        EXPECT_EQ(menu.ch(58, 22), 25) << "more rows below, down to Exit";
         EXPECT_EQ(menu.ch(10, 5), 0xDA);
-        EXPECT_EQ(menu.ch(66, 23), 0xD9);
+        EXPECT_EQ(menu.ch(58, 23), 0xD9);
         EXPECT_EQ(menu.attr(12, 7), menuAttr);
         EXPECT_EQ(menuBarRow(shots().back()), c.barBeforeLast);
         EXPECT_EQ(screenBytes(), mainScreen);
@@ -190,11 +190,12 @@ TEST_F(BoxesTest, LeftPressInTheMenuChoosesAndOutsideIsIgnored) {
 
     shots().clear();
     pushKey(keyF10);
-    pushLeftPress(65, 22);  // "Exit", at the bar's last cell
+    pushKey(keyUp);         // round to Exit: the menu scrolls to its end
+    pushLeftPress(57, 22);  // "Exit", at the bar's last cell
     pushKey(keyEnter);
     runLoop();
     EXPECT_TRUE(appState().quitRequested);
-    EXPECT_EQ(find(shots()[1], 8, "Are you shure ?"), 33);
+    EXPECT_EQ(find(shots()[2], 8, "Are you shure ?"), 33);
 }
 
 TEST_F(BoxesTest, MenuEnterRunsTheEntryUnderTheBar) {

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,7 +128,7 @@ TEST_F(CommandLine, ExportPassesGettextAndImportsBackToTheSameBytes) {
     EXPECT_NE(po.find("msgstr \"Datei \\\"#\\\" fehlt. Keine Hilfe verf\xC3\xBCgbar.\"\n"), std::string::npos);
     EXPECT_NE(po.find("msgstr \"Pfad nicht gefunden\xC2\xA0\"\n"), std::string::npos);
     EXPECT_NE(po.find("\"Content-Type: text/plain; charset=UTF-8\\n\"\n"), std::string::npos);
-    EXPECT_NE(po.find("\"Language: DEUTSCH\\n\"\n"), std::string::npos);
+    EXPECT_NE(po.find("\"Language: de\\n\"\n\"X-VL-Language: DEUTSCH\\n\"\n"), std::string::npos);
     EXPECT_NE(po.find("\"X-Accelerator-Marker: ~\\n\"\n"), std::string::npos);
     EXPECT_NE(po.find("#. length 0 to 18\n#. keep: ~ (hot-key marker)\nmsgctxt \"181\"\nmsgid \"~Background\"\n"
                       "msgstr \"~Hintergrund\"\n"),
@@ -320,10 +321,14 @@ TEST_F(CommandLine, ImportTakesTheLanguageAndListsTheFindings) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::vector<std::string> out = linesOf(r.out);
-    ASSERT_EQ(out.size(), 314u);  // a notice for each untranslated string, the summary
+    // A notice for each untranslated string, the summary, what was left out and kept.
+    ASSERT_EQ(out.size(), 317u);
     EXPECT_EQ(out[0], "fr.po: string 0: notice: Not translated");
     EXPECT_EQ(r.out.find("string 181:"), std::string::npos);
     EXPECT_EQ(out[313], "FR.VLT: written, 1 of 314 strings translated, 0 errors, 313 notices");
+    EXPECT_EQ(out[314], "fr.po: 1 fuzzy entry left out (182)");
+    EXPECT_EQ(out[315], "fr.po: 1 obsolete entry left out");
+    EXPECT_EQ(out[316], "fr.po: 0 translator comments and 1 review mark kept in FR.VLT.notes");
     Bytes file = readBytes(dir.file("FR.VLT"));
     ASSERT_GT(file.size(), 149u);
     EXPECT_EQ(std::string(file.begin() + 136, file.begin() + 145), std::string("\x08" "FRAN\x87" "AIS"));
@@ -350,13 +355,13 @@ TEST_F(CommandLine, CheckListsFindingsAndSummaries) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     std::vector<std::string> out = linesOf(r.out);
-    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 106: error: Control character $G of the original is missing"),
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT:106: error: Control character $G of the original is missing"),
               out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 181: error: Hot key H is also used by string 184"),
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT:181: error: Hot key H is also used by string 184"),
               out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 184: error: Hot key H is also used by string 181"),
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT:184: error: Hot key H is also used by string 181"),
               out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT: string 0: notice: Not translated"), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), "CLASH.VLT:0: notice: Not translated"), out.end());
     // The library's language, DEUTSCH, gives the de_DE dictionary.
     EXPECT_EQ(out.back(),
               "CLASH.VLT: 4 of 314 strings translated, 3 errors, 311 notices, checksum correct, spelling by de_DE");
@@ -385,15 +390,15 @@ TEST_F(CommandLine, CheckListsMisspeltWordsWithTheDictionaryGiven) {
     for (const std::string& line : out)
         if (line.find("dictionary") != std::string::npos) spelling.push_back(line);
     // The date's letters are no German words; "Hostmode", "CRC" and "EGA" stand in VL's originals.
-    EXPECT_EQ(spelling, (std::vector<std::string>{"GERMAN.VLT: string 73: notice: Not in the dictionary: \"TT\"",
-                                                  "GERMAN.VLT: string 73: notice: Not in the dictionary: \"JJJJ\""}));
+    EXPECT_EQ(spelling, (std::vector<std::string>{"GERMAN.VLT:73: notice: Not in the dictionary: \"TT\"",
+                                                  "GERMAN.VLT:73: notice: Not in the dictionary: \"JJJJ\""}));
     EXPECT_EQ(out.back(),
               "GERMAN.VLT: 16 of 314 strings translated, 0 errors, 301 notices, checksum correct, spelling by de_DE");
 
     // Another dictionary, by the option or the variable: the German words are not English.
     r = vltedit({"--check", "--dict=en_US", "german"});
-    EXPECT_NE(r.out.find("GERMAN.VLT: string 1: notice: Not in the dictionary: \"Datei\"\n"), std::string::npos);
-    EXPECT_NE(r.out.find("GERMAN.VLT: string 7: notice: Not in the dictionary: \"gen\xC3\xBCgend\"\n"),
+    EXPECT_NE(r.out.find("GERMAN.VLT:1: notice: Not in the dictionary: \"Datei\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find("GERMAN.VLT:7: notice: Not in the dictionary: \"gen\xC3\xBCgend\"\n"),
               std::string::npos)
         << "in UTF-8, as every message";
     EXPECT_NE(r.out.find("checksum correct, spelling by en_US\n"), std::string::npos);
@@ -466,4 +471,116 @@ TEST_F(CommandLine, HelpListsEveryCommand) {
     for (const char* option : {"--check", "--export", "--import", "-o FILE", "--language NAME", "--use-fuzzy", "--force",
                                "--help", "--version", "--also FILE", "Exit status"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+// A fuzzy entry is left out unless --use-fuzzy, and never empties the library's text,
+// --force or not; the summary names the strings and what else the PO held.
+TEST_F(CommandLine, ImportsWithFuzzyEntries) {
+    const std::string po =
+        "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
+        "msgctxt \"0\"\nmsgid \"Invalid function\"\nmsgstr \"Falsche Funktion\"\n\n"
+        "# Bitte pr\xC3\xBC" "fen\n#. from the manual\n#, fuzzy, c-format\n"
+        "msgctxt \"115\"\nmsgid \"" + std::string() + "\"\nmsgstr \"Neu\"\n\n"
+        "#, fuzzy\nmsgctxt \"116\"\nmsgid \"\"\nmsgstr \"Auch neu\"\n\n"
+        "#~ msgctxt \"117\"\n#~ msgid \"x\"\n#~ msgstr \"y\"\n";
+    writeText(dir.file("de.po"), po);
+    struct Case {
+        std::vector<std::string> options;
+        const char* text115;  // in the library written: over "Alt" (translated), string 116 being empty
+        const char* text116;
+        const char* fuzzyLine;
+    };
+    const Case cases[] = {
+        {{}, "Alt", "", "de.po: 2 fuzzy entries left out (115, 116)"},
+        {{"--force"}, "Alt", "", "de.po: 2 fuzzy entries left out (115, 116)"},
+        {{"--use-fuzzy"}, "Neu", "Auch neu", nullptr},
+        {{"--use-fuzzy", "--force"}, "Neu", "Auch neu", nullptr},
+    };
+    for (const Case& c : cases) {
+        writeLibrary("DE.VLT", {{0, "Falsche Funktion"}, {115, "Alt"}});
+        std::vector<std::string> args{"--import", "de.po", "-o", "DE.VLT"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Outcome r = vltedit(args);
+        const std::string what = c.options.empty() ? "plain" : c.options[0] + (c.options.size() > 1 ? " --force" : "");
+        EXPECT_EQ(r.err.find("has no entry"), std::string::npos) << what << r.err;
+        // The library's bytes: each string's record through the offset table.
+        Bytes file = readBytes(dir.file("DE.VLT"));
+        auto record = [&](int k) {
+            const std::size_t entry = 149 + 2 * static_cast<std::size_t>(k);
+            const std::size_t offset = file[entry] | (file[entry + 1] << 8);
+            return std::string(file.begin() + static_cast<long>(offset) + 1,
+                               file.begin() + static_cast<long>(offset) + 1 + file[offset]);
+        };
+        EXPECT_EQ(record(115), c.text115) << what;
+        EXPECT_EQ(record(116), c.text116) << what;
+        const std::vector<std::string> out = linesOf(r.out);
+        auto has = [&](const std::string& line) { return std::find(out.begin(), out.end(), line) != out.end(); };
+        if (c.fuzzyLine) EXPECT_TRUE(has(c.fuzzyLine)) << what << "\n" << r.out;
+        else EXPECT_EQ(r.out.find("fuzzy entr"), std::string::npos) << what;
+        EXPECT_TRUE(has("de.po: 1 comment left out (#. #: #|)")) << what;
+        EXPECT_TRUE(has("de.po: 1 flag other than fuzzy left out")) << what;
+        EXPECT_TRUE(has("de.po: 1 obsolete entry left out")) << what;
+        EXPECT_TRUE(has("de.po: 1 translator comment and 2 review marks kept in DE.VLT.notes")) << what;
+        EXPECT_EQ(readText(dir.file("DE.VLT.notes")),
+                  "# VLT-Edit notes of DE.VLT: a string's number, \"review\" when it is marked, then its note\n"
+                  "115 review: Bitte pr\xC3\xBC" "fen\n116 review\n") << what;
+    }
+    // Without a library to keep from, a fuzzy string left out stays empty.
+    std::filesystem::remove(dir.file("DE.VLT"));
+    Outcome r = vltedit({"--import", "de.po", "-o", "DE.VLT"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("DE.VLT: written, 1 of 314 strings translated"), std::string::npos) << r.out;
+}
+
+// The header names the language by its code and by the library's own name; a Language
+// with a control character is refused with its line.
+TEST_F(CommandLine, ImportLanguageNameAndCode) {
+    writeLibrary("DE.VLT", {{0, "Falsche Funktion"}});
+    ASSERT_EQ(vltedit({"--export", "DE.VLT", "-o", "de.po"}).status, 0);
+    ASSERT_EQ(vltedit({"--import", "de.po", "-o", "DE2.VLT"}).status, 0);
+    EXPECT_EQ(readBytes(dir.file("DE2.VLT")), readBytes(dir.file("DE.VLT")));
+    writeText(dir.file("bad.po"), "msgid \"\"\nmsgstr \"\"\n\"Language: de\\033[2J\\n\"\n\n"
+                                  "msgctxt \"0\"\nmsgid \"Invalid function\"\nmsgstr \"Falsche Funktion\"\n");
+    Outcome r = vltedit({"--import", "bad.po", "-o", "BAD.VLT"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("bad.po:2: the language name holds the control character 27"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("BAD.VLT")));
+}
+
+// Review marks and notes through gettext's tools: the export writes them as "#, fuzzy" and
+// translator comments, msgattrib clears one mark, the import reads the rest back; msgcat's
+// rewrite of a file keeps the comments.
+TEST_F(CommandLine, MarksAndNotesThroughGettextsTools) {
+    writeText(dir.file("in.po"),
+              "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
+              "msgctxt \"0\"\nmsgid \"Invalid function\"\nmsgstr \"Falsche Funktion\"\n\n"
+              "# zu lang?\n#, fuzzy\nmsgctxt \"1\"\nmsgid \"File not found\"\nmsgstr \"Datei nicht gefunden\"\n\n"
+              "# Fachwort\nmsgctxt \"2\"\nmsgid \"Path not found\"\nmsgstr \"Pfad fehlt\"\n\n"
+              "#, fuzzy\nmsgctxt \"3\"\nmsgid \"Too many open files\"\nmsgstr \"Zu viele offene Dateien\"\n");
+    ASSERT_EQ(run("msgcat", {"-o", "cat.po", "in.po"}).status, 0);
+    Outcome r = vltedit({"--import", "cat.po", "-o", "DE.VLT", "--use-fuzzy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string notes = "# VLT-Edit notes of DE.VLT: a string's number, \"review\" when it is marked, then its note\n";
+    EXPECT_EQ(readText(dir.file("DE.VLT.notes")), notes + "1 review: zu lang?\n2: Fachwort\n3 review\n");
+
+    ASSERT_EQ(vltedit({"--export", "DE.VLT", "-o", "out.po"}).status, 0);
+    const std::string po = readText(dir.file("out.po"));
+    EXPECT_NE(po.find("# zu lang?\n#. length 0 to 50\n#, fuzzy\nmsgctxt \"1\"\n"), std::string::npos) << po;
+    EXPECT_NE(po.find("# Fachwort\n#. length 0 to 50\nmsgctxt \"2\"\n"), std::string::npos) << po;
+    EXPECT_NE(po.find("#, fuzzy\nmsgctxt \"3\"\n"), std::string::npos);
+    EXPECT_EQ(run("msgfmt", {"-c", "-o", "/dev/null", "out.po"}).status, 0);
+
+    // The reviewer clears string 1's mark; the import over the library keeps string 3's
+    // text (its entry is still fuzzy) and its mark.
+    writeText(dir.file("one.po"), "msgctxt \"1\"\nmsgid \"File not found\"\nmsgstr \"\"\n");
+    ASSERT_EQ(run("msgattrib", {"--clear-fuzzy", "--only-file=one.po", "-o", "cleared.po", "out.po"}).status, 0);
+    r = vltedit({"--import", "cleared.po", "-o", "DE.VLT"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("cleared.po: 1 fuzzy entry left out (3)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cleared.po: 2 translator comments and 1 review mark kept in DE.VLT.notes\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(readText(dir.file("DE.VLT.notes")), notes + "1: zu lang?\n2: Fachwort\n3 review\n");
+    r = vltedit({"--export", "DE.VLT"});
+    EXPECT_NE(r.out.find("msgctxt \"3\"\nmsgid \"Too many open files\"\nmsgstr \"Zu viele offene Dateien\"\n"),
+              std::string::npos);
 }

@@ -39,6 +39,10 @@ TEST(CommandTable, EveryKeyRunsOneCommandAndHasAName) {
         SCOPED_TRACE(c.menuLabel != nullptr ? c.menuLabel : c.help != nullptr ? c.help : "joined row");
         EXPECT_NE(c.keys[0], 0) << "a command without a key";
         EXPECT_NE(c.run, nullptr);
+        if (c.alias != 0) {
+            EXPECT_TRUE(seen.insert(c.alias).second) << "key " << c.alias << " stands for two commands";
+            EXPECT_EQ(commandForKey(c.alias), &c);
+        }
         for (uint16_t k : c.keys) {
             if (k == 0) break;
             EXPECT_TRUE(seen.insert(k).second) << "key " << k << " stands for two commands";

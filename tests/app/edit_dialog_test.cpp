@@ -133,6 +133,38 @@ TEST_F(EditDialogTest, OkStoresTheTextMarksModifiedAndRedrawsTheRow) {
     EXPECT_EQ(screenText(boxTop, 37, 42).find("Edit"), std::string::npos);  // closed
 }
 
+// Alt-M and Alt-K in the dialog: the mark and the note change at once, each a step to
+// undo, and show above the original; Abort keeps them, the text stays as it was.
+TEST_F(EditDialogTest, MarkAndNoteFromTheDialogAndTheOriginalIntoTheField) {
+    lengthTable()[0] = LengthEntry{0, 50};
+    setLibraryText(0, "Alt");
+    pushKey(keyAltM);
+    pushKey(keyAltK);
+    pushText("zu kurz");
+    pushKey(keyEnter);   // OK of the note
+    pushKey(keyCtrlB);    // VL's original in place of "Alt"
+    pushKey(keyEsc);     // Abort: the text is not stored
+    editDialog(0);
+    EXPECT_EQ(libraryString(0).str(), "Alt");
+    EXPECT_EQ(storedNote(0).review, true);
+    EXPECT_EQ(storedNote(0).note.str(), "zu kurz");
+    EXPECT_TRUE(libraryModified());
+    EXPECT_EQ(cellChar(39, 1), '?');
+    bool sawNote = false, sawOriginal = false;
+    for (const Shot& shot : shots()) {
+        sawNote = sawNote || shot.rowHas(boxTop + 3, "To review: zu kurz");
+        sawOriginal = sawOriginal || shot.text(libraryRow, fieldColumn, fieldColumn + 10) == "Reference 0";
+    }
+    EXPECT_TRUE(sawNote);
+    EXPECT_TRUE(sawOriginal);
+    int changed = -1;
+    ASSERT_TRUE(undoLibraryChange(changed));
+    EXPECT_EQ(storedNote(0).note.str(), "");
+    EXPECT_TRUE(storedNote(0).review);
+    ASSERT_TRUE(undoLibraryChange(changed));
+    EXPECT_FALSE(storedNote(0).review);
+}
+
 TEST_F(EditDialogTest, LengthAndFirstFindingFollowTheTyping) {
     lengthTable()[0] = LengthEntry{0, 6};
     const uint8_t errorAttr = 0x1C, noticeAttr = colourScheme().menues, lengthAttr = colourScheme().menuhighlight;

@@ -59,26 +59,47 @@ TEST_F(NavigationTest, HomeAndEndSelectTheFirstAndTheLastString) {
     expectSelected(0);
 }
 
-TEST_F(NavigationTest, AltNAndAltPSelectTheStringsThatAreEmptyOrWrong) {
+// Alt-N and Alt-P go to the empty strings, F8 and Shift-F8 to the errors, F9 and Shift-F9
+// to the marks: an error among empty strings is reached at once.
+TEST_F(NavigationTest, EmptyStringsErrorsAndMarksHaveKeysOfTheirOwn) {
     setText(40, "");
-    setText(250, "Text ~250");
-    press({keyAltN});
-    expectSelected(40);
-    press({keyAltN});
-    expectSelected(250);
-    press({keyAltN});
-    expectSelected(40);
-    press({keyAltP});
-    expectSelected(250);
+    setText(41, "");
+    setText(250, "Text ~250");  // a hot-key marker the original does not have
+    StringNote marked;
+    marked.review = true;
+    ASSERT_TRUE(setStringNote(100, marked));
+    ASSERT_TRUE(setStringNote(30, marked));
+    struct Step {
+        uint16_t key;
+        int selected;
+    } steps[] = {
+        {keyAltN, 40}, {keyAltN, 41}, {keyAltN, 40}, {keyAltP, 41}, {keyF8, 250}, {keyF8, 250},
+        {keyShiftF8, 250}, {keyF9, 30}, {keyF9, 100}, {keyShiftF9, 30}, {keyAltP, 41},
+    };
+    for (const Step& step : steps) {
+        press({step.key});
+        SCOPED_TRACE(step.key);
+        expectSelected(step.selected);
+    }
     EXPECT_TRUE(lastBoxText().empty());
 
     setText(40, "Text 40");
+    setText(41, "Text 41");
     setText(250, "Text 250");
-    shots().clear();
-    press({keyAltN, keyEnter});
-    expectSelected(250);
-    EXPECT_NE(lastBoxText().find("No string is empty or has an error."), std::string::npos) << lastBoxText();
-    EXPECT_EQ(screenBytes().substr(0, 160), mainScreen.substr(0, 160));
+    ASSERT_TRUE(setStringNote(100, StringNote{}));
+    ASSERT_TRUE(setStringNote(30, StringNote{}));
+    const struct {
+        uint16_t key;
+        const char* box;
+    } none[] = {
+        {keyAltN, "No string is empty."}, {keyF8, "No string has an error."}, {keyF9, "No string is marked for review."},
+    };
+    for (const auto& n : none) {
+        shots().clear();
+        press({n.key, keyEnter});
+        expectSelected(41);
+        EXPECT_NE(lastBoxText().find(n.box), std::string::npos) << lastBoxText();
+    }
 }
 
 TEST_F(NavigationTest, AltFFindsInEitherColumnAndF3FindsAgain) {

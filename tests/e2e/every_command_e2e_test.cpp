@@ -34,7 +34,9 @@ protected:
 
     bool waitShown(const std::string& text) { return ptyWaitUntil(s, [&] { return shown(s, text); }, waitMs); }
     bool waitGone(const std::string& text) { return ptyWaitUntil(s, [&] { return !shown(s, text); }, waitMs); }
-    bool menuOpen() { return cellText(s, 12, 6, 4) == "Save" && cellText(s, 12, 22, 4) == "Exit"; }
+    bool menuOpen() {
+        return cellText(s, 12, 6, 4) == "Save" && ptyRowText(s, 6).find("Alt-S, Ctrl-S") != std::string::npos;
+    }
     // A dialog's title (or text) while the menu, whose rows name the same, is closed.
     bool waitDialog(const std::string& text) {
         return ptyWaitUntil(s, [&] { return shown(s, text) && !menuOpen(); }, waitMs);

@@ -100,6 +100,13 @@ TEST_F(SpellingTest, WhatIsReportedAndWhere) {
         {"de_DE", 122, "Den Befehl \"//ECHO\" gibt es f\x81r diese Funktoin.", {{"Funktoin", 38, 46}}},
         {"de_DE", 135, "Datei speichern, Ende mit \"//W OFF\" oder CTRL-Z", {}},
         {"de_DE", 145, "Es gibt Nachrichten vom #. \"//news\" zeigt sie.", {}},
+        // A hyphenated word is looked up whole, and split only when the dictionary does not take it.
+        {"de_DE", 1, "Verbindungs-Abbruch", {}},
+        {"de_DE", 1, "E-Mail senden", {}},
+        {"de_DE", 1, "Verbindungs-Abbruhc", {{"Verbindungs", 0, 11}, {"Abbruhc", 12, 19}}},  // split, each on its own
+        {"de_DE", 1, "Verbindngs-Abbruch", {{"Verbindngs", 0, 10}}},
+        {"en_US", 1, "well-known e-mail", {}},
+        {"en_US", 1, "wel-known", {{"wel", 0, 3}}},
         {"en_US", 1, "File not found", {}},
         {"en_US", 1, "Fiel not fuond", {{"Fiel", 0, 4}, {"fuond", 9, 14}}},
         {"en_US", 308, "Can't find wrd \"#\"", {{"wrd", 11, 14}}},
