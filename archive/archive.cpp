@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "archive/elf_section.h"
+
 namespace {
 
 ArchiveState state;
@@ -16,18 +18,22 @@ void dropItems() {
     state.itemsPresent = false;
     state.lastItem = 0;
     state.archiveBase = 0;
+    state.windowStart = 0;
+    state.windowSize = 0;
     for (ArchiveItem& item : state.items) item = ArchiveItem{};
 }
 
+// Positions within the archive, which may lie inside a larger file.
 bool readAt(uint64_t position, void* buffer, std::size_t size) {
-    return fileSeek(state.archiveFile, position) &&
+    if (position > state.windowSize || size > state.windowSize - position) return false;
+    return fileSeek(state.archiveFile, state.windowStart + position) &&
            fileRead(state.archiveFile, buffer, size) == static_cast<long>(size);
 }
 
 // Signature, directory position and directory, all of it inside the file and in front of
 // the trailer; anything else leaves the archive without items.
 bool readDirectory() {
-    int64_t length = fileSize(state.archiveFile);
+    int64_t length = static_cast<int64_t>(state.windowSize);
     if (length < static_cast<int64_t>(trailerSize)) return false;
     uint8_t trailer[trailerSize];
     if (!readAt(static_cast<uint64_t>(length) - trailerSize, trailer, trailerSize)) return false;
@@ -77,6 +83,14 @@ void openArchive(std::string_view fileName) {
     state.archiveOpen = true;
     state.archiveFileName.assign(fileName);
     if (!fileOpenRead(state.archiveFile, fileName)) return;
+    ElfSection section;
+    if (findElfSection(state.archiveFile, archiveSectionName, section)) {
+        state.windowStart = section.offset;
+        state.windowSize = section.size;
+    } else {
+        int64_t length = fileSize(state.archiveFile);
+        state.windowSize = length > 0 ? static_cast<uint64_t>(length) : 0;
+    }
     if (!readDirectory()) dropItems();
 }
 
@@ -112,11 +126,15 @@ void readItem(uint8_t index, void* buffer, uint16_t count) {
     // A cursor behind the end (a seek the signed compare let through) delivers nothing.
     uint32_t n = item->cursor < item->size ? item->size - item->cursor : 0;
     if (n > count) n = count;
-    if (n > 0) {
-        uint64_t position = uint64_t{state.archiveBase} + item->start + item->cursor;
+    // Nothing from outside the archive: a damaged directory may point past its end.
+    uint64_t inArchive = uint64_t{state.archiveBase} + item->start + item->cursor;
+    uint64_t readable = inArchive < state.windowSize ? state.windowSize - inArchive : 0;
+    uint32_t fromFile = readable < n ? static_cast<uint32_t>(readable) : n;
+    if (fromFile > 0) {
+        uint64_t position = state.windowStart + inArchive;
         // A short or failed read leaves the rest of the buffer as it was; the bytes of a
         // damaged item are simply what the file holds.
-        if (fileSeek(state.archiveFile, position)) fileRead(state.archiveFile, buffer, n);
+        if (fileSeek(state.archiveFile, position)) fileRead(state.archiveFile, buffer, fromFile);
     }
     item->cursor += n;
     if (item->cursor >= item->size) item->atEnd = true;

@@ -1,10 +1,12 @@
-// The numbered data items appended behind the executable: directory, items, and a trailer
-// of the directory position and the signature "KW v1.00" as the file's last 12 bytes.
+// The numbered data items behind the executable: directory, items, and a trailer of the
+// directory position and the signature "KW v1.00" as the archive's last 12 bytes. In the
+// program the archive fills the ELF section ".vltarchive", which strip leaves alone, and
+// positions count from the section's start; any other file is an archive as a whole.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/short_string.h"
 
 struct ArchiveItem {
@@ -20,13 +22,17 @@ struct ArchiveState {
     ShortString archiveFileName;  // the path given to openArchive (cut to 255)
     bool itemsPresent = false;    // signature and directory were read
     uint8_t lastItem = 0;         // number of items - 1
-    uint32_t archiveBase = 0;     // file position right behind the directory
+    uint32_t archiveBase = 0;     // archive position right behind the directory
+    uint64_t windowStart = 0;     // file position of the archive's first byte
+    uint64_t windowSize = 0;      // the archive's length: the section's, or the file's
     ArchiveItem items[256];
 };
 ArchiveState& archive();
-void archiveReset();  // closes the file, no items (test hook, app/test_hook.h)
+// Test hook (README, "Test hooks"): the file closed, no items.
+void archiveReset();
 
 constexpr std::string_view archiveSignature = "KW v1.00";
+constexpr std::string_view archiveSectionName = ".vltarchive";
 
 void openArchive(std::string_view fileName);
 uint32_t itemSize(uint8_t item);  // 0 for an item that does not exist

@@ -13,7 +13,7 @@
 #include "library/keeping_save.h"
 #include "library/library.h"
 #include "library/library_lock.h"
-#include "platform/files.h"
+#include "platform/files/file_stamps.h"
 #include "platform/heap.h"
 #include "timing.h"
 

@@ -26,6 +26,7 @@ enum CheckKind : uint8_t {
     findingDoubleBlank,        // two blanks in a row that the reference does not have
     findingTranslatedTwoWays,  // a repeated reference text translated differently elsewhere
     findingMisspelt,           // a word the spelling dictionary does not know (spell/)
+    findingSpellingOff,        // the dictionary ran out of memory: no spelling until the end (spell/)
 };
 
 struct CheckFinding {

@@ -6,7 +6,7 @@
 #include "events/capture.h"
 #include "events/event_source.h"
 #include "events/events.h"
-#include "platform/pause.h"
+#include "platform/terminal/term_reader.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
 #include "screen/scroll.h"

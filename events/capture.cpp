@@ -5,9 +5,9 @@
 
 #include "events/events.h"
 #include "platform/heap.h"
-#include "platform/term_charset.h"
-#include "platform/term_input.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_charset.h"
+#include "platform/terminal/term_reader.h"
+#include "platform/terminal/term_session.h"
 
 // ==== State =============================================================================
 

@@ -2,8 +2,8 @@
 
 #include "events/capture.h"
 #include "platform/clock.h"
-#include "platform/term_input.h"
-#include "platform/term_presenter.h"
+#include "platform/terminal/term_presenter.h"
+#include "platform/terminal/term_reader.h"
 
 namespace {
 

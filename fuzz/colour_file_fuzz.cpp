@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "library/colours.h"
 #include "library/library.h"
-#include "platform/own_path.h"
+#include "platform/files/own_path.h"
 
 namespace {
 
@@ -20,8 +20,11 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
+std::string buildMarker() { return directory + "/CMakeCache.txt"; }
+
 void removeDirectory() {
     std::remove(colourFilePath().c_str());
+    std::remove(buildMarker().c_str());
     ::rmdir(directory.c_str());
 }
 
@@ -43,6 +46,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     directory = pattern;
     useOwnPath(directory + "/vltedit");
+    // As a program in its build directory, which reads the colour file beside itself.
+    int marker = ::open(buildMarker().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    require(marker >= 0);
+    ::close(marker);
     // A colour file of the user's own would be read first: there is none in /proc.
     ::setenv("XDG_CONFIG_HOME", "/proc/no-config", 1);
     std::atexit(removeDirectory);

@@ -21,7 +21,7 @@
 #include "library/library.h"
 #include "library/reference.h"
 #include "po/po_file.h"
-#include "platform/own_path.h"
+#include "platform/files/own_path.h"
 #include "tools/reference_data.h"
 
 namespace {
@@ -120,7 +120,10 @@ bool archiveSeeds(const Bytes& referenceItem, const Bytes& lengthItem) {
 bool colourSeeds() {
     std::string dir = dirOf("colour_file_fuzz");
     useOwnPath(dir + "/vltedit");
-    ::setenv("XDG_CONFIG_HOME", "/proc/no-config", 1);  // so the saves land beside the program
+    // As a program in its build directory with no user file: the saves land beside it.
+    const std::string buildMarker = dir + "/CMakeCache.txt";
+    if (!writeFile(buildMarker, {})) return false;
+    ::setenv("XDG_CONFIG_HOME", "/proc/no-config", 1);
     colourSchemeReset();
     if (saveColourFile() != statusDone) return false;
     Bytes defaults = readFile(colourFilePath());
@@ -128,6 +131,7 @@ bool colourSeeds() {
     if (saveColourFile() != statusDone) return false;
     Bytes changed = readFile(colourFilePath());
     std::remove(colourFilePath().c_str());
+    std::remove(buildMarker.c_str());
     colourSchemeReset();
     Bytes shorter(defaults.begin(), defaults.end() - 1), longer = defaults;
     longer.push_back(0);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/term_input.h"
+#include "platform/terminal/term_input.h"
 
 namespace {
 

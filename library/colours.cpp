@@ -1,9 +1,11 @@
 #include "library/colours.h"
 
 #include "library/library.h"
-#include "platform/files.h"
-#include "platform/own_path.h"
-#include "platform/user_directories.h"
+#include "platform/files/file_paths.h"
+#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
+#include "platform/files/own_path.h"
+#include "platform/files/user_directories.h"
 
 namespace {
 
@@ -72,6 +74,27 @@ bool userColourPathInto(FilePath& path) {
     return userColourDirectoryInto(path) && path.append("/") && path.append(colourFileName);
 }
 
+// A program run from its build directory (CMake's cache beside it) keeps its colours there;
+// an installed one never writes beside itself, for /usr may be read-only and is the
+// package's alone.
+bool runFromBuildDirectory() {
+    FilePath marker;
+    return marker.assign(ownDirectory()) && marker.append("CMakeCache.txt") && fileExists(marker.view());
+}
+
+// The system's default for an installed program: PREFIX/bin/vltedit reads
+// PREFIX/etc/vltedit/, and /usr/bin/vltedit /etc/vltedit/ (so also under a scratch root).
+bool systemColourPathInto(FilePath& path) {
+    std::string_view directory = ownDirectory();
+    constexpr std::string_view bin = "bin/", usr = "usr/";
+    if (directory.size() < bin.size() || directory.substr(directory.size() - bin.size()) != bin) return false;
+    std::string_view prefix = directory.substr(0, directory.size() - bin.size());
+    if (prefix.size() >= usr.size() && prefix.substr(prefix.size() - usr.size()) == usr &&
+        (prefix.size() == usr.size() || prefix[prefix.size() - usr.size() - 1] == '/'))
+        prefix.remove_suffix(usr.size());
+    return path.assign(prefix) && path.append("etc/vltedit/") && path.append(colourFileName);
+}
+
 // Status 1 when the file cannot be opened, else what its bytes give.
 uint8_t readColourFile(const FilePath& path) {
     FileHandle file;
@@ -99,8 +122,7 @@ bool writeColourFile(const FilePath& path) {
     return commitSafeSave(save);
 }
 
-// Where the program's directory takes no file (an installed editor), the user's own
-// directory is made for it.
+// The user's own directory is made for it when missing.
 bool writeUserColourFile() {
     FilePath directory, path;
     return userColourDirectoryInto(directory) && makeDirectories(directory.view()) && userColourPathInto(path) &&
@@ -116,24 +138,30 @@ std::string userColourFilePath() {
     return userColourPathInto(path) ? std::string(path.view()) : std::string();
 }
 
-// The user's own file first; the one beside the program only when the user has none.
+// The user's own file first; when the user has none, the one beside a program in its build
+// directory, or the system's default of an installed program.
 uint8_t loadColourFile() {
     FilePath path;
     uint8_t status = statusNotFound;
     if (userColourPathInto(path)) status = readColourFile(path);
-    if (status == statusNotFound && colourPathInto(path)) status = readColourFile(path);
+    if (status != statusNotFound) return finish(status);
+    bool other = runFromBuildDirectory() ? colourPathInto(path) : systemColourPathInto(path);
+    if (other) status = readColourFile(path);
     return finish(status);
 }
 
 // Saved where the next start reads first: the user's own file when there is one (it hides
-// the other), else beside the program, else the user's own.
+// the other); for a program in its build directory else beside it where that directory takes
+// a file; in every other case the user's own, making its directory.
 uint8_t saveColourFile() {
     FilePath path;
     bool written;
     if (userColourPathInto(path) && fileExists(path.view())) {
         written = writeColourFile(path);
-    } else {
+    } else if (runFromBuildDirectory()) {
         written = (colourPathInto(path) && writeColourFile(path)) || writeUserColourFile();
+    } else {
+        written = writeUserColourFile();
     }
     return finish(written ? statusDone : statusWriteError);
 }

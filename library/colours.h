@@ -32,10 +32,12 @@ constexpr const char* colourNames[16] = {
     "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White",
 };
 
-// Two colour files: the user's own ($XDG_CONFIG_HOME/vltedit/, by default ~/.config/vltedit/)
-// and the one beside the program. The load reads the user's own and, when it is missing,
-// the other. The save writes the user's own when it exists; otherwise the one beside the
-// program, and where that directory takes no file, the user's own, making its directory.
+// The user's own colour file ($XDG_CONFIG_HOME/vltedit/, by default ~/.config/vltedit/)
+// comes first. A program run from its build directory (CMakeCache.txt beside it) also has
+// one beside itself: read when the user has none, saved to when the user has none and that
+// directory takes a file. An installed program reads the system's default from
+// PREFIX/etc/vltedit/ (/etc/vltedit/ for /usr/bin/vltedit) and saves only to the user's own.
+// Nothing is ever written beside an installed program.
 std::string colourFilePath();      // the running program's directory + "ZADIZAR.COL"
 std::string userColourFilePath();  // the user's own, "" when no home directory is known
 uint8_t loadColourFile();          // status 0, 1 (neither there), 2 (not 8 bytes), 3 (short read)

@@ -334,6 +334,7 @@ bool writeLibrary(FileHandle& file, uint8_t** copies, const ShortString& languag
 // The reason of a failed write, taken before the clean-up can change errno.
 uint8_t abandonWith(SafeSave& save, uint8_t status, SaveOutcome& outcome) {
     outcome.error = status == statusNoMemory ? 0 : (errno != 0 ? errno : EIO);
+    outcome.damaged = save.inPlace;
     abandonSafeSave(save);
     return status;
 }
@@ -365,6 +366,9 @@ uint8_t saveTo(std::string_view fileName, const ShortString& language, LibraryCo
         outcome.error = EFBIG;
         return statusWriteError;
     }
+    // The whole file's size, for a write in place to find room for first.
+    const uint16_t count = state.model.stringCount;
+    how.options.newSize = count == 0 ? lastOffset : lastOffset + heapStringValue(copies[count - 1]).length() + 1;
     SafeSave save;
     if (!beginSafeSave(save, fileName, how.options)) {
         outcome.error = save.error;
@@ -385,6 +389,7 @@ uint8_t saveTo(std::string_view fileName, const ShortString& language, LibraryCo
         return abandonWith(save, statusWriteError, outcome);
     if (!commitSafeSave(save)) {
         outcome.error = save.error;
+        outcome.damaged = save.inPlace;
         how.nameTaken = save.nameTaken;
         return statusWriteError;
     }
@@ -491,7 +496,9 @@ uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, 
     SaveOutcome outcome;
     const uint8_t status = saveTo(fileName, language, copy, copies, outcome);
     releaseTable(copies);
-    return finish(status == statusDone ? saveNotesBeside(fileName, copy.options, outcome.error) : status);
+    const uint8_t result = status == statusDone ? saveNotesBeside(fileName, copy.options, outcome.error) : status;
+    copy.error = result == statusDone ? 0 : outcome.error;
+    return finish(result);
 }
 
 uint32_t libraryChangeCount() { return state.changes; }

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "library/notes.h"
-#include "platform/files.h"
+#include "platform/files/file_stamps.h"
+#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
 #include "platform/short_string.h"
 
 constexpr int maxStrings = 768;
@@ -129,12 +131,13 @@ void releaseLibrarySet(LibrarySet& set);  // its strings back to the heap, the s
 uint8_t saveLibrary(const ShortString& fileName, const ShortString& language);
 
 // What a save came to: its status (0, 4 or 5), the system's reason for a failure (an
-// errno value, 0 when none is known), whether only a write in place keeps the file, and
-// the file as a successful save left it.
+// errno value, 0 when none is known), whether only a write in place keeps the file,
+// whether such a write failed half way, and the file as a successful save left it.
 struct SaveOutcome {
     uint8_t status = statusDone;
     int error = 0;
     bool needsInPlace = false;
+    bool damaged = false;  // a write in place failed after it had begun: the file is not whole
     FileStamp written;
 };
 
@@ -150,6 +153,7 @@ struct LibraryCopy {
     ShortString replacedText;
     SaveOptions options;
     bool nameTaken = false;     // set when options.newFileOnly found a file there (status 4)
+    int error = 0;              // the system's reason when it failed (an errno value)
 };
 // saveLibraryWith those differences. Status 0, 4 or 5; the model is unchanged.
 uint8_t saveLibraryCopy(std::string_view fileName, const ShortString& language, LibraryCopy& copy);

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "library/file_names.h"
-#include "platform/file_keeping.h"
-#include "platform/files.h"
+#include "platform/files/file_keeping.h"
+#include "platform/files/file_paths.h"
 
 namespace {
 
@@ -43,7 +43,25 @@ void unlockLibrary() { releaseLockFile(); }
 
 void unlockLibraryNow() { releaseLockFileNow(); }
 
+namespace {
+
+// A lock that is not the user's own regular file: whose it is, and that it stays.
+void untrustedLockLines(const ShortString& displayName, const LockHolder& holder, ShortString& first,
+                        ShortString& second) {
+    first = displayName;
+    first.append(holder.notRegular ? " has a lock that is a link, kept by " : " has a lock kept by ");
+    first.append(nameForScreen(holder.keptBy));
+    first.cutTo(lineWidth);
+    second = ShortString(holder.notRegular || holder.notOwn ? "not by you; it is never taken as stale." : "");
+}
+
+}  // namespace
+
 void lockHolderLines(const ShortString& displayName, const LockHolder& holder, ShortString& first, ShortString& second) {
+    if (holder.notOwn || holder.notRegular) {
+        untrustedLockLines(displayName, holder, first, second);
+        return;
+    }
     first = displayName;
     first.append(" is being edited by ");
     first.append(nameForScreen(holder.user));

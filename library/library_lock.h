@@ -4,7 +4,7 @@
 // the same lock, for it lies beside the file the name ends at.
 #pragma once
 
-#include "platform/lock_file.h"
+#include "platform/files/lock_file.h"
 #include "platform/short_string.h"
 
 // Takes the library's lock (giving up the one of the library edited before once this one
@@ -19,5 +19,7 @@ void unlockLibrary();
 void unlockLibraryNow();
 
 // The box's text about the holder, on two lines: "GERMAN.VLT is being edited by USER on
-// HOST" and "(process PID) since TIME." (local time).
+// HOST" and "(process PID) since TIME." (local time); for a lock that is not the user's own
+// regular file "GERMAN.VLT has a lock kept by USER" (or "has a lock that is a link, kept
+// by USER") and "not by you; it is never taken as stale.".
 void lockHolderLines(const ShortString& displayName, const LockHolder& holder, ShortString& first, ShortString& second);

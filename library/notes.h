@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
 #include "platform/short_string.h"
 
 // A note is one line of code page 437 characters; the mark and the note share one record

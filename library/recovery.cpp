@@ -1,8 +1,13 @@
 #include "library/recovery.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "library/library.h"
 #include "library/notes.h"
-#include "platform/state_dirs.h"
+#include "platform/files/directories.h"
+#include "platform/files/file_trust.h"
+#include "platform/files/state_dirs.h"
 
 namespace {
 
@@ -12,6 +17,7 @@ constexpr std::size_t suffixMax = 8;   // ".save.99"
 
 struct RecoveryState {
     FilePath owned;  // the recovery file of this program, empty for none
+    int firstError = 0;  // why the last write found no place: the reason beside the library
 };
 
 RecoveryState state;
@@ -144,6 +150,7 @@ uint8_t writeTo(std::string_view path, const ShortString& libraryPath, const Cop
     const uint8_t status = saveLibraryCopy(path, text.language, copy);
     statusCode() = statusDone;
     taken = copy.nameTaken;
+    if (status != statusDone && state.firstError == 0) state.firstError = status == statusNoMemory ? ENOMEM : copy.error;
     return status;
 }
 
@@ -178,6 +185,7 @@ ShortString recoveryBaseName(const ShortString& libraryPath) {
 }
 
 bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open) {
+    state.firstError = 0;
     const CopyText text{libraryLanguage(), open};
     if (!state.owned.empty()) {
         bool taken = false;
@@ -204,6 +212,8 @@ ShortString writeRecoveryFile(const ShortString& libraryPath, const ShortString&
 
 std::string_view ownedRecoveryFile() { return state.owned.view(); }
 
+int recoveryFailure() { return state.firstError != 0 ? state.firstError : ENOENT; }
+
 void adoptRecoveryFile(std::string_view path) {
     if (!state.owned.assign(path)) state.owned = FilePath{};
 }
@@ -220,12 +230,44 @@ void removeRecoveryFile() {
 
 void recoveryReset() { state = RecoveryState{}; }
 
-FoundRecovery newerRecoveryFile(const ShortString& libraryPath) {
-    FoundRecovery newest;
-    if (libraryPath.empty()) return newest;
-    const int64_t libraryTime = fileModifiedTime(libraryPath.view());
-    if (libraryTime < 0) return newest;
-    newest.modifiedTime = libraryTime;
+namespace {
+
+// What the places hold for one library: the newest file of the user's own and of another
+// user newer than the library, and the newest own one that is not.
+struct RecoveryLook {
+    int64_t libraryTime = -1;
+    FoundRecovery own, foreign;
+    FilePath older;
+    int64_t olderTime = -1;
+};
+
+void weigh(RecoveryLook& look, const FilePath& found, int64_t time) {
+    const FileOwner owner = fileOwnerOf(found.view());
+    if (!owner.present || !owner.regular) return;  // a link or worse is never offered
+    if (owner.own && time <= look.libraryTime) {
+        if (time > look.olderTime) {
+            look.older = found;
+            look.olderTime = time;
+        }
+        return;
+    }
+    FoundRecovery& best = owner.own ? look.own : look.foreign;
+    if (time <= look.libraryTime || time <= best.modifiedTime) return;
+    best.path = found;
+    best.modifiedTime = time;
+    best.foreign = !owner.own;
+    std::snprintf(best.owner, sizeof best.owner, "%s", owner.user);
+}
+
+}  // namespace
+
+FoundRecovery newerRecoveryFile(const ShortString& libraryPath, bool libraryUnreadable) {
+    FoundRecovery none;
+    if (libraryPath.empty()) return none;
+    RecoveryLook look;
+    look.libraryTime = fileModifiedTime(libraryPath.view());
+    if (look.libraryTime < 0) return none;
+    if (libraryUnreadable) look.libraryTime = -1;
     Place place;
     PlaceScan scan;
     for (int p = 0; p < placeCount; ++p) {
@@ -237,12 +279,11 @@ FoundRecovery newerRecoveryFile(const ShortString& libraryPath) {
             if (!candidate(place, n, path)) break;
             const int64_t time = fileModifiedTime(path.view());
             FilePath found;
-            if (time > newest.modifiedTime && resolveFileName(path.view(), found)) {
-                newest.path = found;
-                newest.modifiedTime = time;
-            }
+            if (time >= 0 && resolveFileName(path.view(), found)) weigh(look, found, time);
         }
     }
-    if (newest.path.empty()) newest.modifiedTime = -1;
-    return newest;
+    FoundRecovery result = look.own.path.empty() ? look.foreign : look.own;
+    result.passedOver = look.older;
+    result.passedOverTime = look.olderTime;
+    return result;
 }

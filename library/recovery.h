@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/file_paths.h"
 #include "platform/short_string.h"
 
 // The name a library path stands under: "UNKNOWN.VLT" for a new library (empty path).
@@ -34,18 +34,31 @@ bool keepRecoveryFile(const ShortString& libraryPath, const OpenText& open);
 // first free name of the first place that takes one. Its path, or "" when none took it (or
 // the path would pass 255 bytes). The model is unchanged.
 ShortString writeRecoveryFile(const ShortString& libraryPath, const ShortString& language);
+// Why the last keepRecoveryFile found no place: the system's reason at the first place
+// that refused it (an errno value; ENOMEM when memory ran out).
+int recoveryFailure();
 // The recovery file this program owns; "" for none.
 std::string_view ownedRecoveryFile();
 // A recovered file is taken over: kept up to date from now on, and removed with the rest.
 void adoptRecoveryFile(std::string_view path);
 // The changes were saved or given up: the owned file goes, and the next change makes a new one.
 void removeRecoveryFile();
-void recoveryReset();  // test support: no file owned (none is removed)
+// Test hook (README, "Test hooks"): no file owned (none is removed).
+void recoveryReset();
 
 // The newest recovery file of a library file that is newer than the file itself, in any of
 // the places; path empty when there is none or the library file is not there. Nothing is made.
+// Only regular files count, never a link, and the user's own come first: another user's
+// (in a directory that others write too) is found only when the user has none, and marked.
 struct FoundRecovery {
     FilePath path;
     int64_t modifiedTime = -1;  // nanoseconds since the epoch
+    bool foreign = false;       // another user's file, whose owner is named
+    char owner[64] = {};
+    // The newest of the user's own that is not newer than the library: passed over.
+    FilePath passedOver;
+    int64_t passedOverTime = -1;
 };
-FoundRecovery newerRecoveryFile(const ShortString& libraryPath);
+// For a library file that does not load (a write in place cut off), the newest of any age
+// is found: whatever it holds is more than the damaged file.
+FoundRecovery newerRecoveryFile(const ShortString& libraryPath, bool libraryUnreadable = false);

@@ -1,5 +1,7 @@
 #include "platform/heap.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -172,4 +174,28 @@ std::size_t totalFree() {
     std::size_t sum = 0;
     for (FreeBlock* b = heap.freeList; b; b = b->next) sum += b->size;
     return sum;
+}
+
+namespace {
+
+// Far more than the deepest path of the program needs (a save with its buffers, a dialog
+// over dialogs, hunspell's suggestions).
+constexpr std::size_t stackReserve = 512 * 1024;
+
+__attribute__((noinline)) void touchStack() {
+    volatile char pages[stackReserve];
+    for (std::size_t i = 0; i < stackReserve; i += 4096) pages[i] = 0;
+    pages[stackReserve - 1] = pages[0];
+}
+
+}  // namespace
+
+bool reserveStack() {
+    // Stack pages need address space as a mapping does: a growth that would not fit ends
+    // the program unasked, so the room is asked for first.
+    void* room = ::mmap(nullptr, stackReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    ::munmap(room, stackReserve);
+    touchStack();
+    return true;
 }

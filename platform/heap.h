@@ -15,10 +15,17 @@ std::size_t largestFreeBlock();
 std::size_t totalFree();
 
 // Replace the arena by a fresh one of `size` bytes (0 picks the default, or VLTEDIT_HEAP
-// from the environment when set). Everything allocated before is gone. Tests use it to
-// reach the out-of-memory paths; the program calls it once at start.
+// from the environment when set: a test hook, see the README's "Test hooks"). Everything
+// allocated before is gone. Tests use it to reach the out-of-memory paths; the program
+// calls it once at start.
 void heapReset(std::size_t size = 0);
 std::size_t heapSize();
+
+// The stack grows into fresh pages as it deepens; under an address-space limit that
+// another library (hunspell) has used up, a save or a dialog deeper than any call before
+// would then die of SIGSEGV. Its pages are taken once at start and stay the program's.
+// False, with nothing touched, when the address space has no room for them.
+bool reserveStack();
 // Counts the arenas made so far: a holder of linked blocks can tell that its blocks went
 // with an earlier arena and must not be walked.
 unsigned heapGeneration();

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "library/library.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/short_string.h"
 
 // What the export names in its header.

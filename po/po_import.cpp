@@ -9,7 +9,7 @@
 #include "library/notes.h"
 #include "library/reference.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "po/po_syntax.h"
 
 namespace {

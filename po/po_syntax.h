@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 // One value of an entry (msgctxt, msgid or msgstr): its strings joined, escapes resolved.
 // Bytes beyond the buffer are not kept but still counted and hashed.

@@ -1,6 +1,6 @@
 #include "screen/console.h"
 
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 #include "screen/scroll.h"
 
 // Once the screen runs, standard output is drawn by the window text device into the cell
@@ -20,4 +20,9 @@ void consoleWrite(std::string_view text) {
         deviceWrite(text.substr(start));
     }
     terminalConsoleText(text);
+}
+
+void consoleWriteName(const ShortString& text) {
+    if (deviceIsOpen()) deviceWrite(text.view(), true);
+    terminalConsoleText(text.view(), true);
 }

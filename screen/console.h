@@ -8,6 +8,9 @@
 
 void consoleWrite(std::string_view text);  // raw CP437 bytes, "\n" ends a line, 7 is the bell
 inline void consoleWriteShort(const ShortString& text) { consoleWrite(text.view()); }
+// A name or text from outside (a file name, a language): every code as the glyph the screen
+// shows for it, the bell, backspace and line ends included, so that none of them acts.
+void consoleWriteName(const ShortString& text);
 inline void consoleWriteLine(std::string_view text = {}) {
     consoleWrite(text);
     consoleWrite("\n");

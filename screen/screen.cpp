@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 
 namespace {
 

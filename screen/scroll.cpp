@@ -1,6 +1,6 @@
 #include "screen/scroll.h"
 
-#include "platform/term_presenter.h"
+#include "platform/terminal/term_presenter.h"
 #include "screen/screen.h"
 
 namespace {
@@ -81,12 +81,12 @@ bool deviceOpen() {
 
 bool deviceIsOpen() { return deviceOpened; }
 
-bool deviceWrite(std::string_view characters) {
+bool deviceWrite(std::string_view characters, bool glyphsOnly) {
     uint8_t x = static_cast<uint8_t>(cursorX());
     uint8_t y = static_cast<uint8_t>(cursorY());
     for (char raw : characters) {
         uint8_t c = static_cast<uint8_t>(raw);
-        switch (c) {
+        switch (glyphsOnly ? uint8_t{' '} : c) {
             case 0x07:
                 terminalBell();
                 continue;

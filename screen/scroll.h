@@ -20,5 +20,7 @@ void scrollRegionRight(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n
 // drawn in textAttr, wrapping as soon as the last column of a row is written.
 // Standard output reaches it through consoleWrite (screen/console.h).
 bool deviceOpen();
-bool deviceWrite(std::string_view characters);
+// glyphsOnly: the four control codes are drawn as their glyphs too, as the screen shows
+// them (for names and texts that came from outside).
+bool deviceWrite(std::string_view characters, bool glyphsOnly = false);
 bool deviceIsOpen();  // standard output is bound to the device (after startScreen)

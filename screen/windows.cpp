@@ -1,7 +1,7 @@
 #include "screen/windows.h"
 
 #include "platform/heap.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 #include "screen/screen.h"
 
 const uint8_t frameChars[4][6] = {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
-#include "platform/user_directories.h"
+#include "platform/files/user_directories.h"
 
 namespace {
 
@@ -19,6 +19,8 @@ struct DictionaryState {
 };
 
 DictionaryState state;
+// hunspell ran out of memory once: no dictionary is opened again in this run.
+bool memoryFailed = false;
 
 const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
 
@@ -80,6 +82,25 @@ bool inDictionaryEncoding(const ShortString& word, char* out, std::size_t outSiz
     return convert(state.toDictionary, utf8.view(), out, outSize, length);
 }
 
+// hunspell is C++ inside, and an allocation it cannot get throws through its C interface.
+// Every call into it goes through here, so that nothing is thrown past this module: the
+// dictionary is given up instead (its memory with it), and spelling stays off.
+template <class Call>
+bool guarded(Call call) noexcept {
+    try {
+        call();
+        return true;
+    } catch (...) {
+        memoryFailed = true;
+    }
+    try {
+        closeDictionary();
+    } catch (...) {
+        state = DictionaryState{};  // what it held is lost, but nothing is thrown on
+    }
+    return false;
+}
+
 }  // namespace
 
 bool validDictionaryName(std::string_view name) {
@@ -111,9 +132,13 @@ bool openDictionary(std::string_view name) {
     closeDictionary();
     DictionaryFiles files;
     if (!findDictionary(name, files)) return false;
-    Hunhandle* handle = Hunspell_create(files.aff.c_str(), files.dic.c_str());
-    if (!handle) return false;
-    const char* encoding = Hunspell_get_dic_encoding(handle);
+    if (memoryFailed) return false;
+    Hunhandle* handle = nullptr;
+    if (!guarded([&] { handle = Hunspell_create(files.aff.c_str(), files.dic.c_str()); }) || !handle) return false;
+    const char* encoding = nullptr;
+    state.handle = handle;
+    if (!guarded([&] { encoding = Hunspell_get_dic_encoding(handle); })) return false;
+    state.handle = nullptr;
     if (!encoding) encoding = "ISO8859-1";  // hunspell's own default without a SET line
     if (!isUtf8(encoding)) {
         state.toDictionary = converter(encoding, "UTF-8");
@@ -138,19 +163,27 @@ void closeDictionary() {
 }
 
 bool dictionaryIsOpen() { return state.handle != nullptr; }
+bool dictionaryOutOfMemory() { return memoryFailed; }
+void dictionaryReset() {
+    closeDictionary();
+    memoryFailed = false;
+}
 const char* openDictionaryName() { return state.name; }
 
 bool dictionaryKnows(const ShortString& word) {
     char text[1024];
     if (!state.handle || !inDictionaryEncoding(word, text, sizeof text)) return true;
-    return Hunspell_spell(state.handle, text) != 0;
+    bool known = true;
+    guarded([&] { known = Hunspell_spell(state.handle, text) != 0; });
+    return known;
 }
 
 int dictionarySuggestions(const ShortString& word, ShortString* out, int max) {
     char text[1024];
     if (!state.handle || !inDictionaryEncoding(word, text, sizeof text)) return 0;
     char** list = nullptr;
-    const int n = Hunspell_suggest(state.handle, &list, text);
+    int n = 0;
+    if (!guarded([&] { n = Hunspell_suggest(state.handle, &list, text); })) return 0;
     int count = 0;
     for (int i = 0; i < n && count < max; ++i) {
         char utf8[1024];
@@ -166,7 +199,9 @@ int dictionarySuggestions(const ShortString& word, ShortString* out, int max) {
 bool dictionaryAdd(const ShortString& word) {
     char text[1024];
     if (!state.handle || !inDictionaryEncoding(word, text, sizeof text)) return false;
-    return Hunspell_add(state.handle, text) == 0;
+    bool added = false;
+    guarded([&] { added = Hunspell_add(state.handle, text) == 0; });
+    return added;
 }
 
 ShortString wordToUtf8(const ShortString& word) {

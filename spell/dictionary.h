@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/file_paths.h"
 #include "platform/short_string.h"
 
 // Letters, digits, "_", "-", "@" and ".", at most 63, not starting with "." nor holding a
@@ -27,6 +27,10 @@ constexpr const char* dictionaryPlaces = "DICPATH, ~/.local/share/hunspell, /usr
 bool openDictionary(std::string_view name);
 void closeDictionary();
 bool dictionaryIsOpen();
+// hunspell ran out of memory (outside the program's heap): the dictionary was closed, and
+// none opens again until the program ends. The calls then answer as without a dictionary.
+bool dictionaryOutOfMemory();
+void dictionaryReset();  // test support: closed, and allowed to open again
 const char* openDictionaryName();  // "" when none is open
 
 // The words in code page 437. A word the dictionary's encoding cannot write is known:

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "platform/user_directories.h"
+#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
+#include "platform/files/user_directories.h"
 #include "spell/dictionary.h"
 
 namespace {
@@ -34,12 +36,16 @@ bool personalWordsPath(std::string_view dictionaryName, FilePath& path) {
     return configDirectory(path) && path.append("/words.") && path.append(dictionaryName);
 }
 
-int loadPersonalWords(std::string_view dictionaryName) {
+namespace {
+
+// The list is read and written through the standard library's strings, whose allocations
+// throw when memory runs out: caught here, so that the words known so far stay, and the
+// file is not written.
+void loadWords(std::string_view dictionaryName, int& count) {
     FilePath path;
-    if (!personalWordsPath(dictionaryName, path)) return 0;
+    if (!personalWordsPath(dictionaryName, path)) return;
     std::string text;
     readWhole(path, text);
-    int count = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -49,11 +55,9 @@ int loadPersonalWords(std::string_view dictionaryName) {
         if (wordFromUtf8(line, word) && dictionaryAdd(word)) ++count;
         start = end + 1;
     }
-    return count;
 }
 
-bool addPersonalWord(std::string_view dictionaryName, const ShortString& word) {
-    dictionaryAdd(word);
+bool writeWordAdded(std::string_view dictionaryName, const ShortString& word) {
     FilePath path, directory;
     if (!personalWordsPath(dictionaryName, path) || !configDirectory(directory) || !makeDirectories(directory.view()))
         return false;
@@ -69,4 +73,24 @@ bool addPersonalWord(std::string_view dictionaryName, const ShortString& word) {
         return false;
     }
     return commitSafeSave(save);
+}
+
+}  // namespace
+
+int loadPersonalWords(std::string_view dictionaryName) {
+    int count = 0;
+    try {
+        loadWords(dictionaryName, count);
+    } catch (...) {
+    }
+    return count;
+}
+
+bool addPersonalWord(std::string_view dictionaryName, const ShortString& word) {
+    dictionaryAdd(word);
+    try {
+        return writeWordAdded(dictionaryName, word);
+    } catch (...) {
+        return false;  // known for this session, not written
+    }
 }

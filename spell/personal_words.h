@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/file_paths.h"
 #include "platform/short_string.h"
 
 // The file's path for the dictionary's name. False when no home directory is known.

@@ -35,7 +35,7 @@ ShortString wantedDictionaryName() {
 
 bool spellingReady() {
     const ShortString wanted = wantedDictionaryName();
-    if (wanted.empty()) return false;
+    if (wanted.empty() || dictionaryOutOfMemory()) return false;
     if (dictionaryIsOpen() && wanted == openDictionaryName()) return true;
     if (wanted == state.failed) return false;
     if (!openDictionary(wanted.view())) {
@@ -105,6 +105,10 @@ void addSpellingFindings(int index, const ShortString& text, CheckResult& result
     CheckResult spelling;
     Misspelling found;
     for (int from = 0; nextMisspelling(index, text, from, found); from = found.end) addMisspeltFinding(spelling, found);
+    // The notice stays while the editor runs, so that no translator takes the silence for
+    // a text without faults.
+    if (dictionaryOutOfMemory() && !wantedDictionaryName().empty())
+        addFinding(spelling, findingSpellingOff, severityNotice, -1, "Spelling is off: too little memory for the dictionary");
     if (spelling.count == 0) return;
     // Errors, then the misspelt words, then the other notices.
     CheckResult merged;
@@ -123,6 +127,6 @@ bool addSpellingWord(const ShortString& word) {
 }
 
 void spellingReset() {
-    closeDictionary();
+    dictionaryReset();
     state = SpellingState{};
 }

@@ -34,7 +34,8 @@ bool nextMisspelling(int index, const ShortString& text, int from, Misspelling& 
 // finding row its length and place.
 void addMisspeltFinding(CheckResult& result, const Misspelling& misspelling);
 // Every misspelt word of the text as a notice, after the errors and before the other
-// notices. Nothing without a dictionary.
+// notices. Nothing without a dictionary; once hunspell has run out of memory, the notice
+// "Spelling is off: too little memory for the dictionary" in their place.
 void addSpellingFindings(int index, const ShortString& text, CheckResult& result);
 
 // Known from now on, and kept in the translator's own list of the dictionary in use. False
@@ -42,5 +43,5 @@ void addSpellingFindings(int index, const ShortString& text, CheckResult& result
 // there is no dictionary.
 bool addSpellingWord(const ShortString& word);
 
-// Test support: the dictionary closed, no name requested.
+// Test hook (README, "Test hooks"): the dictionary closed, no name requested.
 void spellingReset();

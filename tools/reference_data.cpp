@@ -1,7 +1,5 @@
 #include "tools/reference_data.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -50,10 +48,6 @@ bool expect(const std::string& text, std::size_t& at, const char* what) {
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-uint32_t get32(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
 }  // namespace
@@ -193,35 +187,22 @@ std::vector<uint8_t> buildArchive(const std::vector<std::vector<uint8_t>>& items
     return out;
 }
 
-bool appendArchive(const std::string& executable, const std::vector<std::vector<uint8_t>>& items,
-                   std::string& error) {
-    std::vector<uint8_t> image;
-    {
-        std::ifstream in(executable, std::ios::binary);
-        if (!in) {
-            error = executable + " cannot be read";
-            return false;
-        }
-        image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+bool writeArchiveSource(const std::string& path, const std::vector<uint8_t>& archive, std::string& error) {
+    // Written aside and renamed, so that a failed build never leaves a half source that
+    // a later build would take as done.
+    const std::string aside = path + ".tmp";
+    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+    out << "// Made by archive_builder from data/ at build time: VL's texts and their lengths as the\n"
+           "// resource archive, in a section of its own that the program finds in its own file.\n"
+           "[[gnu::used, gnu::section(\"" << archiveSectionName << "\")]] extern const unsigned char archiveImage["
+        << archive.size() << "] = {";
+    for (std::size_t i = 0; i < archive.size(); ++i) out << (i % 16 == 0 ? "\n   " : "") << ' ' << unsigned{archive[i]} << ',';
+    out << "\n};\n";
+    out.close();
+    if (!out || std::rename(aside.c_str(), path.c_str()) != 0) {
+        std::remove(aside.c_str());
+        error = path + " cannot be written";
+        return false;
     }
-    // An archive appended earlier comes off first, so that running twice changes nothing.
-    std::size_t size = image.size();
-    if (size >= 12 && std::memcmp(image.data() + size - 8, archiveSignature.data(), 8) == 0) {
-        uint32_t directory = get32(image.data() + size - 12);
-        if (directory < size - 12) size = directory;
-    }
-    std::vector<uint8_t> archiveBytes = buildArchive(items, static_cast<uint32_t>(size));
-
-    // Written in place, so the file keeps its mode and owner.
-    int fd = ::open(executable.c_str(), O_WRONLY);
-    bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
-              ::lseek(fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
-    for (std::size_t done = 0; ok && done < archiveBytes.size();) {
-        ssize_t n = ::write(fd, archiveBytes.data() + done, archiveBytes.size() - done);
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (!ok) error = executable + " cannot be written";
-    return ok;
+    return true;
 }

@@ -1,5 +1,5 @@
 // The reference texts and the length table in their reviewable text form (data/), and the
-// archive that the build appends to the editor: item 0 the reference library file, item 1
+// archive that the build puts into the editor: item 0 the reference library file, item 1
 // the length table.
 #pragma once
 #include <cstdint>
@@ -28,6 +28,6 @@ std::vector<uint8_t> buildLengthItem(const std::vector<LengthEntry>& lengths);
 // Directory, items one after the other, trailer; `directoryPosition` is where the
 // directory will stand in the file (the length of what precedes it).
 std::vector<uint8_t> buildArchive(const std::vector<std::vector<uint8_t>>& items, uint32_t directoryPosition);
-// Appends the archive to the file, replacing an archive that is already there.
-bool appendArchive(const std::string& executable, const std::vector<std::vector<uint8_t>>& items,
-                   std::string& error);
+// A C++ source that puts the archive into the program's section ".vltarchive": loaded and
+// read-only, so no strip removes it, and the same bytes on every build.
+bool writeArchiveSource(const std::string& path, const std::vector<uint8_t>& archive, std::string& error);

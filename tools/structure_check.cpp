@@ -2,11 +2,15 @@
 // header with the source beside it), found through their includes and through the names
 // one takes from another's header; arrows that run up the folders' order; the library
 // model's fields reached from outside library/ (through its test hook, library()); and
-// functions longer than 60 lines. Exits 1 when it lists anything. Only the program's own
-// folders are read, not the tests, the fuzz targets or the benchmarks.
+// functions longer than 60 lines; source files longer than 800 lines, folders of more than
+// 12 modules, and folders whose module list in the README differs from their modules.
+// Exits 1 when it lists anything. Only the program's own folders are read (each subfolder a
+// folder of its own), not the tests, the fuzz targets or the benchmarks.
 //
 //   structure_check ROOT            the lists, exit 1 when there is anything in them
 //   structure_check --folders ROOT  which folder uses which, for the README's drawing
+//   structure_check --modules ROOT  each folder's modules with the first line of their
+//                                   header, in the form of the README's lists
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -23,17 +27,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int longestFunction = 60;
+constexpr int longestFile = 800;
+constexpr int mostModules = 12;
 
 // Bottom up; a folder may use its own files and those of lower floors. The folders read
 // are those the build puts into the program (VLT_FOLDERS in CMakeLists.txt), with their
 // subfolders, and tools/; one that is missing here is listed, so that a new folder gets
-// its place. The editor's feature folders stand on floors of their own within app/, so
-// that two of them never use each other; a file directly in app/ stands above them all.
+// its place. A subfolder stands on its folder's floor unless it has one of its own here.
+// The editor's feature folders stand on floors of their own within app/, so that two of
+// them never use each other; a file directly in app/ stands above them all. platform/'s
+// terminal/ and files/ stand above the heap, short strings and code page 437 beside them.
 const std::map<std::string, int> floors = {
-    {"platform", 0},        {"archive", 1},     {"screen", 1},     {"library", 2},      {"events", 2},
-    {"dialogs", 3},         {"checks", 3},      {"po", 4},         {"spell", 4},        {"review", 4},
-    {"app/list", 5},        {"app/boxes", 6},   {"app/translate", 7}, {"app/edit", 8},  {"app/files", 9},
-    {"app/main", 10},       {"app/start", 11},  {"app", 12},       {"tools", 13},
+    {"platform", 0},    {"platform/files", 1}, {"platform/terminal", 1}, {"archive", 2},
+    {"screen", 2},      {"library", 3},        {"events", 3},            {"dialogs", 4},
+    {"checks", 4},      {"po", 5},             {"spell", 5},             {"review", 5},
+    {"app/list", 6},    {"app/boxes", 7},      {"app/translate", 8},     {"app/edit", 9},
+    {"app/files", 10},  {"app/main", 11},      {"app/start", 12},        {"app", 13},
+    {"tools", 14},
 };
 
 struct Token {
@@ -46,6 +56,8 @@ struct SourceFile {
     std::string module;  // "app/boxes/boxes"
     std::vector<std::string> includes;
     std::vector<Token> tokens;
+    int lines = 0;
+    std::string firstLine;  // of the file, its comment mark and trailing blanks taken off
 };
 
 // ---- reading ---------------------------------------------------------------------------
@@ -147,6 +159,14 @@ std::vector<std::string> programFolders(const fs::path& root) {
     return folders;
 }
 
+std::string firstLineOf(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    if (line.rfind("//", 0) != 0) return "";
+    line.erase(0, line.find_first_not_of(" ", 2));
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    return line;
+}
+
 std::vector<SourceFile> readSources(const fs::path& root, const std::vector<std::string>& folders) {
     std::vector<SourceFile> files;
     for (const std::string& folder : folders) {
@@ -155,11 +175,13 @@ std::vector<SourceFile> readSources(const fs::path& root, const std::vector<std:
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
             SourceFile file;
-            file.path = fs::relative(entry.path(), root).generic_string();
-            file.module = file.path.substr(0, file.path.rfind('.'));
+            file.path = entry.path().lexically_relative(root).generic_string();
+            file.module = file.path.substr(0, file.path.size() - ext.size());
             const std::string text = readWhole(entry.path());
             file.includes = includesOf(text);
             file.tokens = tokensOf(blanked(text));
+            file.lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+            file.firstLine = firstLineOf(text);
             files.push_back(std::move(file));
         }
     }
@@ -315,16 +337,11 @@ struct Graph {
 
 // The folder a module lies in, subfolders included: "app/edit" for "app/edit/edit_dialog".
 std::string folderOf(const std::string& module) { return module.substr(0, module.rfind('/')); }
+std::string topFolderOf(const std::string& module) { return module.substr(0, module.find('/')); }
 
-// A subfolder without a floor of its own stands on its parent's.
 int floorOf(std::string folder) {
-    for (;;) {
-        const auto at = floors.find(folder);
-        if (at != floors.end()) return at->second;
-        const std::size_t slash = folder.rfind('/');
-        if (slash == std::string::npos) return -1;
-        folder.resize(slash);
-    }
+    while (!floors.count(folder) && folder.find('/') != std::string::npos) folder.erase(folder.rfind('/'));
+    return floors.at(folder);
 }
 
 struct Owner {
@@ -452,8 +469,7 @@ int listArrowsUp(const Graph& g) {
 int listModelReachedInto(const std::vector<SourceFile>& files) {
     int found = 0;
     for (const SourceFile& f : files) {
-        const std::string folder = folderOf(f.module);
-        if (folder == "library" || folder.rfind("library/", 0) == 0) continue;
+        if (topFolderOf(f.module) == "library") continue;
         const std::vector<Token>& t = f.tokens;
         for (std::size_t i = 0; i + 2 < t.size(); ++i) {
             if (t[i].text != "library" || t[i + 1].text != "(" || t[i + 2].text != ")") continue;
@@ -477,6 +493,106 @@ int listLongFunctions(const std::vector<SourceFile>& files) {
     return longOnes;
 }
 
+int listLongFiles(const std::vector<SourceFile>& files) {
+    int longOnes = 0;
+    for (const SourceFile& f : files) {
+        if (f.lines <= longestFile) continue;
+        std::printf("long file: %s, %d lines\n", f.path.c_str(), f.lines);
+        ++longOnes;
+    }
+    return longOnes;
+}
+
+// ---- the folders' module lists ---------------------------------------------------------
+
+// Folder, module name, the first line of its header (of its source where it has none).
+using ModuleLists = std::map<std::string, std::map<std::string, std::string>>;
+
+ModuleLists moduleListsOf(const std::vector<SourceFile>& files) {
+    ModuleLists lists;
+    for (const SourceFile& f : files) {
+        const std::string name = f.module.substr(f.module.rfind('/') + 1);
+        std::string& line = lists[folderOf(f.module)][name];
+        const bool header = f.path.compare(f.path.size() - 2, 2, ".h") == 0;
+        if (header || line.empty()) line = f.firstLine;
+    }
+    return lists;
+}
+
+const std::string dash = " \u2014 ";  // an em dash between a module's name and its line
+
+void printModuleLists(const ModuleLists& lists) {
+    bool first = true;
+    for (const auto& [folder, modules] : lists) {
+        std::printf("%s### `%s/`\n\n", first ? "" : "\n", folder.c_str());
+        first = false;
+        for (const auto& [name, line] : modules)
+            std::printf("- `%s`%s\n", name.c_str(), line.empty() ? "" : (dash + line).c_str());
+    }
+}
+
+// The lists of README.md: a line "### `FOLDER/`", then lines "- `MODULE` ..." up to the
+// first blank line after them. Empty when the README has none.
+ModuleLists readmeModuleLists(const fs::path& root) {
+    ModuleLists lists;
+    std::istringstream lines(readWhole(root / "README.md"));
+    std::string line, folder;
+    bool listed = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("### `", 0) == 0 && line.size() > 7 && line.compare(line.size() - 2, 2, "/`") == 0) {
+            folder = line.substr(5, line.size() - 7);
+            lists[folder];
+            listed = false;
+        } else if (!folder.empty() && line.rfind("- `", 0) == 0) {
+            const std::size_t end = line.find('`', 3);
+            const std::string rest = end == std::string::npos ? "" : line.substr(end + 1);
+            lists[folder][line.substr(3, end - 3)] = rest.rfind(dash, 0) == 0 ? rest.substr(dash.size()) : rest;
+            listed = true;
+        } else if (listed && line.empty()) {
+            folder.clear();
+        }
+    }
+    return lists;
+}
+
+std::string namesOf(const std::map<std::string, std::string>& modules, const std::map<std::string, std::string>& without) {
+    std::string names;
+    for (const auto& [name, line] : modules)
+        if (!without.count(name)) names += " " + name;
+    return names;
+}
+
+// Folders of more than a dozen modules, and lists in the README that are not the folders'
+// modules. A tree without a README.md has no lists to keep.
+int listFolderFaults(const fs::path& root, const ModuleLists& lists) {
+    int faults = 0;
+    for (const auto& [folder, modules] : lists) {
+        if (modules.size() <= static_cast<std::size_t>(mostModules)) continue;
+        std::printf("big folder: %s, %zu modules\n", folder.c_str(), modules.size());
+        ++faults;
+    }
+    if (!fs::exists(root / "README.md")) return faults;
+    const ModuleLists readme = readmeModuleLists(root);
+    const std::map<std::string, std::string> none;
+    std::set<std::string> folders;
+    for (const auto& [folder, modules] : lists) folders.insert(folder);
+    for (const auto& [folder, modules] : readme) folders.insert(folder);
+    for (const std::string& folder : folders) {
+        const auto there = lists.find(folder);
+        const auto told = readme.find(folder);
+        const auto& modules = there == lists.end() ? none : there->second;
+        const auto& listed = told == readme.end() ? none : told->second;
+        const std::string missing = namesOf(modules, listed), extra = namesOf(listed, modules);
+        if (missing.empty() && extra.empty()) continue;
+        std::printf("README list of %s/:", folder.c_str());
+        if (!missing.empty()) std::printf(" not listed:%s", missing.c_str());
+        if (!extra.empty()) std::printf("%s no such module:%s", missing.empty() ? "" : ";", extra.c_str());
+        std::printf("\n");
+        ++faults;
+    }
+    return faults;
+}
+
 void listFolderArrows(const Graph& g) {
     std::map<std::string, std::set<std::string>> uses;
     for (const auto& [from, targets] : g.arrows)
@@ -492,15 +608,21 @@ void listFolderArrows(const Graph& g) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool folderArrows = argc == 3 && std::string(argv[1]) == "--folders";
-    if (argc != 2 && !folderArrows) {
-        std::fprintf(stderr, "usage: structure_check [--folders] ROOT\n");
+    const std::string mode = argc == 3 ? argv[1] : "";
+    if (argc != 2 && mode != "--folders" && mode != "--modules") {
+        std::fprintf(stderr, "usage: structure_check [--folders | --modules] ROOT\n");
         return 2;
     }
-    const std::vector<std::string> folders = programFolders(argv[argc - 1]);
-    const std::vector<SourceFile> files = readSources(argv[argc - 1], folders);
+    const fs::path root = argv[argc - 1];
+    const std::vector<std::string> folders = programFolders(root);
+    const std::vector<SourceFile> files = readSources(root, folders);
+    const ModuleLists lists = moduleListsOf(files);
+    if (mode == "--modules") {
+        printModuleLists(lists);
+        return 0;
+    }
     const Graph g = graphOf(files);
-    if (folderArrows) {
+    if (mode == "--folders") {
         listFolderArrows(g);
         return 0;
     }
@@ -514,9 +636,13 @@ int main(int argc, char** argv) {
     const int up = listArrowsUp(g);
     const int reached = listModelReachedInto(files);
     const int longOnes = listLongFunctions(files);
-    if (unplaced + circles + up + reached + longOnes == 0) {
+    const int longFiles = listLongFiles(files);
+    const int folderFaults = listFolderFaults(root, lists);
+    if (unplaced + circles + up + reached + longOnes + longFiles + folderFaults == 0) {
         std::printf("structure: %zu files, no circle, no arrow up, the library model kept to library/, "
-                    "no function over %d lines\n", files.size(), longestFunction);
+                    "no function over %d lines, no file over %d lines, no folder of more than %d "
+                    "modules, the README's module lists as the folders have them\n",
+                    files.size(), longestFunction, longestFile, mostModules);
         return 0;
     }
     return 1;

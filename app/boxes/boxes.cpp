@@ -77,8 +77,8 @@ ShortString freeMemoryText() {
 
 void drawInfoTexts() {
     ShortString built(titleText);
-    built.append(", built ");
-    built.append(buildDate());
+    built.append(", released ");
+    built.append(releaseDate());
     centredLine(1, colourScheme().menuhighlight, built);
     centredLine(2, colourScheme().menuhighlight, authorCredit());
     for (const InfoLine& line : infoLines)

@@ -4,8 +4,10 @@
 
 #include "platform/short_string.h"
 
-// "VL-Text-Library-Editor VLT-Edit v1.01", the build date and the author credit.
+// "VL-Text-Library-Editor VLT-Edit v1.01", the release date and the author credit.
 constexpr const char* titleText = "VL-Text-Library-Editor VLT-Edit v1.01";
-ShortString buildDate();     // the date this program was built, as YYYY-MM-DD
+ShortString releaseDate();   // the date of this version, YYYY-MM-DD, never the build day
 ShortString authorCredit();  // who wrote it
 ShortString titleLine();     // all three on one line, for the console and the head line
+// --version in the GNU form: name and version, copyright, licence and warranty lines.
+const char* versionText();

@@ -21,7 +21,7 @@
 #include "library/file_names.h"
 #include "library/keeping_save.h"
 #include "library/library.h"
-#include "platform/files.h"
+#include "platform/files/file_paths.h"
 #include "screen/screen.h"
 
 namespace {
@@ -85,17 +85,29 @@ ShortString writeFailureReason(const ShortString& name, int error) {
     return nameForScreen(std::strerror(error));
 }
 
+// A write in place that failed half way: the file is damaged, and the box says so and
+// where the complete library is.
+void showDamagedFile(const ShortString& name, int error) {
+    ShortString after(" is damaged: ");
+    after.append(nameForScreen(std::strerror(error)));
+    showErrorBox(boxMessage("", nameForScreen(name.view()), after.view()),
+                 boxMessage("The whole library is in ", nameForScreen(keepingSaveCompleteCopy().view()), ""));
+}
+
 // Writes the library; true when it was written. Failures are reported here. A name that
 // lost characters as it was typed (code page 437 has no codes for them) is not the name
 // the user meant, and one whose name part is empty (".VLT") would only make a hidden
 // file: neither can be written. Nor can an empty one, which is refused before any write.
 bool saveUnder(const ShortString& name, bool nameWhole, const ShortString& language) {
     const bool refused = name.empty() || !nameWhole || splitPath(name).name.empty();
+    // Found once: the questions and every write of this save are about the same file.
+    FoundPath target;
+    if (!refused) findPath(name.view(), target);  // a ShortString always fits
     bool readOnlyAnswered = false;
-    if (!refused && !overwriteAllowed(name, readOnlyAnswered)) return false;  // Abort: nothing written
+    if (!refused && !overwriteAllowed(name, target, readOnlyAnswered)) return false;  // Abort: nothing written
     SaveOutcome saved;
     saved.status = statusWriteError;
-    if (!refused) saved = saveLibraryKeeping(name, language, readOnlyAnswered);
+    if (!refused) saved = saveLibraryKeeping(name, target, language, readOnlyAnswered);
     statusCode() = statusDone;
     switch (saved.status) {
         case statusDone: takeSavedName(name, language, saved.written); return true;
@@ -103,6 +115,10 @@ bool saveUnder(const ShortString& name, bool nameWhole, const ShortString& langu
             showErrorBox(boxMessage("Not enough free memory to save file ", nameForScreen(name.view()), " !"));
             return false;
         default:
+            if (!refused && saved.damaged && !keepingSaveCompleteCopy().empty()) {
+                showDamagedFile(name, saved.error);
+                return false;
+            }
             showErrorBox(boxMessage("Error writing file ", nameForScreen(name.view()), " !"),
                          writeFailureReason(name, saved.error));
             return false;

@@ -1,10 +1,14 @@
 #include "app/files/recovery_keeping.h"
 
+#include <cstring>
+
 #include "app/edit/open_edit.h"
 #include "app/boxes/memory_reserve.h"
+#include "app/list/status_line.h"
 #include "library/file_names.h"
 #include "library/library.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_crash.h"
+#include "platform/terminal/term_session.h"
 
 namespace {
 
@@ -31,11 +35,23 @@ int64_t earlier(int64_t a, int64_t b) { return a < 0 ? b : b < 0 ? a : a < b ? a
 // The line that a crash writes, prepared now, since the crash can do nothing but write it.
 void prepareCrashLine(bool kept) { terminalSetCrashLine(keptLine(kept).view()); }
 
+// The status line tells at once when unsaved work has nowhere to go, and why: a kill would
+// lose it, and only a save can keep it then.
+void showWhetherKept(bool kept) {
+    ShortString reason;
+    if (!kept) {
+        reason = ShortString("Not kept: ");
+        reason.append(nameForScreen(std::strerror(recoveryFailure())));
+    }
+    setStatusWarning(reason);
+}
+
 void keepNow(const OpenText& open) {
     const bool kept = keepRecoveryFile(libraryFileName(), open);
     upkeep.confirmedDue = upkeep.typedDue = -1;
     upkeep.upToDate = kept;
     prepareCrashLine(kept);
+    showWhetherKept(kept);
 }
 
 void dropRecoveryFile() {
@@ -43,6 +59,7 @@ void dropRecoveryFile() {
     upkeep.confirmedDue = upkeep.typedDue = -1;
     upkeep.upToDate = false;
     terminalSetCrashLine("");
+    showWhetherKept(true);
 }
 
 // Notes what changed since the last look, and when it is due to be kept.

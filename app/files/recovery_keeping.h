@@ -32,4 +32,5 @@ void leaveUnsavedWork(bool givenUp);
 // GERMAN.VLT.save", or that they could not be kept.
 ShortString keptLine(bool kept);
 
-void unsavedWorkReset();  // test support: nothing noted, nothing pending
+// Test hook (README, "Test hooks"): nothing noted, nothing pending.
+void unsavedWorkReset();

@@ -6,12 +6,23 @@
 // file, which the program keeps up to date from then on). Not now leaves both as they are.
 #pragma once
 
+#include "library/recovery.h"
 #include "platform/short_string.h"
 
-// Looks for the file now, while the start-up lines are written.
-void noteRecoveryOffer(const ShortString& libraryPath);
-// Shows the box, if there is a file to offer, and forgets it.
+// Looks for the file now, while the start-up lines are written; unreadable: the library
+// named did not load (damaged, cut short, empty), and a newer recovery file is offered
+// as "GERMAN.VLT could not be read; unsaved changes were kept in GERMAN.VLT.save (...)";
+// Recover then makes it the library edited under that name. For a recovery file older
+// than the library, the sentence that names it, to be shown once ("An older recovery file
+// GERMAN.VLT.save (...) was left as it is."); empty when there is none.
+ShortString noteRecoveryOffer(const ShortString& libraryPath, bool unreadable);
+// Whether a file is to be offered.
+bool recoveryOfferNoted();
+// Shows the box, if there is a file to offer, and forgets it. Another user's file (its
+// owner is named: "The file is kept by USER, not by you.") has Not now as the current
+// button, so that neither Enter nor Esc takes it.
 void offerRecovery();
-// The sentence of the box, for a recovery file of that time (nanoseconds since the epoch).
-ShortString recoveryOfferText(const ShortString& libraryPath, std::string_view recoveryPath, int64_t modifiedTime);
-void recoveryOfferReset();  // test support
+// The sentence of the box.
+ShortString recoveryOfferText(const ShortString& libraryPath, const FoundRecovery& found, bool unreadable);
+// Test hook (README, "Test hooks"): no offer pending.
+void recoveryOfferReset();

@@ -8,7 +8,7 @@
 #include "library/library.h"
 #include "library/notes.h"
 #include "library/reference.h"
-#include "platform/pause.h"
+#include "platform/terminal/term_reader.h"
 #include "screen/screen.h"
 #include "screen/scroll.h"
 

@@ -13,8 +13,30 @@ namespace {
 
 constexpr uint8_t statusRow = 24;
 constexpr uint8_t progressEnd = 78;  // the last column of the progress count
+constexpr uint8_t warningWidth = 37;  // the left half, up to the divider
+
+struct StatusLineState {
+    ShortString warning;  // shown in the left half instead of the original's name; empty for none
+};
+
+StatusLineState state;
+
+// Light red on the status line's background, white where that background is red itself.
+uint8_t warningColour() {
+    constexpr uint8_t red = 4, lightRed = 12, white = 15;
+    const uint8_t background = colourScheme().statusline & 0x70;
+    return static_cast<uint8_t>(background | (background == red << 4 ? white : lightRed));
+}
 
 }  // namespace
+
+void setStatusWarning(const ShortString& warning) {
+    if (warning == state.warning) return;
+    state.warning = warning;
+    drawStatusLine();
+}
+
+void statusLineReset() { state = StatusLineState{}; }
 
 void drawStatusLine() {
     const uint8_t attr = colourScheme().statusline;
@@ -22,14 +44,21 @@ void drawStatusLine() {
     putCell(39, statusRow, 179, attr);
     // Put together in short strings: the status line is drawn after every edit, and must
     // never need memory that may be gone.
-    putText(1, statusRow, attr, leftColumnName());
-    // How many strings are marked for review, at the end of the left half.
-    ShortString toReview;
-    if (reviewMarkCount() > 0) {
-        toReview.appendNumber(static_cast<unsigned>(reviewMarkCount()));
-        toReview.append(" to review");
+    if (!state.warning.empty()) {
+        // Unsaved work with nowhere to go matters more than the count of marks.
+        ShortString warning = state.warning;
+        warning.cutTo(warningWidth);
+        putText(1, statusRow, warningColour(), warning);
+    } else {
+        putText(1, statusRow, attr, leftColumnName());
+        // How many strings are marked for review, at the end of the left half.
+        ShortString toReview;
+        if (reviewMarkCount() > 0) {
+            toReview.appendNumber(static_cast<unsigned>(reviewMarkCount()));
+            toReview.append(" to review");
+        }
+        if (!toReview.empty()) putText(static_cast<uint8_t>(38 - toReview.length()), statusRow, attr, toReview);
     }
-    if (!toReview.empty()) putText(static_cast<uint8_t>(38 - toReview.length()), statusRow, attr, toReview);
     ShortString right = libraryLanguage();
     right.append(" (");
     right.append(libraryDisplayName());

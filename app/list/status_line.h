@@ -5,8 +5,13 @@
 #include "platform/short_string.h"
 
 // Row 24: reference language, library language, display name, "*" when modified, and the
-// progress right-aligned in columns 70 to 78.
+// progress right-aligned in columns 70 to 78. While a warning is set, the left half shows
+// it in light red instead of the original's name.
 void drawStatusLine();
+// The warning (drawn at once when it changes); empty for none. Unsaved work that no
+// recovery file holds is told here ("Not kept: " and the system's reason).
+void setStatusWarning(const ShortString& warning);
+void statusLineReset();  // test support: no warning
 // After a change of many strings at once (undo, redo, a replace): the visible rows, the
 // selection and the status line drawn anew.
 void redrawLibraryView();

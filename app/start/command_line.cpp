@@ -18,8 +18,12 @@
 #include "library/file_names.h"
 #include "library/library.h"
 #include "library/reference.h"
-#include "platform/files.h"
-#include "platform/own_path.h"
+#include "platform/cp437.h"
+#include "platform/files/file_paths.h"
+#include "platform/files/file_stamps.h"
+#include "platform/files/files.h"
+#include "platform/files/safe_save.h"
+#include "platform/files/own_path.h"
 #include "po/po_file.h"
 #include "po/po_import.h"
 #include "review/merge.h"
@@ -49,6 +53,9 @@ void writeAll(int fd, std::string_view text) {
     }
 }
 
+// One line: every message ends with its line end, and names, languages and texts from
+// outside go into it. Their control codes are written as the glyphs the screen shows for
+// them, so that none of them moves the cursor, rings or ends the line.
 void printTo(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void printTo(int fd, const char* format, ...) {
     char line[1024];
@@ -57,7 +64,18 @@ void printTo(int fd, const char* format, ...) {
     int n = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     if (n < 0) return;
-    writeAll(fd, std::string_view(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1)));
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1);
+    char shown[3 * sizeof line];
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const uint8_t c = static_cast<uint8_t>(line[i]);
+        const bool lineEnd = c == '\n' && i + 1 == length;
+        if ((c < 32 || c == 127) && !lineEnd)
+            used += static_cast<std::size_t>(cp437ToUtf8(c, shown + used));
+        else
+            shown[used++] = static_cast<char>(c);
+    }
+    writeAll(fd, std::string_view(shown, used));
 }
 
 // Messages are code page 437 like every text of the program; the terminal reads UTF-8.
@@ -591,8 +609,8 @@ const char* usageText() {
            "  --merge        git's merge driver (%O %A %B %P): a string changed on one\n"
            "                 side is taken; changed differently on both, ours is kept and\n"
            "                 both texts go into PATH.notes with a review mark (status 1)\n"
-           "  -o FILE        the file --export or --import writes, exactly as named; never\n"
-           "                 the file that is read\n"
+           "  -o, --output FILE  the file --export or --import writes, exactly as named;\n"
+           "                 never the file that is read\n"
            "  --language NAME  the language name of the imported library (default: the\n"
            "                 PO file's Language)\n"
            "  --use-fuzzy    take fuzzy entries as translations (they are left out)\n"
@@ -600,6 +618,7 @@ const char* usageText() {
            "                 PO file has no entry for\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n"
+           "  --             what follows is a file name, even when it begins with \"-\"\n"
            "Exit status: 0 done; 1 a file could not be read or written or has errors,\n"
            "or --merge kept a conflict; 2 a bad command line.\n";
 }
@@ -624,7 +643,7 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
         switch (a.command) {
             case commandEdit: break;
             case commandHelp: writeAll(STDOUT_FILENO, usageText()); break;
-            case commandVersion: printTo(STDOUT_FILENO, "%s\n", nameForSystem(titleLine()).str().c_str()); break;
+            case commandVersion: writeAll(STDOUT_FILENO, versionText()); break;
             case commandCheck: exitCode = runCheck(argv, a); break;
             case commandExport: exitCode = runExport(argv, a); break;
             case commandImport: exitCode = runImport(argv, a); break;

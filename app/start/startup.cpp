@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -25,10 +28,12 @@
 #include "library/library.h"
 #include "library/library_lock.h"
 #include "library/reference.h"
-#include "platform/files.h"
+#include "platform/files/file_paths.h"
 #include "platform/heap.h"
-#include "platform/own_path.h"
-#include "platform/term_session.h"
+#include "platform/files/safe_save.h"
+#include "platform/files/own_path.h"
+#include "platform/terminal/term_crash.h"
+#include "platform/terminal/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "screen/screen_start.h"
@@ -119,6 +124,26 @@ ShortString endOfEditing(int signal) {
     return line;
 }
 
+// Whatever is thrown past the edges where the program catches (it should be nothing) ends
+// it as a crash does: the unsaved work is kept first, so that the crash's console line
+// names the recovery file.
+[[noreturn]] void endByEscapedException() {
+    keepUnsavedWork(SIGABRT);
+    std::abort();
+}
+
+// A recovery file of the library to be offered on the main screen; one older than the
+// library is named once, on the console and in a note there.
+void noteRecovery(const ShortString& libraryPath, bool unreadable) {
+    const ShortString olderOne = noteRecoveryOffer(libraryPath, unreadable);
+    if (olderOne.empty()) return;
+    consoleWrite("  ");
+    consoleWriteName(olderOne);
+    consoleWriteLine();
+    consoleWriteLine();
+    noteStartupMessage(olderOne);
+}
+
 // The named library, or a new empty one when it cannot be had (under the name given when
 // the file is not there yet). False when not even the empty library fits into memory.
 bool loadStartLibrary() {
@@ -133,27 +158,34 @@ bool loadStartLibrary() {
         const ShortString shownName = nameForScreen(name.view());
         if (status == statusNoMemory) {
             consoleWrite(" Not enough free memory to load file ");
-            consoleWriteShort(shownName);
+            consoleWriteName(shownName);
             consoleWrite(" !");
             noteStartupMessage(boxMessage("Not enough free memory to load file ", shownName, " !"));
         } else if (status == statusNotFound) {
             consoleWrite("  File ");
-            consoleWriteShort(shownName);
+            consoleWriteName(shownName);
             writeWithBell(" not found!");
             noteStartupMessage(boxMessage("File ", shownName, " not found!"));
         } else {
             consoleWrite("  ");
-            consoleWriteShort(shownName);
+            consoleWriteName(shownName);
             writeWithBell(" is not a valid VLT-file!");
-            noteStartupMessage(boxMessage("", shownName, " is not a valid VLT-file!"));
         }
         consoleWriteLine();
         consoleWriteLine();
+        // A save cut off while it wrote the file in place leaves it damaged, and the complete
+        // library in a recovery file newer than it: that is offered in place of the note.
+        if (status == statusCorrupt) {
+            noteRecovery(name, true);
+            if (!recoveryOfferNoted()) noteStartupMessage(boxMessage("", shownName, " is not a valid VLT-file!"));
+        }
         setLibraryFileName(ShortString());
         status = loadLibrary(name);
         if (status == statusNoMemory) return false;
         // A library not made yet keeps the name it was given, as the one to save under.
         if (notMadeYet) setLibraryFileName(given);
+    } else if (status == statusDone) {
+        noteRecovery(name, false);
     }
     setLibraryDisplayName(name.empty() ? ShortString("UNKNOWN.VLT") : displayNameOf(name));
     if (status == statusNewLibrary)
@@ -182,8 +214,12 @@ void writeReason(std::string_view reason) {
 bool startLowerLayers(int argc, char** argv) {
     setOwnPath(argc > 0 ? argv[0] : nullptr);
     openArchive(ownPath());
+    // A save cut off by a crash would leave its temporary file for ever; the library's
+    // lock goes too, so that the next start need not judge it stale.
+    crashAddCleanup(removeSaveInProgress);
+    crashAddCleanup(unlockLibraryNow);
     startScreen();
-    if (!startEvents(screenColumns(), screenRows())) {
+    if (!startEvents(screenColumns(), screenRows()) || !reserveStack()) {
         writeNoMemoryToRun();
         return false;
     }
@@ -245,7 +281,9 @@ bool runMainScreenIfTerminal() {
         terminalSetEndHook(endOfEditing);
         setWaitHook(keepUnsavedWorkUpToDate);
         terminalSetStopHook(keepUnsavedWorkBeforeStop);
+        const std::terminate_handler before = std::set_terminate(endByEscapedException);
         ran = runMainScreen();
+        std::set_terminate(before);
         terminalSetStopHook(nullptr);
         setWaitHook(nullptr);
         terminalSetEndHook(nullptr);
@@ -273,7 +311,6 @@ int runEditor(int argc, char** argv) {
         releaseEverything();
         return exitStartFailed;
     }
-    if (!libraryFileName().empty()) noteRecoveryOffer(libraryFileName());
     loadAlsoLibraries(argc, argv);
 
     const bool ran = runMainScreenIfTerminal();

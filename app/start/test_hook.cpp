@@ -3,6 +3,7 @@
 #include "app/main/keyboard_notices.h"
 #include "app/main/main_screen.h"
 #include "app/list/list_view.h"
+#include "app/list/status_line.h"
 #include "app/boxes/memory_reserve.h"
 #include "app/translate/navigation.h"
 #include "app/files/overwrite_questions.h"
@@ -11,6 +12,7 @@
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/file_names.h"
+#include "library/keeping_save.h"
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
@@ -21,6 +23,8 @@ void startupReset() {
     releaseMemoryReserve();
     setLibraryFileName(ShortString());
     forgetLibraryOnDisk();
+    keepingSaveReset();
+    statusLineReset();
 }
 
 void resetForTest(std::size_t heapSize) {

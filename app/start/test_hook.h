@@ -1,9 +1,10 @@
-// The one test hook. Each subsystem keeps its state in one record, reachable only through
-// the functions of its module, and offers a reset of it for tests beside them
-// (libraryReset, referenceReset, colourSchemeReset, archiveReset, resetScreen,
+// The test hook that resets everything. Each subsystem keeps its state in one record,
+// reachable only through the functions of its module, and offers a reset of it for tests
+// beside them (libraryReset, referenceReset, colourSchemeReset, resetScreen,
 // resetListState, resetAppState, resetNavigationState, resetDialogState, heapReset).
 // resetForTest runs them in the one order that lets go of every heap block before the heap
-// starts anew. The program itself calls none of them.
+// starts anew. The program itself calls none of them. Every test hook, these and the
+// others marked "Test hook", is listed in the README's "Test hooks".
 #pragma once
 #include <cstddef>
 

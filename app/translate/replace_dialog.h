@@ -5,5 +5,5 @@
 
 void replaceDialog();
 
-// Tests: the texts of the last run forgotten.
+// Test hook (README, "Test hooks"): the texts of the last run forgotten.
 void resetReplaceState();

@@ -218,7 +218,7 @@ TEST_F(BoxesTest, InfoBoxLayout) {
     EXPECT_EQ(box.ch(10, 4), 0xDA);
     EXPECT_EQ(box.ch(70, 20), 0xD9);
     EXPECT_EQ(find(box, 4, " Info "), 37);
-    const ShortString version(std::string(titleText) + ", built " + buildDate().str());
+    const ShortString version(std::string(titleText) + ", released " + releaseDate().str());
     EXPECT_EQ(find(box, 5, version.str()), (81 - version.length()) / 2);
     EXPECT_EQ(box.attr((81 - version.length()) / 2, 5), highlightAttr);
     for (int row = 6; row <= 15; ++row) {

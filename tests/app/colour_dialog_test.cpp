@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "app/boxes/boxes.h"
-#include "platform/own_path.h"
+#include "platform/files/own_path.h"
 #include "tests/library/test_files.h"
 #include "dialog_session.h"
 
@@ -234,6 +234,8 @@ protected:
         DialogSession::SetUp();
         savedOwnPath = ownPath();
         ::setenv("XDG_CONFIG_HOME", (workDir / "config").c_str(), 1);
+        // As from its build directory, which keeps the colour file beside the program.
+        std::ofstream(workDir / "CMakeCache.txt").flush();
     }
     void TearDown() override {
         useOwnPath(savedOwnPath);

@@ -468,7 +468,7 @@ TEST_F(CommandLine, BadCommandLinesEndWithStatus2) {
 TEST_F(CommandLine, HelpListsEveryCommand) {
     Outcome r = vltedit({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--check", "--export", "--import", "-o FILE", "--language NAME", "--use-fuzzy", "--force",
+    for (const char* option : {"--check", "--export", "--import", "-o, --output FILE", "--  ", "--language NAME", "--use-fuzzy", "--force",
                                "--help", "--version", "--also FILE", "Exit status"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }

@@ -25,7 +25,7 @@
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/clock.h"
-#include "platform/pause.h"
+#include "platform/terminal/term_reader.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
 #include "screen/screen_start.h"

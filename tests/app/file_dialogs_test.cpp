@@ -2,7 +2,9 @@
 // and the screen they leave behind.
 #include "app/files/file_dialogs.h"
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -10,6 +12,8 @@
 
 #include "app/boxes/boxes.h"
 #include "dialog_session.h"
+#include "tests/library/lying_fallocate.h"
+#include "tests/library/test_files.h"
 
 namespace dialog_test {
 namespace {
@@ -247,6 +251,37 @@ TEST_F(FileDialogsTest, AFailedWriteKeepsThePreviousFileAndTheDialog) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workDir), {}), 1);  // no temporary left
     EXPECT_TRUE(libraryModified());
     EXPECT_EQ(cellChar(41, 24), '*');
+}
+
+// A write in place that fails half way: the box says that the file is damaged, and where
+// the complete library is.
+TEST_F(FileDialogsTest, AWriteInPlaceCutOffSaysTheFileIsDamagedAndWhereTheCopyIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const std::filesystem::path full = workDir / "full";
+    std::filesystem::create_directory(full);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "no tmpfs mount here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{full.string()};
+    ScopedVariable home("HOME", workDir.c_str()), state("XDG_STATE_HOME", nullptr);
+    ASSERT_EQ(saveLibrary(ShortString((full / "LIB.VLT").string()), "ALT"), statusDone);
+    ASSERT_EQ(::link((full / "LIB.VLT").c_str(), (full / "OTHER.VLT").c_str()), 0);
+    writeBytes(full / "FILL", std::string(16384 - 4096 - 1024, 'x'));
+    const std::string longText(200, 'b');
+    for (int i = 0; i < 60; ++i) setLibraryText(i, longText.c_str());
+    makeUnsavedChanges();
+    setLibraryFileName(ShortString((full / "LIB.VLT").string()));
+    pushKey(keyEnter);  // OK: the write is cut off
+    pushKey(keyEnter);  // OK of the error box
+    pushKey(keyEsc);
+    fallocateLies = true;
+    saveDialog();
+    fallocateLies = false;
+    const Shot* box = shotWith(9, "LIB.VLT is damaged: No space left on device");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->rowHas(10, "The whole library is in ")) << "the copy is named";
+    EXPECT_TRUE(libraryModified());
 }
 
 TEST_F(FileDialogsTest, LoadWithAnEmptyNameChangesNothing) {

@@ -4,9 +4,12 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -22,7 +25,70 @@ int shell(const std::string& command) {
 
 const std::string page = std::string(VLT_SOURCE_DIR) + "/doc/vltedit.1";
 
+// The options a text names where it lists them ("-o", "--output", "--"), read from the
+// start of each line that lists one.
+std::set<std::string> optionsNamed(const std::vector<std::string>& lines) {
+    static const std::regex option(R"((^|[\s,"])(--?[A-Za-z][A-Za-z-]*|--)(?=[=\s,"]|$))");
+    std::set<std::string> found;
+    for (const std::string& line : lines)
+        for (auto m = std::sregex_iterator(line.begin(), line.end(), option); m != std::sregex_iterator(); ++m)
+            found.insert((*m)[2]);
+    return found;
+}
+
+// The option lines of --help: those that begin with blanks and "-", up to the description.
+std::vector<std::string> helpOptionLines(const std::string& help) {
+    std::vector<std::string> lines;
+    std::istringstream in(help);
+    for (std::string line; std::getline(in, line);) {
+        std::size_t start = line.find_first_not_of(' ');
+        if (start == 0 || start == std::string::npos || line[start] != '-') continue;
+        std::size_t end = line.find("  ", start);  // the description begins after two blanks
+        lines.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    }
+    return lines;
+}
+
+// The tags of the page's OPTIONS section (the line after each .TP), without roff's escapes.
+std::vector<std::string> pageOptionTags(const std::string& source) {
+    std::vector<std::string> tags;
+    std::istringstream in(source);
+    bool inOptions = false, tagNext = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+        if (!inOptions) continue;
+        if (tagNext) {
+            line = std::regex_replace(line, std::regex(R"(\\f[BIRP])"), " ");
+            line = std::regex_replace(line, std::regex(R"(\\-)"), "-");
+            line = std::regex_replace(line, std::regex(R"(^\.B[IR]* )"), "");
+            tags.push_back(line);
+        }
+        tagNext = line.rfind(".TP", 0) == 0;
+    }
+    return tags;
+}
+
+std::string helpText() {
+    std::string text;
+    if (FILE* out = ::popen((std::string("'") + VLT_BINARY + "' --help").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+        ::pclose(out);
+    }
+    return text;
+}
+
 }  // namespace
+
+// Whatever options the program gains, --help and the manual page list the same ones.
+TEST(ManualPage, ListsTheOptionsOfTheHelpAndNoOther) {
+    const std::set<std::string> help = optionsNamed(helpOptionLines(helpText()));
+    const std::set<std::string> manual = optionsNamed(pageOptionTags(readText(page)));
+    for (const char* expected : {"--help", "--version", "-o", "--output", "--"})
+        EXPECT_TRUE(help.count(expected)) << expected << " is not in --help";
+    for (const std::string& option : help) EXPECT_TRUE(manual.count(option)) << option << " is not in the manual page";
+    for (const std::string& option : manual) EXPECT_TRUE(help.count(option)) << option << " is not in --help";
+}
 
 TEST(ManualPage, RendersWithoutWarnings) {
     ScratchDir dir;

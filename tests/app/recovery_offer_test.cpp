@@ -4,10 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
 #include "tests/library/test_files.h"
+
+namespace {
+
+FoundRecovery found(const char* path, int64_t nanoseconds, const char* owner = nullptr) {
+    FoundRecovery f;
+    f.path.assign(path);
+    f.modifiedTime = nanoseconds;
+    f.foreign = owner != nullptr;
+    if (owner) std::snprintf(f.owner, sizeof f.owner, "%s", owner);
+    return f;
+}
+
+}  // namespace
 
 TEST(RecoveryOffer, TheDateIsTheLocalTimeToTheMinute) {
     struct Case {
@@ -26,9 +40,23 @@ TEST(RecoveryOffer, TheDateIsTheLocalTimeToTheMinute) {
         ScopedVariable zone("TZ", c.zone);
         ::tzset();
         const ShortString text =
-            recoveryOfferText(ShortString("/home/t/GERMAN.VLT"), "/home/t/GERMAN.VLT.save", c.seconds * 1000000000 + 999999999);
+            recoveryOfferText(ShortString("/home/t/GERMAN.VLT"), found("/home/t/GERMAN.VLT.save", c.seconds * 1000000000 + 999999999), false);
         EXPECT_EQ(text.str(), std::string("Unsaved changes of /home/t/GERMAN.VLT were kept in /home/t/GERMAN.VLT.save (") + c.shown + ").")
             << c.zone << " " << c.seconds;
     }
+    ::tzset();
+}
+
+// For a library that did not load the sentence says so; another user's file is named with
+// its owner.
+TEST(RecoveryOffer, ADamagedLibraryAndAnotherUsersFileAreSaidSo) {
+    ScopedVariable zone("TZ", "UTC0");
+    ::tzset();
+    const int64_t when = int64_t{1798191119} * 1000000000;
+    EXPECT_EQ(recoveryOfferText(ShortString("GERMAN.VLT"), found("GERMAN.VLT.save.1", when), true).str(),
+              "GERMAN.VLT could not be read; unsaved changes were kept in GERMAN.VLT.save.1 (2026-12-25 09:31).");
+    EXPECT_EQ(recoveryOfferText(ShortString("GERMAN.VLT"), found("GERMAN.VLT.save", when, "nobody"), false).str(),
+              "Unsaved changes of GERMAN.VLT were kept in GERMAN.VLT.save (2026-12-25 09:31). The file is kept by "
+              "nobody, not by you.");
     ::tzset();
 }

@@ -1,7 +1,9 @@
 // The built editor started with a pipe as its standard output: the console lines exactly.
 // Without a terminal every start ends after them with status 1.
+#include <elf.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "app/start/startup.h"
 #include "app/boxes/memory_reserve.h"
 #include "archive/archive.h"
+#include "archive/elf_section.h"
 #include "events/capture.h"
 #include "library/file_names.h"
 #include "library/library.h"
@@ -34,6 +37,8 @@ class StartupRun : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(dir.file("bin"));
+        // Run as from its build directory, which keeps its colour file beside it.
+        writeBytes(dir.file("bin/CMakeCache.txt"), Bytes{});
         std::filesystem::create_directories(dir.file("work"));
         program = dir.file("bin/vltedit");
         std::filesystem::copy_file(VLT_BINARY, program);
@@ -110,8 +115,14 @@ TEST_F(StartupRun, UnknownOptionEndsTheStart) {
 }
 
 TEST_F(StartupRun, HelpAndVersion) {
+    // The GNU form: name and version (the title's), copyright, licence; no build day.
     ProgramRun version = run({"--version"});
-    EXPECT_EQ(version.out, titleLine().str() + "\n");
+    const std::string title = titleText;
+    EXPECT_EQ(version.out, "vltedit (VLT-Edit) " + title.substr(title.rfind(" v") + 2) +
+                               "\nCopyright (C) 2026 the VLT-Edit project\n"
+                               "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                               "This is free software: you are free to change and redistribute it.\n"
+                               "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(version.exitCode, 0);
     ProgramRun help = run({"--help", "good"});
     EXPECT_EQ(help.out.rfind("Usage: vltedit", 0), 0u) << help.out;
@@ -134,12 +145,22 @@ TEST_F(StartupRun, ColourFileBesideTheExecutable) {
 
 TEST_F(StartupRun, DamagedArchiveEndsTheStart) {
     Bytes image = readBytes(program);
+    // The archive's end in the program's file: the end of its section.
+    FileHandle own;
+    ElfSection section;
+    ASSERT_TRUE(fileOpenRead(own, program));
+    ASSERT_TRUE(findElfSection(own, ".vltarchive", section));
+    fileClose(own);
+    const std::size_t end = section.offset + section.size;
     Bytes badTrailer = image;
-    badTrailer[badTrailer.size() - 3] ^= 0x20;
-    Bytes cutShort(image.begin(), image.end() - 100);
+    badTrailer[end - 3] ^= 0x20;
+    // Without its section headers the program still runs, but its archive is not found.
+    Elf64_Ehdr header;
+    std::memcpy(&header, image.data(), sizeof header);
+    Bytes noSections(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(header.e_shoff));
     Bytes wrongDirectory = image;
-    wrongDirectory[wrongDirectory.size() - 12] ^= 0x01;
-    for (const Bytes& damaged : {badTrailer, cutShort, wrongDirectory}) {
+    wrongDirectory[end - 12] ^= 0x01;
+    for (const Bytes& damaged : {badTrailer, noSections, wrongDirectory}) {
         writeBytes(program, damaged);
         ProgramRun r = run({"good"});
         EXPECT_EQ(r.out, head() + colourMissing + archiveDamaged);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "archive/elf_section.h"
 #include "tests/library/test_files.h"
 #include "tools/reference_data.h"
 
@@ -50,7 +51,7 @@ protected:
 
 }  // namespace
 
-// The archive the build appends to the editor.
+// The archive the build puts into the editor.
 TEST_F(Archive, BuiltEditorCarriesItsTwoItems) {
     openArchive(VLT_BINARY);
     ASSERT_TRUE(archive().archiveOpen);
@@ -61,12 +62,21 @@ TEST_F(Archive, BuiltEditorCarriesItsTwoItems) {
     for (int i = 2; i < 256; ++i) EXPECT_EQ(itemSize(static_cast<uint8_t>(i)), 0u) << i;
     for (int i = 2; i < 256; ++i) EXPECT_TRUE(archive().items[i].atEnd) << i;
 
-    // The directory stands right behind the image, the base 17 bytes further on.
+    // The archive fills the program's section ".vltarchive": the directory at its start
+    // (position 0), the base 17 bytes further on, the trailer its last 12 bytes.
     Bytes file = readBytes(VLT_BINARY);
-    uint32_t directory = get32(file, file.size() - 12);
-    EXPECT_EQ(std::string(file.end() - 8, file.end()), "KW v1.00");
-    EXPECT_EQ(archive().archiveBase, directory + 17);
-    EXPECT_EQ(file.size(), directory + 17u + 8041u + 631u + 12u);
+    FileHandle own;
+    ElfSection section;
+    ASSERT_TRUE(fileOpenRead(own, VLT_BINARY));
+    ASSERT_TRUE(findElfSection(own, ".vltarchive", section));
+    fileClose(own);
+    EXPECT_EQ(archive().windowStart, section.offset);
+    ASSERT_EQ(section.size, 17u + 8041u + 631u + 12u);
+    const std::size_t end = section.offset + section.size;
+    EXPECT_EQ(get32(file, end - 12), 0u);
+    EXPECT_EQ(std::string(file.begin() + end - 8, file.begin() + end), "KW v1.00");
+    EXPECT_EQ(archive().archiveBase, 17u);
+    const std::size_t directory = section.offset;
 
     // Item 1: rewind, skip the counts, read the 314 pairs: the item is exhausted.
     uint8_t pairs[628];

@@ -1,6 +1,7 @@
 // Where "Save!" puts the colour file, with the built program in a pseudo-terminal: beside
-// the program when its directory takes a file, else in the user's configuration directory
-// ($XDG_CONFIG_HOME/vltedit/), and the next start finds the colours in either place. Root
+// a program in its build directory when that directory takes a file, else (and always for
+// an installed program) in the user's configuration directory ($XDG_CONFIG_HOME/vltedit/),
+// and the next start finds the colours in either place. Root
 // writes every directory whatever its mode, so as root the editor runs as "nobody".
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -95,11 +96,15 @@ TEST(ColourFilePlaces, SavedBesideTheProgramOrInTheUsersConfigAndFoundAtTheNextS
     struct Case {
         const char* what;
         bool programDirectoryWritable;
-    } cases[] = {{"writable program directory", true}, {"read-only program directory", false}};
+        bool fromBuildDirectory;  // else as installed: never beside the program
+    } cases[] = {{"build directory, writable", true, true},
+                 {"build directory, read-only", false, true},
+                 {"installed, writable program directory", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestUser user;
         EditorCopy copy;
+        if (c.fromBuildDirectory) copy.markAsBuildDirectory();
         fs::permissions(copy.binary, fs::perms(0755));
         if (c.programDirectoryWritable) {
             fs::permissions(copy.dir, fs::perms(0755));
@@ -115,8 +120,9 @@ TEST(ColourFilePlaces, SavedBesideTheProgramOrInTheUsersConfigAndFoundAtTheNextS
         ASSERT_TRUE(ptyWaitUntil(s, [&] { return mainScreenComplete(s); }, waitMs)) << ptyScreenText(s);
         chooseAndSaveColours(s);
         leave(s);
-        const fs::path written = c.programDirectoryWritable ? beside : own;
-        const fs::path untouched = c.programDirectoryWritable ? user.home / "config" : beside;
+        const bool besideIt = c.programDirectoryWritable && c.fromBuildDirectory;
+        const fs::path written = besideIt ? beside : own;
+        const fs::path untouched = besideIt ? user.home / "config" : beside;
         EXPECT_EQ(fileBytes(written), std::string(stringsBlueOnGrey, 8));
         EXPECT_FALSE(fs::exists(untouched)) << untouched;
 

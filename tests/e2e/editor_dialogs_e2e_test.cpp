@@ -65,6 +65,8 @@ std::string fileBytes(const fs::path& path) {
 fs::path copyProgram(const fs::path& dir) {
     fs::path program = dir / "vltedit";
     fs::copy_file(VLT_BINARY, program);
+    // As in its build directory, which keeps the colour file beside the program.
+    std::ofstream(dir / "CMakeCache.txt").flush();
     return program;
 }
 

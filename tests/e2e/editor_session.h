@@ -30,6 +30,9 @@ struct EditorCopy {
         std::filesystem::copy_file(VLT_BINARY, binary);
         std::filesystem::permissions(binary, std::filesystem::perms::owner_all);
     }
+    // As the program in its build directory (CMake's cache beside it), which keeps its
+    // colour file beside itself; without it the copy counts as installed.
+    void markAsBuildDirectory() const { std::ofstream(dir / "CMakeCache.txt").flush(); }
     ~EditorCopy() {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);

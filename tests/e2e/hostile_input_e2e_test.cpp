@@ -63,6 +63,7 @@ protected:
 };
 
 TEST_F(HostileInputE2E, FifoAsLibraryAndAsColourFileIsNotWaitedFor) {
+    copy.markAsBuildDirectory();  // so that the colour file beside the program is read
     makeFifo("ZADIZAR.COL");
     makeFifo("FIFO.VLT");
     start({"fifo"});

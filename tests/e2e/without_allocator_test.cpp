@@ -14,9 +14,10 @@ namespace {
 const std::string program = std::string(VLT_TEST_PROGRAM_DIR) + "/without_allocator";
 
 TEST(WithoutAllocator, CommandLineModeEndsWithStatusOneAndItsReason) {
-    const ProgramRun version = runProgram(program, {"command", "--version"});
-    EXPECT_EQ(version.exitCode, 1);
-    EXPECT_EQ(version.out, "vltedit: not enough memory to finish the command\n");
+    // Resolving a path with a directory part takes the standard library's allocator.
+    const ProgramRun check = runProgram(program, {"command", "--export", "nowhere/MISSING.VLT"});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out, "vltedit: not enough memory to finish the command\n");
     // A command that needs no allocation is not affected.
     const ProgramRun help = runProgram(program, {"command", "--help"});
     EXPECT_EQ(help.exitCode, 0);

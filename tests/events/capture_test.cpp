@@ -16,10 +16,9 @@
 #include "events/event_source.h"
 #include "events/events.h"
 #include "platform/clock.h"
-#include "platform/pause.h"
+#include "platform/terminal/term_reader.h"
 #include "platform/heap.h"
-#include "platform/term_input.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 #include "tests/events/events_running.h"
 
 namespace {

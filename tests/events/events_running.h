@@ -4,7 +4,7 @@
 
 #include "events/capture.h"
 #include "platform/heap.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 
 class EventsRunning : public ::testing::Test {
 protected:

@@ -10,8 +10,8 @@
 
 #include "events/capture.h"
 #include "platform/heap.h"
-#include "platform/term_input.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_input.h"
+#include "platform/terminal/term_session.h"
 #include "tests/events/events_running.h"
 
 namespace {

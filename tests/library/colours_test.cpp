@@ -1,13 +1,15 @@
 #include "library/colours.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "library/library.h"
-#include "platform/own_path.h"
+#include "platform/files/own_path.h"
 #include "tests/library/test_files.h"
 
 namespace {
@@ -25,6 +27,8 @@ protected:
     void SetUp() override {
         colourSchemeReset();
         useOwnPath(dir.file("vltedit"));
+        // As from its build directory, which keeps a colour file beside the program.
+        writeBytes(dir.file("CMakeCache.txt"), Bytes{});
         // The user's own colour file in a directory of the test, not yet made.
         ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
     }
@@ -98,7 +102,9 @@ TEST_F(Colours, SaveThenLoadGivesTheSameBytes) {
     colourSchemeReset();
     ASSERT_EQ(loadColourFile(), statusDone);
     EXPECT_EQ(schemeBytes(), chosen);
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"ZADIZAR.COL"});
+    std::vector<std::string> names = dir.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CMakeCache.txt", "ZADIZAR.COL"}));
 
     // Neither beside the program nor in the user's directory: nobody, not even root,
     // creates files or directories in /proc.
@@ -173,6 +179,49 @@ TEST_F(Colours, SaveKeepsToTheUsersOwnFileWhenThereIsOne) {
     ASSERT_EQ(saveColourFile(), statusDone);
     EXPECT_EQ(readBytes(userFile()), chosen);
     EXPECT_FALSE(std::filesystem::exists(colourFilePath()));
+}
+
+// An installed program (no build directory around it) reads the system's default from
+// PREFIX/etc/vltedit/, /etc/vltedit/ for PREFIX/usr/bin, when the user has no own file,
+// and saves only to the user's own: nothing beside it, nothing into etc/.
+TEST_F(Colours, AnInstalledProgramWritesNothingBesideItself) {
+    struct Case {
+        const char* program;
+        const char* systemFile;  // "" where there is none
+    } cases[] = {
+        {"root/usr/bin/vltedit", "root/etc/vltedit/ZADIZAR.COL"},
+        {"root/usr/local/bin/vltedit", "root/usr/local/etc/vltedit/ZADIZAR.COL"},
+        {"root/opt/vlt/bin/vltedit", "root/opt/vlt/etc/vltedit/ZADIZAR.COL"},
+        {"root/tools/vltedit", ""},
+    };
+    const Bytes system(8, 0x33);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        std::filesystem::remove_all(dir.file("root"));
+        std::filesystem::remove_all(dir.file("config"));
+        const std::string program = dir.file(c.program);
+        std::filesystem::create_directories(std::filesystem::path(program).parent_path());
+        useOwnPath(program);
+        if (*c.systemFile) {
+            std::filesystem::create_directories(std::filesystem::path(dir.file(c.systemFile)).parent_path());
+            writeBytes(dir.file(c.systemFile), system);
+        }
+        colourSchemeReset();
+        EXPECT_EQ(loadColourFile(), *c.systemFile ? statusDone : statusNotFound);
+        EXPECT_EQ(schemeBytes(), *c.systemFile ? system : defaults);
+
+        setColourEntry(0, 0x4A);
+        const Bytes chosen = schemeBytes();
+        ASSERT_EQ(saveColourFile(), statusDone);
+        EXPECT_EQ(readBytes(userFile()), chosen);
+        EXPECT_FALSE(std::filesystem::exists(colourFilePath()));
+        if (*c.systemFile) {
+            EXPECT_EQ(readBytes(dir.file(c.systemFile)), system);
+        }
+        colourSchemeReset();
+        ASSERT_EQ(loadColourFile(), statusDone);  // the user's own now hides the system's
+        EXPECT_EQ(schemeBytes(), chosen);
+    }
 }
 
 TEST_F(Colours, FifoAsTheColourFileIsNotReadAndKeepsTheDefaults) {

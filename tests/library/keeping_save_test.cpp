@@ -4,6 +4,7 @@
 #include "library/keeping_save.h"
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -15,11 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "library/library.h"
+#include "library/recovery.h"
 #include "platform/heap.h"
+#include "tests/library/lying_fallocate.h"
 #include "tests/library/test_files.h"
 
 namespace {
@@ -239,47 +243,118 @@ TEST_F(KeepingSave, FailuresKeepTheSystemsReason) {
     EXPECT_EQ(readText(dir.file("LIB.VLT")), "old contents");
 }
 
-// A write in place that fails half-way (the disk fills up) leaves a half-written file; the
-// complete library is then in the recovery copy, which is newer than the file.
-TEST_F(KeepingSave, AFailedWriteInPlaceLeavesTheCompleteCopy) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-    ScratchDir dir, home;
-    if (::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=12k") != 0) GTEST_SKIP() << "no tmpfs mount here";
-    struct Unmount {
-        const std::string& path;
-        ~Unmount() { ::umount(path.c_str()); }
-    } unmount{dir.path};
-    writeText(dir.file("LIB.VLT"), "old contents");
-    ASSERT_EQ(::link(dir.file("LIB.VLT").c_str(), dir.file("OTHER.VLT").c_str()), 0);
-    writeText(dir.file("FILL"), std::string(4096, 'x'));
-    for (int i = 0; i < 60; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString(std::string(200, 'b'))));
-    const char* oldHome = std::getenv("HOME");
-    const std::string previousHome = oldHome ? oldHome : "";
-    ::setenv("HOME", home.path.c_str(), 1);
-    const char* oldState = std::getenv("XDG_STATE_HOME");
-    const std::string previousState = oldState ? oldState : "";
-    ::unsetenv("XDG_STATE_HOME");
-    const SaveOutcome saved = saveLibraryKeeping(ShortString(dir.file("LIB.VLT")), ShortString("NEU"), false);
-    const uint8_t status = saved.status;
-    if (oldHome) {
-        ::setenv("HOME", previousHome.c_str(), 1);
-    } else {
-        ::unsetenv("HOME");
+bool fallocateLies = false;
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
+    using Real = int (*)(int, int, off_t, off_t);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fallocate"));
+    if (fallocateLies) return 0;
+    if (!real) {
+        errno = ENOSYS;
+        return -1;
     }
-    if (oldState) ::setenv("XDG_STATE_HOME", previousState.c_str(), 1);
-    EXPECT_EQ(status, statusWriteError);
+    return real(fd, mode, offset, length);
+}
+
+namespace {
+
+// A small file system of its own with a library of two hard links (so that only a write in
+// place keeps them) and a home for the complete copy.
+struct FullDisk {
+    ScratchDir dir, home;
+    bool mounted = false;
+    ScopedVariable homeVariable{"HOME", nullptr}, stateVariable{"XDG_STATE_HOME", nullptr};
+    FullDisk(std::size_t free) {
+        mounted = ::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=16k") == 0;
+        if (!mounted) return;
+        ::setenv("HOME", home.path.c_str(), 1);
+        writeText(dir.file("LIB.VLT"), "old contents");
+        ::link(dir.file("LIB.VLT").c_str(), dir.file("OTHER.VLT").c_str());
+        writeText(dir.file("FILL"), std::string(16384 - 4096 - free, 'x'));
+    }
+    ~FullDisk() {
+        if (mounted) ::umount(dir.path.c_str());
+    }
+    // Where the complete copy goes when the full directory takes none: the state directory,
+    // under the whole path.
+    std::string stateCopy() const {
+        std::string spelled;
+        for (char c : std::filesystem::canonical(dir.file("LIB.VLT")).string()) spelled += c == '/' ? "%2F" : std::string(1, c);
+        return home.file(".local/state/vltedit/" + spelled + ".save");
+    }
+};
+
+}  // namespace
+
+// A full disk: the write in place finds no room for the whole new file first, and writes
+// nothing; the copy made for it is not needed and goes.
+TEST_F(KeepingSave, AFullDiskWritesNothingInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    FullDisk disk(0);
+    if (!disk.mounted) GTEST_SKIP() << "no tmpfs mount here";
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString(std::string(200, 'b'))));
+    const SaveOutcome saved = saveLibraryKeeping(ShortString(disk.dir.file("LIB.VLT")), ShortString("NEU"), false);
+    EXPECT_EQ(saved.status, statusWriteError);
     EXPECT_STREQ(std::strerror(saved.error), "No space left on device");
-    // The full directory takes no copy: the state directory does, under the whole path.
-    std::string spelled;
-    for (char c : std::filesystem::canonical(dir.file("LIB.VLT")).string()) spelled += c == '/' ? "%2F" : std::string(1, c);
-    const std::string copy = home.file(".local/state/vltedit/" + spelled + ".save");
-    struct stat file, kept;
-    ASSERT_EQ(::stat(copy.c_str(), &kept), 0) << "no complete copy";
-    ASSERT_EQ(::stat(dir.file("LIB.VLT").c_str(), &file), 0);
-    EXPECT_GT(kept.st_mtim.tv_sec, file.st_mtim.tv_sec);
+    EXPECT_FALSE(saved.damaged);
+    EXPECT_EQ(readText(disk.dir.file("LIB.VLT")), "old contents");
+    EXPECT_EQ(readText(disk.dir.file("OTHER.VLT")), "old contents");
+    EXPECT_FALSE(std::filesystem::exists(disk.stateCopy()));
+    EXPECT_EQ(keepingSaveCompleteCopy(), "");
+}
+
+// A write in place that fails half-way all the same leaves a damaged file; the complete
+// library is then in the copy, newer than the file, which stays until a save succeeds.
+TEST_F(KeepingSave, AWriteInPlaceCutOffLeavesTheCompleteCopyUntilASaveSucceeds) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    FullDisk disk(0);
+    if (!disk.mounted) GTEST_SKIP() << "no tmpfs mount here";
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString(std::string(200, 'b'))));
+    fallocateLies = true;
+    const SaveOutcome saved = saveLibraryKeeping(ShortString(disk.dir.file("LIB.VLT")), ShortString("NEU"), false);
+    fallocateLies = false;
+    EXPECT_EQ(saved.status, statusWriteError);
+    EXPECT_STREQ(std::strerror(saved.error), "No space left on device");
+    EXPECT_TRUE(saved.damaged);
+    const std::string copy = disk.stateCopy();
+    EXPECT_EQ(keepingSaveCompleteCopy().str(), copy);
+    ASSERT_TRUE(std::filesystem::exists(copy)) << "no complete copy";
+    // The file does not load; the copy is what the next start finds for it.
     const ShortString expected = libraryString(5);
+    {
+        LibrarySet set;
+        EXPECT_EQ(readLibraryFile(ShortString(disk.dir.file("LIB.VLT")), set), statusCorrupt);
+    }
+    EXPECT_EQ(newerRecoveryFile(ShortString(disk.dir.file("LIB.VLT")), true).path.view(), copy);
+    // Another save that fails keeps it; one that succeeds (room made) removes it.
+    EXPECT_EQ(saveLibraryKeeping(ShortString(disk.dir.file("LIB.VLT")), ShortString("NEU"), false).status, statusWriteError);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    ASSERT_EQ(::unlink(disk.dir.file("FILL").c_str()), 0);
+    EXPECT_EQ(saveLibraryKeeping(ShortString(disk.dir.file("LIB.VLT")), ShortString("NEU"), false).status, statusDone);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(keepingSaveCompleteCopy(), "");
     libraryReset();
-    ASSERT_EQ(loadLibrary(ShortString(copy)), statusDone);
+    ASSERT_EQ(loadLibrary(ShortString(disk.dir.file("OTHER.VLT"))), statusDone);
     EXPECT_EQ(libraryString(5), expected);
+    EXPECT_EQ(libraryLanguage(), "NEU");
+}
+
+// The name is found once for the whole save: both attempts of a save that must write in
+// place (a file with two links) write the file found first, not an exact name that
+// turned up since.
+TEST_F(KeepingSave, EveryAttemptWritesTheFileFoundFirst) {
+    ScratchDir dir;
+    writeText(dir.file("lib.vlt"), "old contents");
+    ASSERT_EQ(::link(dir.file("lib.vlt").c_str(), dir.file("other.vlt").c_str()), 0);
+    const ShortString name(dir.file("LIB.VLT"));
+    FoundPath target;
+    ASSERT_TRUE(findPath(name.view(), target));
+    EXPECT_EQ(std::string(target.path.view()), dir.file("lib.vlt"));
+    writeText(dir.file("LIB.VLT"), "not this one");
+    EXPECT_EQ(saveLibraryKeeping(name, target, ShortString("NEU"), false).status, statusDone);
+    EXPECT_EQ(readText(dir.file("LIB.VLT")), "not this one");
+    EXPECT_EQ(readText(dir.file("other.vlt")), readText(dir.file("lib.vlt")));  // written in place
+    libraryReset();
+    ASSERT_EQ(loadLibrary(ShortString(dir.file("other.vlt"))), statusDone);
     EXPECT_EQ(libraryLanguage(), "NEU");
 }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "library/library.h"
-#include "platform/files.h"
+#include "platform/files/file_stamps.h"
 #include "platform/heap.h"
 #include "tests/library/test_files.h"
 
@@ -342,8 +342,7 @@ TEST_F(Recovery, NewerRecoveryFileIsFound) {
 
 namespace {
 
-// The path of what newerRecoveryFile found, whichever form it gives it in.
-std::string foundPath(const ShortString& path) { return path.str(); }
+// The path of what newerRecoveryFile found.
 template <class Found>
 std::string foundPath(const Found& found) {
     return std::string(found.path.view());
@@ -385,4 +384,37 @@ TEST_F(Recovery, NumbersPastNineAreReadAndWrittenWithTwoDigits) {
     recoveryReset();
     const std::string elsewhere = kept(library);
     EXPECT_NE(elsewhere.substr(0, dir.path.size() + 1), dir.path + "/") << elsewhere;
+}
+
+// Only the user's own regular files are recovery files: a link in the place of one is
+// never found, another user's only when the user has none, and marked with its owner.
+TEST_F(Recovery, OnlyOwnRegularFilesAreOfferedAndAnotherUsersIsMarked) {
+    namespace fs = std::filesystem;
+    const std::string library = dir.file("GERMAN.VLT");
+    editedLibrary("x");
+    ASSERT_EQ(saveLibrary(ShortString(library), ShortString("DEUTSCH")), statusDone);
+    const auto base = fs::last_write_time(library);
+    writeBytes(dir.file("ELSEWHERE"), Bytes{1});
+    fs::last_write_time(dir.file("ELSEWHERE"), base + std::chrono::seconds(60));
+    fs::create_symlink("ELSEWHERE", dir.file("GERMAN.VLT.save"));
+    EXPECT_EQ(newerRecoveryFile(ShortString(library)).path.view(), "");
+    if (geteuid() != 0) return;
+    const std::string theirs = dir.file("GERMAN.VLT.save.1"), mine = dir.file("GERMAN.VLT.save.2");
+    writeBytes(theirs, Bytes{1});
+    fs::last_write_time(theirs, base + std::chrono::seconds(60));
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    FoundRecovery found = newerRecoveryFile(ShortString(library));
+    EXPECT_EQ(found.path.view(), theirs);
+    EXPECT_TRUE(found.foreign);
+    EXPECT_STRNE(found.owner, "");
+    writeBytes(mine, Bytes{1});
+    fs::last_write_time(mine, base + std::chrono::seconds(30));
+    found = newerRecoveryFile(ShortString(library));
+    EXPECT_EQ(found.path.view(), mine) << "the user's own comes first, though older";
+    EXPECT_FALSE(found.foreign);
+    // Older than the library: passed over, and named as such.
+    fs::last_write_time(mine, base - std::chrono::seconds(30));
+    found = newerRecoveryFile(ShortString(library));
+    EXPECT_EQ(found.path.view(), theirs);
+    EXPECT_EQ(found.passedOver.view(), mine);
 }

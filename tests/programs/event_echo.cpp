@@ -7,7 +7,7 @@
 #include "events/event_source.h"
 #include "events/events.h"
 #include "platform/heap.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 #include "screen/screen.h"
 #include "screen/screen_start.h"
 

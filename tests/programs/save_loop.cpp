@@ -13,8 +13,8 @@
 #include "library/library.h"
 #include "platform/heap.h"
 #include "platform/short_string.h"
-#include "platform/term_input.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_reader.h"
+#include "platform/terminal/term_session.h"
 
 namespace {
 

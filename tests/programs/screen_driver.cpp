@@ -22,8 +22,8 @@
 #include <string>
 
 #include "platform/heap.h"
-#include "platform/term_io.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_io.h"
+#include "platform/terminal/term_session.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "screen/screen_start.h"

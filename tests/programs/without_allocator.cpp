@@ -19,7 +19,6 @@
 #include "app/start/command_line.h"
 #include "library/library.h"
 #include "library/recovery.h"
-#include "platform/files.h"
 #include "platform/heap.h"
 
 namespace {

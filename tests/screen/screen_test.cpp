@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/heap.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 
 namespace {
 

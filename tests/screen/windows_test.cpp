@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/heap.h"
-#include "platform/term_session.h"
+#include "platform/terminal/term_session.h"
 #include "screen/screen.h"
 #include "screen/screen_start.h"
 

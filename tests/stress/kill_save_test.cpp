@@ -175,9 +175,9 @@ TEST(KillDuringSave, EndSignalLeavesNoTemporaryFile) {
 }
 
 // A library with two hard links is written in place, after a complete recovery copy: a
-// kill at any moment leaves the file whole, or a copy that holds a whole library and is
-// newer than the file, so that the next start offers it.
-TEST(KillDuringSave, SigkillDuringAWriteInPlaceLeavesACompleteNewerCopy) {
+// kill at any moment leaves the file whole, or a file that does not load and a copy that
+// holds a whole library, which the next start offers for such a file.
+TEST(KillDuringSave, SigkillDuringAWriteInPlaceLeavesACompleteCopy) {
     Scratch s;
     const Versions v = makeVersions(s);
     const fs::path target = s.dir / "BIG.VLT";
@@ -203,15 +203,19 @@ TEST(KillDuringSave, SigkillDuringAWriteInPlaceLeavesACompleteNewerCopy) {
             const std::string name = entry.path().filename().string();
             if (name.rfind("BIG.VLT.save", 0) != 0) continue;
             const std::string copy = bytesOf(entry.path());
-            copied = copied || ((copy == v.a || copy == v.b) && fs::last_write_time(entry.path()) > fs::last_write_time(target));
+            copied = copied || copy == v.a || copy == v.b;
             fs::remove(entry.path());
         }
+        heapReset();
+        libraryReset();
+        const bool loads = loadLibrary(ShortString(target.string())) == statusDone;
+        libraryReset();
         if (after == v.a || after == v.b) ++whole;
-        else if (copied) ++byCopy;
+        else if (copied && !loads) ++byCopy;
         else ++lost;
         if (after != v.a && after != v.b) std::ofstream(target, std::ios::binary | std::ios::in) << v.a;
     }
-    std::printf("write in place: %d trials, %d file whole, %d half written with a complete newer copy, %d lost\n",
+    std::printf("write in place: %d trials, %d file whole, %d half written with a complete copy, %d lost\n",
                 trials, whole, byCopy, lost);
     EXPECT_EQ(lost, 0);
     EXPECT_GT(byCopy, 0);

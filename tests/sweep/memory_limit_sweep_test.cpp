@@ -1,9 +1,10 @@
 // Start-up under an address-space limit from 5,000 KB in steps of 25, on to where the
 // program is seen to start: it either starts or says "  Not enough memory to run
 // VLT-Edit!". Without a terminal every run of it ends with 1; in a terminal the editor
-// that started ends with 0, one that said why with 1. At the lowest limits the
-// dynamic loader gives up first (status 127, nothing of the program printed). The figures
-// are printed.
+// that started ends with 0, one that said why with 1. At the lowest limits the dynamic
+// loader gives up first (status 127, nothing of the program printed). Then the first edit
+// of a German library with its dictionary, whose memory is hunspell's and not the
+// program's heap: the edit is kept under every limit. The figures are printed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,10 +12,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "e2e/editor_session.h"
 #include "harness/pty_harness.h"
+#include "library/library.h"
+#include "platform/heap.h"
 
 using namespace editor_e2e;
 
@@ -25,6 +29,9 @@ constexpr long firstLimitKb = 5000, lastLimitKb = 16000, stepKb = 25;
 const std::string noMemory = "  Not enough memory to run VLT-Edit!";
 const std::string started = "Loading original VL-strings...done!";
 const std::string title = "VL-Text-Library-Editor";
+// The first edit with a dictionary: from below where the editor starts to well past where
+// de_DE fits.
+constexpr long dictionaryFirstKb = 5000, dictionaryLastKb = 14000, dictionaryStepKb = 100;
 
 struct LimitedRun {
     int status = -1;  // exit status, or 128 + signal
@@ -125,6 +132,101 @@ TEST(MemoryLimitSweep, InATerminalTheEditorStartsAndEndsOrSaysWhy) {
     std::printf("in a terminal, every 250 KB: %d started and ended, %d printed the message, %d failed in the loader\n",
                 starts, messages, loader);
     EXPECT_GT(starts, 0);
+}
+
+// A German library (its language asks for de_DE), every string empty.
+void writeGermanLibrary(const std::filesystem::path& path) {
+    heapReset();
+    libraryReset();
+    ASSERT_EQ(loadLibrary(""), statusNewLibrary);
+    ASSERT_EQ(saveLibrary(ShortString(path.string()), "DEUTSCH"), statusDone);
+    libraryReset();
+}
+
+std::string firstString(const std::filesystem::path& path) {
+    heapReset();
+    libraryReset();
+    std::string text = loadLibrary(ShortString(path.string())) == statusDone ? libraryString(0).str() : "(not loaded)";
+    libraryReset();
+    return text;
+}
+
+// One run under the limit: the first string edited (the dictionary opens for its checks),
+// confirmed, saved with Alt-S, and the editor left. What the finding row said while typing.
+enum class EditRun { notStarted, spelled, spellingOff, noFinding };
+
+EditRun editUnderLimit(const EditorCopy& copy, long kb) {
+    PtySession s;
+    const std::string command = "ulimit -v " + std::to_string(kb) + " && exec \"$0\" --dict de_DE GERMAN.VLT";
+    EXPECT_TRUE(ptyStart(s, {"/bin/sh", "-c", command, copy.binary.string()},
+                         {"VLTEDIT_HEAP=", "HOME=" + copy.dir.string(), "XDG_CONFIG_HOME=" + (copy.dir / "config").string()},
+                         copy.dir.string()));
+    auto mainScreenUp = [&] { return ptyRowText(s, 24).find("DEUTSCH (GERMAN.VLT)") != std::string::npos; };
+    EXPECT_TRUE(ptyWaitUntil(s, [&] { return s.exited || mainScreenUp(); }, 10000)) << ptyScreenText(s);
+    if (s.exited) {
+        const std::string screen = ptyScreenText(s);
+        const bool loader = s.exitCode == 127 && screen.find(title) == std::string::npos;
+        if (!loader) {
+            EXPECT_EQ(s.exitCode, 1) << screen;
+            EXPECT_NE(screen.find("Not enough memory to run VLT-Edit!"), std::string::npos) << screen;
+        }
+        return EditRun::notStarted;
+    }
+    ptySend(s, "\r");
+    EXPECT_TRUE(ptyWaitText(s, " Edit 0 ", 5000)) << ptyScreenText(s);
+    ptySend(s, "Hallo Wlet");
+    EXPECT_TRUE(ptyWaitText(s, "New string:[Hallo Wlet", 5000)) << ptyScreenText(s);
+    ptyWaitUntil(s, [&] { return ptyScreenText(s).find("Notice: ") != std::string::npos; }, 2000);
+    const std::string screen = ptyScreenText(s);
+    const EditRun seen = screen.find("Not in the dictionary") != std::string::npos ? EditRun::spelled
+                         : screen.find("Notice: Spelling is off: too little memory for the dictionary") != std::string::npos
+                             ? EditRun::spellingOff
+                             : EditRun::noFinding;
+    ptySend(s, "\r");
+    EXPECT_TRUE(ptyWaitUntil(s, [&] { return ptyRowText(s, 24).find("*DEUTSCH (GERMAN.VLT)") != std::string::npos; }, 5000))
+        << ptyScreenText(s);
+    ptySend(s, "\x1bs");
+    EXPECT_TRUE(ptyWaitText(s, " Save ", 5000)) << ptyScreenText(s);
+    ptySend(s, "\r");
+    EXPECT_TRUE(ptyWaitUntil(s, [&] { return ptyRowText(s, 24).find("*DEUTSCH") == std::string::npos &&
+                                             ptyScreenText(s).find(" Save ") == std::string::npos; }, 5000))
+        << ptyScreenText(s);
+    ptySend(s, "\x1b");
+    EXPECT_TRUE(ptyWaitText(s, "Are you shure ?", 5000)) << ptyScreenText(s);
+    ptySend(s, "\r");
+    EXPECT_TRUE(ptyWaitExit(s, 5000)) << ptyScreenText(s);
+    EXPECT_EQ(s.exitCode, 0);
+    EXPECT_EQ(ptyTermios(s), s.termiosBefore);
+    return seen;
+}
+
+TEST(MemoryLimitSweep, TheFirstEditWithADictionaryIsKeptUnderEveryLimit) {
+    if (!std::filesystem::exists("/usr/share/hunspell/de_DE.dic")) GTEST_SKIP() << "no de_DE dictionary (hunspell-de-de)";
+    EditorCopy copy;
+    int notStarted = 0, spelled = 0, off = 0, none = 0;
+    long firstOff = 0, lastOff = 0;
+    for (long kb = dictionaryFirstKb; kb <= dictionaryLastKb; kb += dictionaryStepKb) {
+        SCOPED_TRACE(std::to_string(kb) + " KB");
+        ASSERT_NO_FATAL_FAILURE(writeGermanLibrary(copy.dir / "GERMAN.VLT"));
+        const EditRun run = editUnderLimit(copy, kb);
+        if (::testing::Test::HasFailure()) return;
+        if (run == EditRun::notStarted) {
+            ++notStarted;
+            continue;
+        }
+        EXPECT_EQ(firstString(copy.dir / "GERMAN.VLT"), "Hallo Wlet");
+        run == EditRun::spelled ? ++spelled : run == EditRun::spellingOff ? ++off : ++none;
+        if (run == EditRun::spellingOff) {
+            if (firstOff == 0) firstOff = kb;
+            lastOff = kb;
+        }
+    }
+    std::printf("first edit with de_DE, limits %ld to %ld KB in steps of %ld: %d did not start, %d spelled, %d said "
+                "spelling is off (%ld to %ld KB), %d showed no finding; every edit was saved and every run that started ended with 0\n",
+                dictionaryFirstKb, dictionaryLastKb, dictionaryStepKb, notStarted, spelled, off, firstOff, lastOff, none);
+    EXPECT_GT(spelled, 0);
+    EXPECT_GT(off, 0);
+    EXPECT_EQ(none, 0);
 }
 
 }  // namespace

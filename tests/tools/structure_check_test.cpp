@@ -50,6 +50,27 @@ const Tree cleanTree = {
     {"app/b.cpp", "#include \"app/b.h\"\n#include \"app/a.h\"\nint beta() { return alpha(); }\n"},
 };
 
+// A folder of n modules, each a header alone.
+Tree modules(const std::string& folder, int n) {
+    Tree tree;
+    for (int i = 0; i < n; ++i) tree[folder + "/m" + std::to_string(i) + ".h"] = "int m" + std::to_string(i) + "();\n";
+    return tree;
+}
+
+// The clean tree's folders with their modules, as the README lists them: prose around
+// them is read past.
+const char* const cleanLists[][3] = {{"app", "a", "b"}, {"library", "model", nullptr}, {"platform", "base", nullptr}};
+
+std::string readmeOf(const char* const (&lists)[3][3]) {
+    std::string text = "# A program\n\nSome words.\n\n";
+    for (const auto& folder : lists) {
+        text += std::string("### `") + folder[0] + "/`\n\nWhat the folder holds.\n\n";
+        for (int i = 1; i < 3 && folder[i]; ++i) text += std::string("- `") + folder[i] + "`\n";
+        text += "\n";
+    }
+    return text;
+}
+
 void plant(const std::string& root, Tree tree, const Tree& changes) {
     for (const auto& [path, text] : changes) tree[path] = text;
     for (const auto& [path, text] : tree) {
@@ -97,6 +118,23 @@ TEST(StructureCheck, ListsEveryPlantedFaultAndPassesATreeWithout) {
         {"a folder of the program without a place",
          {{"CMakeLists.txt", "set(VLT_FOLDERS platform library newfolder app)\n"}},
          "folder without a place in the order: newfolder"},
+        {"a source file of 801 lines", {{"app/long.cpp", std::string(801, '\n')}}, "long file: app/long.cpp, 801 lines"},
+        {"a source file of 800 lines", {{"app/long.cpp", std::string(800, '\n')}}, nullptr},
+        {"a folder of 13 modules", modules("app/many", 13), "big folder: app/many, 13 modules"},
+        {"a folder of 12 modules", modules("app/many", 12), nullptr},
+        {"an arrow up from a folder into its subfolder",
+         {{"platform/base.cpp", "#include \"platform/terminal/t.h\"\nint baseValue() { return 1; }\n"},
+          {"platform/terminal/t.h", "int termValue();\n"}},
+         "arrow up: platform/base -> platform/terminal/t"},
+        {"a subfolder on its folder's floor", {{"app/sub/c.cpp", "#include \"app/a.h\"\nint gamma() { return alpha(); }\n"}},
+         nullptr},
+        {"the README's lists as the folders have them", {{"README.md", readmeOf(cleanLists)}}, nullptr},
+        {"a module missing from the README",
+         {{"README.md", readmeOf(cleanLists)}, {"app/c.h", "// Gamma.\nint gamma();\n"}},
+         "README list of app/: not listed: c"},
+        {"a module in the README that is not there",
+         {{"README.md", readmeOf(cleanLists) + "\n### `po/`\n\n- `gone` \u2014 Gone.\n"}},
+         "README list of po/: no such module: gone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
