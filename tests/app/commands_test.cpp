@@ -2,9 +2,11 @@
 // command from the main loop and no key stands for two; every command with a menu row is
 // in the menu with the same keys; every command is in the help box with the same keys.
 #include "app/main/commands.h"
+#include "app/main/keyboard_notices.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -127,6 +129,59 @@ TEST_F(CommandsTest, CtrlKeysAndAltZeroOpenWhatTheirAltKeysOpen) {
         EXPECT_TRUE(shots()[1].rowHas(c.row, c.seen)) << shots()[1].text(c.row);
         EXPECT_EQ(screenBytes(), mainScreen);
         EXPECT_FALSE(appState().quitRequested);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An Alt key that arrives as an accented letter (or one code page 437 lacks) brings the
+// hint the first time only, and runs nothing.
+TEST_F(CommandsTest, AnEightBitLetterBringsTheAltHintOnce) {
+    pushKey(162);  // "ó", what a stock xterm sends for Alt-S
+    pushKey(keyEnter);
+    pushKey(keyForeignChar);  // Alt-X: "ø" has no code
+    pushKey('s');
+    runLoop();
+    ASSERT_EQ(shots().size(), 4u);
+    EXPECT_TRUE(shots()[1].rowHas(9, "Alt keys reach the editor as letters here:")) << shots()[1].text(9);
+    EXPECT_TRUE(shots()[1].rowHas(10, "use Esc then the letter, or set metaSendsEscape")) << shots()[1].text(10);
+    EXPECT_EQ(shots()[3].cells, shots()[2].cells) << "no second hint";
+    EXPECT_EQ(screenBytes(), mainScreen);
+}
+
+TEST(KeyboardNotices, TheLocaleIsNamedByTheVariableThatChoseIt) {
+    struct Case {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        const char* named;
+    } cases[] = {
+        {nullptr, nullptr, "C", "LANG=C"},
+        {nullptr, "POSIX", "de_DE.UTF-8", "LC_CTYPE=POSIX"},
+        {"C", "de_DE.UTF-8", "de_DE.UTF-8", "LC_ALL=C"},
+        {"", nullptr, nullptr, "LANG=C"},
+    };
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    std::string kept[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* v = std::getenv(names[i]);
+        had[i] = v != nullptr;
+        kept[i] = v ? v : "";
+    }
+    for (const Case& c : cases) {
+        const char* values[] = {c.lcAll, c.lcCtype, c.lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i] != nullptr) setenv(names[i], values[i], 1);
+            else unsetenv(names[i]);
+        }
+        EXPECT_STREQ(localeSetting(), c.named);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (had[i]) setenv(names[i], kept[i].c_str(), 1);
+        else unsetenv(names[i]);
     }
 }
 
