@@ -138,7 +138,7 @@ bool startEvents(std::uint8_t columns, std::uint8_t rows) {
     s.storedShiftState = 0;  // terminals report no modifier state before the first key
     termInputReset();
     // Typed text comes in the character set the terminal writes in.
-    termInputSetByteMap(termCharsetByteMap());
+    termInputSetByteMap(termCharsetByteMap(), termCharsetUnreadableBytes());
     s.mousePresent = terminalAvailable();
     s.mouseWithdrawn = false;  // until the terminal has said who it is
     if (s.mousePresent && !s.modesRegistered) {
@@ -253,13 +253,13 @@ void keyboardEvent(std::uint8_t scan, bool keystrokeWaiting, Keystroke keystroke
     s.storedShiftState = shiftFlags;
 }
 
-void foreignCharEvent(std::int32_t time) {
+void foreignCharEvent(std::int32_t time, bool unreadable) {
     EventQueue* q = keyboardQueue();
     if (!inputState().started || q == nullptr) return;
     EventRecord e;
     e.kind = kindKey;
     e.time = time;
-    e.keyCode = keyForeignChar;
+    e.keyCode = unreadable ? keyUnreadableChar : keyForeignChar;
     queuePut(*q, e);
 }
 
@@ -326,7 +326,7 @@ void takeInInput(bool readPending) {
                 break;
             case itemForeignChar:
                 terminalBell();  // the character was not taken
-                foreignCharEvent(item.time);
+                foreignCharEvent(item.time, item.unreadable);
                 break;
             default:
                 break;

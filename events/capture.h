@@ -52,8 +52,9 @@ struct Keystroke {
 // paste is the number of the bracketed paste a keystroke came from (0: typed).
 void keyboardEvent(std::uint8_t scan, bool keystrokeWaiting, Keystroke keystroke,
                    std::uint8_t shiftFlags, std::int32_t time, std::uint8_t paste = 0);
-// A typed character that code page 437 lacks: a kindKey event with keyForeignChar.
-void foreignCharEvent(std::int32_t time);
+// A typed character that code page 437 lacks: a kindKey event with keyForeignChar; a byte
+// the locale's character set cannot read: one with keyUnreadableChar.
+void foreignCharEvent(std::int32_t time, bool unreadable = false);
 // One mouse report: condition bits (1 move, 2 left down, 4 left up, 8 right down,
 // 16 right up), button state and the pointer's cell. Gives one event per condition bit in
 // that order, all with the same time; no move event for the last reported cell.

@@ -141,6 +141,9 @@ constexpr std::uint16_t keyAltM = 306;
 // A character was typed that code page 437 has no code for. Past every 256 + scan code, so
 // that no real key has it: the character itself is gone, but a field may note the loss.
 constexpr std::uint16_t keyForeignChar = 512;
+// A byte that the locale's character set cannot read (LANG=C and a UTF-8 terminal, say):
+// lost like a foreign character, but only another locale mends it.
+constexpr std::uint16_t keyUnreadableChar = 513;
 
 // ---- The event record -----------------------------------------------------------------
 // Which fields mean something depends on kind; the others stay 0.

@@ -144,18 +144,21 @@ uint16_t runWithNotes(Dialog& dialog, uint16_t index, CheckedInputLine& field) {
 }
 
 enum class EditOutcome { unchanged, stored, noMemory };
+// How the dialog was left: closed, with "OK, go on", or with Alt-0 for the menu.
+enum class EditEnd { closed, next, menu };
 
-// Runs the drawn dialog; OK with a changed text stores it in the library.
+// Runs the drawn dialog; OK (and "OK, go on", and Alt-0, which then wants the menu) with
+// a changed text stores it in the library.
 EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& libraryField, const ShortString& libraryText,
-                       bool& next) {
+                       EditEnd& end) {
     // The field as drawn, empty cells included: the same cells after OK mean no change.
     const ShortString openedCells = libraryField.text;
 
     // An end signal while the dialog runs keeps what is typed in the field, too.
     noteOpenEdit(index, libraryField, openedCells);
     const uint16_t result = runWithNotes(dialog, index, libraryField);
-    const bool ok = result == valueOk || result == valueOkAndNext;
-    next = result == valueOkAndNext;
+    const bool ok = result == valueOk || result == valueOkAndNext || result == resultMenuWanted;
+    end = result == valueOkAndNext ? EditEnd::next : result == resultMenuWanted ? EditEnd::menu : EditEnd::closed;
     forgetOpenEdit();
     // An unchanged text is left alone, byte for byte: the field would give a code 255 in
     // it back as a blank, and a confirmed text is no change to save. A string too long to
@@ -187,13 +190,13 @@ ShortString lengthLineText(uint8_t minLength, uint8_t maxLength) {
 
 namespace {
 
-// One string's dialog; true when OK and next was pressed.
-bool editOnce(uint16_t index) {
+// One string's dialog.
+EditEnd editOnce(uint16_t index) {
     const LengthEntry limits = lengthTable()[index];
     // A limit of 0 leaves no room for any text; the table pairs it with a minimum of 0.
     if (limits.maxLength == 0) {
         showMessageBox("Empty string", "This is an empty string. You cannot edit it.");
-        return false;
+        return EditEnd::closed;
     }
 
     const OfferedRows rows = gatherOfferedRows(index);
@@ -223,28 +226,30 @@ bool editOnce(uint16_t index) {
     addControl(dialog, buttonGroup);
 
     drawEditBox(dialog, libraryField, index, limits, rows);
-    bool next = false;
+    EditEnd end = EditEnd::closed;
     const StringNote noteBefore = storedNote(index);
-    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText, next);
+    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText, end);
     if (outcome == EditOutcome::noMemory) showErrorBox("Not enough free memory to store that string!");
     closeEditorDialog(dialog);
     // The mark or the note may have changed even without a text stored.
     if (outcome == EditOutcome::stored || !(noteBefore == storedNote(index))) redrawEditedRow();
-    return next && outcome != EditOutcome::noMemory;
+    return outcome == EditOutcome::noMemory ? EditEnd::closed : end;
 }
 
 }  // namespace
 
-void editDialog(uint16_t index) {
-    if (index >= maxStrings) return;
+bool editDialog(uint16_t index) {
+    if (index >= maxStrings) return false;
     // OK and next: on to the next string that is empty, has an error or is marked.
-    while (editOnce(index)) {
+    EditEnd end;
+    while ((end = editOnce(index)) == EditEnd::next) {
         const int next = findStringThat(index, 1, Wanted::wantToDo);
         if (next == noString || next == index) {
             showMessageBox("Check", "No other string is empty, has an error or is marked for review.");
-            return;
+            return false;
         }
         index = static_cast<uint16_t>(next);
         selectString(index);
     }
+    return end == EditEnd::menu;
 }

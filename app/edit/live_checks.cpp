@@ -91,9 +91,12 @@ void CheckedInputLine::handleKey(uint16_t key) {
         if (checksShown) showChecks();
         return;
     }
-    if (key == keyF7 || key == keyAltM || key == keyAltK) {
+    if (key == keyF7 || key == keyAltM || key == keyAltK || key == keyAlt0) {
         code = codeDone;
-        value = key == keyF7 ? resultSpellingWanted : key == keyAltM ? resultMarkWanted : resultNoteWanted;
+        value = key == keyF7    ? resultSpellingWanted
+                : key == keyAltM ? resultMarkWanted
+                : key == keyAltK ? resultNoteWanted
+                                 : resultMenuWanted;
         return;
     }
     InputLine::handleKey(key);

@@ -29,6 +29,8 @@ constexpr int maxOfferedRows = 9;
 
 // The result the library field ends the dialog with on F7: the spelling box is wanted.
 constexpr uint16_t resultSpellingWanted = 0x7F7;
+// On Alt-0 (Esc 0): the text is kept as with OK, and the menu is wanted.
+constexpr uint16_t resultMenuWanted = 0x7F0;
 // On Alt-M and Alt-K: the review mark toggled, the note dialog wanted.
 constexpr uint16_t resultMarkWanted = 0x7F8;
 constexpr uint16_t resultNoteWanted = 0x7F9;

@@ -104,6 +104,7 @@ void enterSequence() {
     terminalRepaint();
     presenterClearShapeTouched();
     prepareRestore();
+    presenterAppend(termOuterModeOn());
     presenterAppend(term.caps.altScreenOn);
     if (!termCharsetIsUtf8()) presenterAppend(term.caps.lineDrawingInit);
     presenterAppend("\x1b[0m\x1b[H\x1b[2J");
@@ -276,6 +277,15 @@ void readTerminalType() {
     // xterm's metaSendsEscape: Alt with a key arrives as Esc and the key, as the decoder
     // reads it, and never as an eight-bit character (a stock xterm sends Alt-S as "ó").
     terminalAddMode(metaSendsEscapeOn, metaSendsEscapeOff);
+    // Inside GNU screen or tmux the request goes to the terminal outside too, and so does
+    // its inverse at the end.
+    char outerOn[32], outerOff[32];
+    const Multiplexer outer = multiplexerFromEnvironment();
+    if (wrapForOuterTerminal(outer, metaSendsEscapeOn, outerOn, sizeof outerOn) &&
+        wrapForOuterTerminal(outer, metaSendsEscapeOff, outerOff, sizeof outerOff))
+        termSetOuterMode(outerOn, outerOff);
+    else
+        termSetOuterMode("", "");
     // Without autowrap the last column needs no care: moves from it are the short ones.
     term.noWrap = term.caps.autowrapModes && terminalAddMode(autowrapOff, autowrapOn);
 }
