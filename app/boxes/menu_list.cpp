@@ -22,7 +22,7 @@ struct MenuView {
 
 // The rows that fit above the last screen row, which the shadow may cover.
 uint8_t rowsShown(const MenuList& menu) {
-    const int room = screenRows() - 3 - menu.top;
+    const int room = layoutRows - 3 - menu.top;  // the dialogs' 80 by 25 area, whatever the screen
     const int rows = menu.itemCount < room ? menu.itemCount : room;
     return static_cast<uint8_t>(rows < 1 ? 1 : rows);
 }

@@ -144,7 +144,7 @@ struct DialogCase {
 
 const DialogCase dialogs[] = {
     {"edit", "\r", " Edit ", 5, 6, 75, 15, 1},
-    {"menu", "\x1b[21~", "Also load", 10, 5, 25, 12, 1},
+    {"menu", "\x1b[21~", "Also load", 10, 5, 58, 23, 1},
     {"exit", "\x1bx", " Exit ", 20, 6, 60, 11, 1},
     {"save", "\x1bs", " Save ", 20, 4, 60, 12, 1},
     {"load", "\x1bl", " Load ", 20, 4, 60, 10, 1},
@@ -154,7 +154,7 @@ const DialogCase dialogs[] = {
     {"replace", "\x1br", " Replace ", 10, 6, 70, 17, 1},
     {"colour list", "\x1b" "c", "Menuselectbar", 10, 5, 30, 15, 1},
     {"colour picker", "\x1b" "c\r", " Colors ", 20, 1, 60, 22, 1},
-    {"help", "\x1bOP", " Help ", 8, 1, 72, 23, 1},
+    {"help", "\x1bOP", " Help ", 2, 1, 77, 23, 1},
 };
 
 // The dialog whole and where its layout puts it in the centred area; a dialog taller than
@@ -267,7 +267,7 @@ struct Opened {
 TEST(TerminalResize, AnOpenDialogFollowsWithWhatWasTyped) {
     const Opened cases[] = {
         {"edit", "\x1b[B\x1b[B\x1b[B\rNeu", " Edit ", 5, 6, 75, 15, "Neu"},
-        {"menu", "\x1b[B\x1b[B\x1b[B\x1b[21~\x1b[B", "Also load", 10, 5, 25, 12, ""},
+        {"menu", "\x1b[B\x1b[B\x1b[B\x1b[21~\x1b[B", "Also load", 10, 5, 58, 23, ""},
     };
     for (const Opened& c : cases) {
         EditorCopy copy;
