@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <cstring>
+#include <new>
 
 #include "platform/files/files.h"
 
@@ -14,19 +15,41 @@ std::string_view localName(const XML_Char* name) {
     return colon == std::string_view::npos ? whole : whole.substr(colon + 1);
 }
 
+// What the handlers see, and whether one of them ran out of memory: an exception must not
+// pass through expat's C frames, so it stops the parser instead.
+struct Parse {
+    const XmlHandlers* handlers;
+    XML_Parser parser;
+    bool outOfMemory = false;
+};
+
+template <typename Call>
+void guarded(void* data, Call call) {
+    Parse& p = *static_cast<Parse*>(data);
+    try {
+        call(*p.handlers);
+    } catch (const std::bad_alloc&) {
+        p.outOfMemory = true;
+        XML_StopParser(p.parser, XML_FALSE);
+    }
+}
+
 void onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-    const XmlHandlers& h = *static_cast<const XmlHandlers*>(data);
-    if (h.start) h.start(h.context, localName(name), attributes);
+    guarded(data, [&](const XmlHandlers& h) {
+        if (h.start) h.start(h.context, localName(name), attributes);
+    });
 }
 
 void onEnd(void* data, const XML_Char* name) {
-    const XmlHandlers& h = *static_cast<const XmlHandlers*>(data);
-    if (h.end) h.end(h.context, localName(name));
+    guarded(data, [&](const XmlHandlers& h) {
+        if (h.end) h.end(h.context, localName(name));
+    });
 }
 
 void onText(void* data, const XML_Char* text, int length) {
-    const XmlHandlers& h = *static_cast<const XmlHandlers*>(data);
-    if (h.text) h.text(h.context, std::string_view(text, static_cast<std::size_t>(length)));
+    guarded(data, [&](const XmlHandlers& h) {
+        if (h.text) h.text(h.context, std::string_view(text, static_cast<std::size_t>(length)));
+    });
 }
 
 void noteParserError(XML_Parser parser, XmlReading& reading) {
@@ -70,18 +93,20 @@ bool readXmlFile(std::string_view path, const XmlHandlers& handlers, XmlReading&
         reading.problem = "too large (more than 64 MB)";
         return false;
     }
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    if (!parser) {
+    Parse parse{&handlers, XML_ParserCreate(nullptr)};
+    if (!parse.parser) {
         fileClose(file);
-        reading.problem = "not enough memory to read it";
-        return false;
+        throw std::bad_alloc();
     }
-    XML_SetUserData(parser, const_cast<XmlHandlers*>(&handlers));
-    XML_SetElementHandler(parser, onStart, onEnd);
-    XML_SetCharacterDataHandler(parser, onText);
-    const bool whole = feed(file, parser, reading);
-    XML_ParserFree(parser);
+    XML_SetUserData(parse.parser, &parse);
+    XML_SetElementHandler(parse.parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(parse.parser, onText);
+    const bool whole = feed(file, parse.parser, reading);
+    const bool outOfMemory = parse.outOfMemory || XML_GetErrorCode(parse.parser) == XML_ERROR_NO_MEMORY;
+    XML_ParserFree(parse.parser);
     fileClose(file);
+    // A file is never called damaged for want of memory.
+    if (outOfMemory) throw std::bad_alloc();
     return whole;
 }
 
