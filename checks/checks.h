@@ -28,6 +28,7 @@ enum CheckKind : uint8_t {
     findingMisspelt,           // a word the spelling dictionary does not know (spell/)
     findingSpellingOff,        // the dictionary ran out of memory: no spelling until the end (spell/)
     findingGlossary,           // none of the glossary's translations of a term of the original (memory/)
+    findingMemoryOff,          // the translation memory or glossary ran out of memory: no suggestions (memory/)
 };
 
 struct CheckFinding {

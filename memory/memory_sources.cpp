@@ -23,6 +23,8 @@ struct MemorySources {
     bool glossaryPrepared = false;
     ShortString memoryLanguage;     // the language the pairs were read for
     ShortString glossaryLanguage;
+    bool memoryOutOfRoom = false;   // the memory or the glossary of that language is off for want of memory
+    bool glossaryOutOfRoom = false;
 };
 
 MemorySources sources;
@@ -123,7 +125,7 @@ void readMemorySources(const ShortString& language, const Reporter& report) {
         else readLibrarySource(path, report);
     }
     if (sources.ownMemory) readOwnSource(language, report);
-    if (!buildMemoryIndex()) report("not enough memory for the translation memory's index; it is not used");
+    if (!buildMemoryIndex()) throw std::bad_alloc();
 }
 
 void readGlossaries(const ShortString& language, const Reporter& report) {
@@ -133,7 +135,7 @@ void readGlossaries(const ShortString& language, const Reporter& report) {
         if (!readGlossaryFile(path, languageTagOf(language), reading))
             report(located(path, reading.problemLine, reading.problem) + "; it is not used");
         else if (!addGlossaryTerms(reading))
-            report(path + ": not enough memory for it; it is not used");
+            throw std::bad_alloc();
     }
 }
 
@@ -163,11 +165,14 @@ bool ownMemoryUsed() { return sources.ownMemory; }
 
 void prepareGlossary(const ShortString& language, MemoryReporter report, void* context) {
     if (sources.glossaryPrepared && sources.glossaryLanguage == language) return;
+    // Short of memory the glossary is off with a notice in the edit dialog, as spelling
+    // is, rather than a box that would take the next key.
+    sources.glossaryOutOfRoom = false;
     try {
         readGlossaries(language, Reporter{report, context});
     } catch (const std::bad_alloc&) {
         glossaryReset();
-        Reporter{report, context}("not enough memory for the glossary; it is not used");
+        sources.glossaryOutOfRoom = true;
     }
     sources.glossaryPrepared = true;
     sources.glossaryLanguage = language;
@@ -176,14 +181,22 @@ void prepareGlossary(const ShortString& language, MemoryReporter report, void* c
 void prepareMemory(const ShortString& language, MemoryReporter report, void* context) {
     prepareGlossary(language, report, context);
     if (sources.memoryPrepared && sources.memoryLanguage == language) return;
+    sources.memoryOutOfRoom = false;
     try {
         readMemorySources(language, Reporter{report, context});
     } catch (const std::bad_alloc&) {
         memoryReset();
-        Reporter{report, context}("not enough memory for the translation memory; it is not used");
+        sources.memoryOutOfRoom = true;
     }
     sources.memoryPrepared = true;
     sources.memoryLanguage = language;
+}
+
+bool memoryOutOfMemory() { return sources.memoryOutOfRoom || sources.glossaryOutOfRoom; }
+
+void addMemoryOffFinding(CheckResult& result) {
+    if (memoryOutOfMemory())
+        addFinding(result, findingMemoryOff, severityNotice, -1, "Suggestions are off: too little memory for the memory files");
 }
 
 SuggestionList suggestionsFor(int index, const ShortString& libraryName) {

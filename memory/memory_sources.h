@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "checks/checks.h"
 #include "memory/memory_store.h"
 #include "memory/tmx_file.h"
 #include "platform/short_string.h"
@@ -23,6 +24,12 @@ using MemoryReporter = void (*)(void* context, const char* line);
 void prepareMemory(const ShortString& language, MemoryReporter report, void* context);
 // The glossary alone (for --check).
 void prepareGlossary(const ShortString& language, MemoryReporter report, void* context);
+
+// Whether the memory or the glossary of the language prepared last is off because the
+// system had too little memory to read it; then the notice that says so goes last into
+// the findings (the files are left as they are, and read again for another language).
+bool memoryOutOfMemory();
+void addMemoryOffFinding(CheckResult& result);
 
 // The best suggestions for string index: from the memory's pairs and from the other
 // strings of the library being edited (named as the library is), compared by VL's

@@ -71,17 +71,19 @@ bool readPoMemory(std::string_view path, PoMemoryReading& reading) {
     PoBuffers* buffers = new (std::nothrow) PoBuffers;
     if (!buffers) {
         fileClose(file);
-        reading.problem = "not enough memory to read it";
-        return false;
+        throw std::bad_alloc();
     }
     PoSyntaxSink sink{&reading, takeEntry, takeProblem};
+    bool outOfMemory = false;
     try {
         readPoSyntax(file, *buffers, sink);
     } catch (const std::bad_alloc&) {
-        noteProblem(reading, 0, "not enough memory to read it");
+        outOfMemory = true;
     }
     delete buffers;
     fileClose(file);
+    // Not a fault of the file: the memory's entry points catch it and switch the memory off.
+    if (outOfMemory) throw std::bad_alloc();
     if (!reading.problem.empty()) reading.pairs.clear();
     return reading.problem.empty();
 }

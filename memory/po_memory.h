@@ -21,5 +21,6 @@ struct PoMemoryReading {
     std::string problem;  // empty when the file was read whole
 };
 // The pairs of the file: the header, obsolete entries, plural forms and empty msgstr left
-// out. False at the first problem of its syntax or its character set.
+// out. False at the first problem of its syntax or its character set; std::bad_alloc when
+// memory runs out, which is no fault of the file.
 bool readPoMemory(std::string_view path, PoMemoryReading& reading);

@@ -27,7 +27,9 @@ struct XmlReading {
 };
 
 // False, with the problem, when the file cannot be opened, is too large or is not
-// well-formed; what came before the problem has gone to the handlers.
+// well-formed; what came before the problem has gone to the handlers. When memory runs
+// out, in expat or in a handler, std::bad_alloc as from the standard containers that the
+// readers fill: the memory's entry points catch it.
 bool readXmlFile(std::string_view path, const XmlHandlers& handlers, XmlReading& reading);
 // An attribute's value, "" when it is not there.
 std::string_view xmlAttribute(const char** attributes, const char* name);

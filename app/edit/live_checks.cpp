@@ -6,6 +6,7 @@
 #include "library/colours.h"
 #include "library/reference.h"
 #include "memory/glossary.h"
+#include "memory/memory_sources.h"
 #include "screen/screen.h"
 #include "spell/spelling.h"
 
@@ -110,6 +111,7 @@ void CheckedInputLine::showChecks() {
     CheckResult result = checkLibraryString(stringIndex, checkedText);
     addSpellingFindings(stringIndex, checkedText, result);
     addGlossaryFindings(stringIndex, checkedText, result);
+    addMemoryOffFinding(result);
     bool tooLong = false;
     for (int i = 0; i < result.count; ++i) tooLong = tooLong || result.findings[i].kind == findingTooLong;
 
