@@ -27,6 +27,8 @@ enum CheckKind : uint8_t {
     findingTranslatedTwoWays,  // a repeated reference text translated differently elsewhere
     findingMisspelt,           // a word the spelling dictionary does not know (spell/)
     findingSpellingOff,        // the dictionary ran out of memory: no spelling until the end (spell/)
+    findingGlossary,           // none of the glossary's translations of a term of the original (memory/)
+    findingMemoryOff,          // the translation memory or glossary ran out of memory: no suggestions (memory/)
 };
 
 struct CheckFinding {

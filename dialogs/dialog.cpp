@@ -9,6 +9,7 @@
 #include "platform/terminal/term_reader.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
+#include "screen/screen_size.h"
 #include "screen/scroll.h"
 #include "screen/windows.h"
 
@@ -240,6 +241,18 @@ void moveFocus(RunState& run, ControlNode* to, uint8_t how) {
     run.current->control->focus(how);
 }
 
+// A dialog taller than the terminal shows part of its rows: the keys that move through a
+// text move them, where no control takes the key.
+void pageTallDialog(uint16_t key) {
+    const int page = screenGeometry().shownRows - 1;
+    int direction = 0;
+    if (key == keyPgUp) direction = -page;
+    else if (key == keyPgDn) direction = page;
+    else if (key == keyUp) direction = -1;
+    else if (key == keyDown) direction = 1;
+    if (direction != 0) pageShownRows(direction);
+}
+
 void onKey(Dialog& dialog, RunState& run, uint16_t key) {
     Control& c = *run.current->control;
     c.handleKey(key);
@@ -256,7 +269,10 @@ void onKey(Dialog& dialog, RunState& run, uint16_t key) {
     case codeNotMine: {
         ControlResult found{codeNotMine, 0};
         ControlNode* n = keyScan(dialog, key, found);
-        if (n == nullptr) break;
+        if (n == nullptr) {
+            pageTallDialog(key);
+            break;
+        }
         run.result = found;
         run.current->control->unfocus();
         run.current = n;
@@ -272,6 +288,14 @@ void onKey(Dialog& dialog, RunState& run, uint16_t key) {
 // 5 ms with the latest move or release, until the release or the end of the dialog. A key
 // counts as the release where the pointer last stood and is left queued for the run loop:
 // a terminal may lose a release, and the keyboard must not stay locked behind it.
+// Mouse cells as the dialogs count them, from the corner of their layout area.
+EventRecord inLayout(EventRecord e) {
+    if ((e.kind & kindMouse) == 0) return e;
+    e.mouseX = layoutX(e.mouseX);
+    e.mouseY = layoutY(e.mouseY);
+    return e;
+}
+
 void trackMouse(RunState& run, EventRecord tracked) {
     Control& c = *run.current->control;
     do {
@@ -283,7 +307,7 @@ void trackMouse(RunState& run, EventRecord tracked) {
             tracked.kind = kindLeftUp;
             tracked.buttons = static_cast<uint8_t>(tracked.buttons & ~1);
         } else if (e.kind != kindNone) {
-            e = takeEvent();
+            e = inLayout(takeEvent());
             // Other mouse kinds mean nothing to a control that holds the button.
             if (e.kind == kindMouseMove || e.kind == kindLeftUp) tracked = e;
         }
@@ -349,7 +373,7 @@ uint16_t runDialog(Dialog& dialog, uint8_t startIndex) {
         else if (e.kind == kindKey)
             onKey(dialog, run, e.keyCode);
         else if (e.kind == kindLeftDown)
-            onLeftDown(dialog, run, e);
+            onLeftDown(dialog, run, inLayout(e));
     }
 
     run.current->control->unfocus();

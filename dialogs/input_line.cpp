@@ -286,7 +286,7 @@ bool answeredWithoutEditing(InputLine& line, uint16_t key) {
         line.code = key == keyTab ? codeNext : codePrevious;
         return true;
     }
-    if (key == keyForeignChar) {
+    if (key == keyForeignChar || key == keyUnreadableChar) {
         line.charLost = true;
         line.code = codeHandled;
         return true;

@@ -17,12 +17,14 @@ struct InputState {
     bool started = false;                  // between startEvents and stopEvents
     std::uint8_t inputColumns = 0;         // screen size given to startEvents
     std::uint8_t inputRows = 0;
+    std::uint16_t pointerColumns = 0;      // the screen the pointer moves on (setPointerBounds)
+    std::uint8_t pointerRows = 0;
     std::uint8_t* screenOwnerMap = nullptr;  // one owner byte per cell, row by row
     const std::uint8_t* ownerOrigins = nullptr;  // four bytes per owner: left, top, unused
     int originCount = 0;                   // owners the origin table covers
     bool mousePresent = false;             // a terminal that reports the mouse is attached
     bool mouseShown = false;               // the program's pointer is shown
-    std::uint8_t lastMouseX = 0;           // last reported or set mouse cell
+    std::uint16_t lastMouseX = 0;          // last reported or set mouse cell
     std::uint8_t lastMouseY = 0;
     std::uint8_t storedShiftState = 0;     // shift flags as the keyboard capture last saw them
     bool stopRegistered = false;           // stopEvents is in the exit chain
@@ -114,6 +116,8 @@ bool startEvents(std::uint8_t columns, std::uint8_t rows) {
     if (s.started) stopEvents();
     s.inputColumns = columns;
     s.inputRows = rows;
+    s.pointerColumns = columns;
+    s.pointerRows = rows;
     if (mapSize(s) > 0) {
         s.screenOwnerMap = static_cast<std::uint8_t*>(heapAllocate(mapSize(s)));
         if (s.screenOwnerMap == nullptr) return false;
@@ -134,7 +138,7 @@ bool startEvents(std::uint8_t columns, std::uint8_t rows) {
     s.storedShiftState = 0;  // terminals report no modifier state before the first key
     termInputReset();
     // Typed text comes in the character set the terminal writes in.
-    termInputSetByteMap(termCharsetByteMap());
+    termInputSetByteMap(termCharsetByteMap(), termCharsetUnreadableBytes());
     s.mousePresent = terminalAvailable();
     s.mouseWithdrawn = false;  // until the terminal has said who it is
     if (s.mousePresent && !s.modesRegistered) {
@@ -175,13 +179,19 @@ void hideMouse() { inputState().mouseShown = false; }
 bool mouseShown() { return inputState().mouseShown; }
 bool mousePresent() { return inputState().mousePresent; }
 
-void setMousePos(std::uint8_t x, std::uint8_t y) {
+void setPointerBounds(std::uint16_t columns, std::uint8_t rows) {
+    InputState& s = inputState();
+    s.pointerColumns = columns;
+    s.pointerRows = rows;
+}
+
+void setMousePos(std::uint16_t x, std::uint8_t y) {
     InputState& s = inputState();
     s.lastMouseX = x;
     s.lastMouseY = y;
 }
 
-std::uint8_t lastMouseX() { return inputState().lastMouseX; }
+std::uint16_t lastMouseX() { return inputState().lastMouseX; }
 std::uint8_t lastMouseY() { return inputState().lastMouseY; }
 
 // ==== Owner map =========================================================================
@@ -243,17 +253,17 @@ void keyboardEvent(std::uint8_t scan, bool keystrokeWaiting, Keystroke keystroke
     s.storedShiftState = shiftFlags;
 }
 
-void foreignCharEvent(std::int32_t time) {
+void foreignCharEvent(std::int32_t time, bool unreadable) {
     EventQueue* q = keyboardQueue();
     if (!inputState().started || q == nullptr) return;
     EventRecord e;
     e.kind = kindKey;
     e.time = time;
-    e.keyCode = keyForeignChar;
+    e.keyCode = unreadable ? keyUnreadableChar : keyForeignChar;
     queuePut(*q, e);
 }
 
-void mouseEvent(std::uint16_t conditions, std::uint16_t buttons, std::uint8_t x, std::uint8_t y,
+void mouseEvent(std::uint16_t conditions, std::uint16_t buttons, std::uint16_t x, std::uint8_t y,
                 std::int32_t time) {
     InputState& s = inputState();
     EventQueue* q = mouseQueue();
@@ -261,12 +271,12 @@ void mouseEvent(std::uint16_t conditions, std::uint16_t buttons, std::uint8_t x,
     // In a terminal larger than the screen the pointer can leave it. A press there is not
     // on the screen and is ignored; moves and releases count as on the nearest edge cell,
     // so that a drag begun on the screen still sees where it went and when it ended.
-    if (x >= s.inputColumns || y >= s.inputRows) {
+    if (x >= s.pointerColumns || y >= s.pointerRows) {
         conditions &= static_cast<std::uint16_t>(~(kindLeftDown | kindRightDown));
-        if (x >= s.inputColumns) x = static_cast<std::uint8_t>(s.inputColumns - 1);
-        if (y >= s.inputRows) y = static_cast<std::uint8_t>(s.inputRows - 1);
+        if (x >= s.pointerColumns) x = static_cast<std::uint16_t>(s.pointerColumns - 1);
+        if (y >= s.pointerRows) y = static_cast<std::uint8_t>(s.pointerRows - 1);
     }
-    std::uint8_t o = s.screenOwnerMap[y * s.inputColumns + x];
+    std::uint8_t o = x < s.inputColumns && y < s.inputRows ? s.screenOwnerMap[y * s.inputColumns + x] : ownerNone;
     EventRecord e;
     e.time = time;
     e.relX = x;
@@ -308,7 +318,7 @@ void takeInInput(bool readPending) {
                 break;
             case itemMouse:
                 mouseEvent(item.conditions, item.buttons,
-                           static_cast<std::uint8_t>(item.x > 255 ? 255 : item.x),
+                           static_cast<std::uint16_t>(item.x),
                            static_cast<std::uint8_t>(item.y > 255 ? 255 : item.y), item.time);
                 break;
             case itemReply:
@@ -316,7 +326,7 @@ void takeInInput(bool readPending) {
                 break;
             case itemForeignChar:
                 terminalBell();  // the character was not taken
-                foreignCharEvent(item.time);
+                foreignCharEvent(item.time, item.unreadable);
                 break;
             default:
                 break;

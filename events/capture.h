@@ -21,8 +21,11 @@ void hideMouse();
 bool mouseShown();
 bool mousePresent();  // a terminal that reports the mouse is attached
 // Remembers (x, y) as the last mouse cell, so that a report for that cell gives no move.
-void setMousePos(std::uint8_t x, std::uint8_t y);
-std::uint8_t lastMouseX();
+void setMousePos(std::uint16_t x, std::uint8_t y);
+// The screen the pointer moves on, when it is not the size given to startEvents: a press
+// beyond it is ignored, moves and releases count on its nearest edge cell.
+void setPointerBounds(std::uint16_t columns, std::uint8_t rows);
+std::uint16_t lastMouseX();
 std::uint8_t lastMouseY();
 
 // ---- Owner map ------------------------------------------------------------------------
@@ -49,12 +52,13 @@ struct Keystroke {
 // paste is the number of the bracketed paste a keystroke came from (0: typed).
 void keyboardEvent(std::uint8_t scan, bool keystrokeWaiting, Keystroke keystroke,
                    std::uint8_t shiftFlags, std::int32_t time, std::uint8_t paste = 0);
-// A typed character that code page 437 lacks: a kindKey event with keyForeignChar.
-void foreignCharEvent(std::int32_t time);
+// A typed character that code page 437 lacks: a kindKey event with keyForeignChar; a byte
+// the locale's character set cannot read: one with keyUnreadableChar.
+void foreignCharEvent(std::int32_t time, bool unreadable = false);
 // One mouse report: condition bits (1 move, 2 left down, 4 left up, 8 right down,
 // 16 right up), button state and the pointer's cell. Gives one event per condition bit in
 // that order, all with the same time; no move event for the last reported cell.
-void mouseEvent(std::uint16_t conditions, std::uint16_t buttons, std::uint8_t x, std::uint8_t y,
+void mouseEvent(std::uint16_t conditions, std::uint16_t buttons, std::uint16_t x, std::uint8_t y,
                 std::int32_t time);
 std::uint8_t storedShiftState();
 

@@ -8,6 +8,7 @@
 namespace {
 
 WaitHook waitHook = nullptr;  // the program's work between events
+KeyNoticeHook keyNoticeHook = nullptr;  // the program's word on a key it cannot take
 
 struct RefusedKeys {
     std::uint8_t lastPaste = 0;  // the paste of the key takeEvent last returned, 0 when typed
@@ -37,6 +38,7 @@ int runWaitHook() {
 }  // namespace
 
 void setWaitHook(WaitHook hook) { waitHook = hook; }
+void setKeyNoticeHook(KeyNoticeHook hook) { keyNoticeHook = hook; }
 
 EventRecord takeEvent() {
     EventQueue* keys = keyboardQueue();
@@ -85,6 +87,7 @@ EventRecord waitEvent(std::uint16_t mask) {
         if (e.kind == kindNone) return e;  // the input layer is not running
         EventHook& hook = eventHooks(kindSlot(e.kind));
         if (hook.active && hook.handler != nullptr) hook.handler(e);
+        if (e.kind == kindKey && e.keyCode == keyUnreadableChar && keyNoticeHook != nullptr) keyNoticeHook(e.keyCode);
         if ((e.kind & mask) != 0) return e;
     }
 }

@@ -24,3 +24,7 @@ void refuseKey();
 // timeout only while such a time is set, so that an idle program makes no system call.
 using WaitHook = std::int64_t (*)(std::int64_t now);
 void setWaitHook(WaitHook hook);
+// Called by waitEvent when it takes a key the program may want to explain, wherever it
+// waits (keyUnreadableChar: only another locale mends it), before the event goes on.
+using KeyNoticeHook = void (*)(std::uint16_t keyCode);
+void setKeyNoticeHook(KeyNoticeHook hook);

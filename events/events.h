@@ -141,6 +141,9 @@ constexpr std::uint16_t keyAltM = 306;
 // A character was typed that code page 437 has no code for. Past every 256 + scan code, so
 // that no real key has it: the character itself is gone, but a field may note the loss.
 constexpr std::uint16_t keyForeignChar = 512;
+// A byte that the locale's character set cannot read (LANG=C and a UTF-8 terminal, say):
+// lost like a foreign character, but only another locale mends it.
+constexpr std::uint16_t keyUnreadableChar = 513;
 
 // ---- The event record -----------------------------------------------------------------
 // Which fields mean something depends on kind; the others stay 0.
@@ -159,7 +162,7 @@ struct EventRecord {
     std::uint8_t relY = 0;     // row relative to the owning window
     std::uint8_t relX = 0;     // column relative to the owning window
     std::uint8_t mouseY = 0;   // row of the pointer's cell
-    std::uint8_t mouseX = 0;   // column of the pointer's cell
+    std::uint16_t mouseX = 0;  // column of the pointer's cell (in the screen, from its corner)
     std::uint8_t owner = 0;    // owner of that cell in the screen owner map, 255 = none
     std::uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
 };

@@ -8,9 +8,12 @@ namespace {
 
 ScreenState screen;
 
+// The bytes of the cells in use: the buffer has room for the largest screen.
+inline uint32_t bufferBytes() { return static_cast<uint32_t>(screen.screenColumns) * screen.screenRows * 2; }
+
 // Every store and load goes through these two, so that no caller's coordinates can reach
 // past the buffer: a cell whose offset lies beyond the last cell is simply not there.
-inline bool cellInBuffer(uint32_t offset) { return offset + 1 < displayBytes; }
+inline bool cellInBuffer(uint32_t offset) { return offset + 1 < bufferBytes(); }
 
 void clearBuffer() {
     for (int i = 0; i < displayBytes; i += 2) {
@@ -20,20 +23,26 @@ void clearBuffer() {
 }
 
 // Width and height of an inclusive rectangle; 0 when it is empty.
-int spanOf(uint8_t from, uint8_t to) { return to >= from ? to - from + 1 : 0; }
+int spanOf(int from, int to) { return to >= from ? to - from + 1 : 0; }
+
+// Bytes a row of a rectangle may take from offset at, within the buffer.
+int insideFrom(uint32_t at, int rowLength) {
+    int inside = at < bufferBytes() ? static_cast<int>(bufferBytes() - at) : 0;
+    return inside > rowLength ? rowLength : inside;
+}
 
 }  // namespace
 
 // ---- state ----
 
 const ScreenState& screenState() { return screen; }
-uint8_t screenColumns() { return screen.screenColumns; }
+uint16_t screenColumns() { return screen.screenColumns; }
 uint8_t screenRows() { return screen.screenRows; }
 bool colourDisplay() { return screen.colourDisplay; }
 const uint8_t* displayBase() { return screen.displayBase; }
-uint8_t windowLeft() { return screen.windowLeft; }
+uint16_t windowLeft() { return screen.windowLeft; }
 uint8_t windowTop() { return screen.windowTop; }
-uint8_t windowRight() { return screen.windowRight; }
+uint16_t windowRight() { return screen.windowRight; }
 uint8_t windowBottom() { return screen.windowBottom; }
 uint8_t hardwareCursorX() { return screen.hardwareCursorX; }
 uint8_t hardwareCursorY() { return screen.hardwareCursorY; }
@@ -44,20 +53,49 @@ void clearCellBuffer(bool colour) {
     clearBuffer();
 }
 
+void setCellBufferSize(int columns, int rows, int originX, int originY) {
+    columns = columns < layoutColumns ? layoutColumns : (columns > maxScreenColumns ? maxScreenColumns : columns);
+    rows = rows < layoutRows ? layoutRows : (rows > maxScreenRows ? maxScreenRows : rows);
+    const bool same = columns == screen.screenColumns && rows == screen.screenRows;
+    screen.screenColumns = static_cast<uint16_t>(columns);
+    screen.screenRows = static_cast<uint8_t>(rows);
+    screen.rowBytes = static_cast<uint16_t>(columns * 2);
+    screen.originX = static_cast<uint16_t>(originX < 0 ? 0 : originX);
+    screen.originY = static_cast<uint8_t>(originY < 0 ? 0 : originY);
+    // A screen of the same size keeps its cells: the windows' saved cells stay true.
+    if (!same) clearBuffer();
+    terminalAttachScreen(screen.displayBase, columns, rows);
+    setWindow(0, 0, static_cast<uint16_t>(columns - 1), static_cast<uint8_t>(rows - 1));
+}
+
+bool setDialogLayer(bool on) {
+    bool was = screen.dialogLayer;
+    screen.dialogLayer = on;
+    return was;
+}
+
+bool dialogLayer() { return screen.dialogLayer; }
+
+int screenX(int x) { return screen.dialogLayer ? x + screen.originX : x; }
+int screenY(int y) { return screen.dialogLayer ? y + screen.originY : y; }
+
+uint8_t layoutX(int x) {
+    int v = x - screen.originX;
+    return static_cast<uint8_t>(v >= 0 && v < 255 ? v : 255);
+}
+
+uint8_t layoutY(int y) {
+    int v = y - screen.originY;
+    return static_cast<uint8_t>(v >= 0 && v < 255 ? v : 255);
+}
+
 void startCellBuffer() {
     TerminalInfo info = terminalStart();
     screen = ScreenState{};
-    // The program's screen is 80 by 25 whatever the terminal says; it is shown top-left.
-    screen.screenColumns = info.columns > 0 && info.columns <= maxScreenColumns ? info.columns
-                                                                               : maxScreenColumns;
-    screen.screenRows = info.rows > 0 && info.rows <= maxScreenRows ? info.rows : maxScreenRows;
-    screen.rowBytes = static_cast<uint16_t>(screen.screenColumns * 2);
     screen.colourDisplay = info.colour;
-    clearBuffer();
-    terminalAttachScreen(screen.displayBase, screen.screenColumns, screen.screenRows);
+    // The size follows the terminal once the screen layer has it (screen/screen_size.h).
+    setCellBufferSize(layoutColumns, layoutRows, 0, 0);
     setCursorPos(info.cursorX, info.cursorY);
-    setWindow(0, 0, static_cast<uint8_t>(screen.screenColumns - 1),
-              static_cast<uint8_t>(screen.screenRows - 1));
     moveCursor(screen.hardwareCursorX, screen.hardwareCursorY);
 }
 
@@ -68,7 +106,7 @@ uint8_t winY(int16_t dy) { return static_cast<uint8_t>(screen.windowTop + dy); }
 uint8_t winRight(int16_t dx) { return static_cast<uint8_t>(screen.windowRight + dx); }
 uint8_t winBottom(int16_t dy) { return static_cast<uint8_t>(screen.windowBottom + dy); }
 
-void setWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+void setWindow(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2) {
     screen.windowLeft = x1;
     screen.windowTop = y1;
     screen.windowRight = x2;
@@ -86,10 +124,13 @@ void moveCursor(uint8_t x, uint8_t y) {
     screen.textCursorCell = cellAddress(x, y);
 }
 
+// The program takes the cursor off the screen with a place off the layout area, which on
+// a larger terminal would still be a cell: such a place hides it.
 void setCursorPos(uint8_t x, uint8_t y) {
     screen.hardwareCursorX = x;
     screen.hardwareCursorY = y;
-    terminalSetCursor(x, y);
+    if (x >= layoutColumns || y >= layoutRows) terminalSetCursor(-1, -1);
+    else terminalSetCursor(screenX(x), screenY(y));
 }
 
 // The terminal knows two shapes; a start line in the lower half of the cell is an underline.
@@ -109,23 +150,24 @@ void cursorUnderline() {
 
 // ---- cells and text ----
 
-uint16_t cellAddress(uint8_t x, uint8_t y) {
-    return static_cast<uint16_t>((y * screen.screenColumns + x) * 2);
+uint16_t cellAddress(uint16_t x, uint8_t y) {
+    uint32_t at = (static_cast<uint32_t>(screenY(y)) * screen.screenColumns + static_cast<uint32_t>(screenX(x))) * 2;
+    return static_cast<uint16_t>(at < bufferBytes() ? at : 0xFFFF);
 }
 
-void putCell(uint8_t x, uint8_t y, uint8_t ch, uint8_t attr) {
+void putCell(uint16_t x, uint8_t y, uint8_t ch, uint8_t attr) {
     uint32_t at = cellAddress(x, y);
     if (!cellInBuffer(at)) return;
     screen.displayBase[at] = ch;
     screen.displayBase[at + 1] = attr;
 }
 
-uint8_t cellChar(uint8_t x, uint8_t y) {
+uint8_t cellChar(uint16_t x, uint8_t y) {
     uint32_t at = cellAddress(x, y);
     return cellInBuffer(at) ? screen.displayBase[at] : 0;
 }
 
-uint8_t cellAttr(uint8_t x, uint8_t y) {
+uint8_t cellAttr(uint16_t x, uint8_t y) {
     uint32_t at = cellAddress(x, y);
     return cellInBuffer(at) ? screen.displayBase[at + 1] : 0;
 }
@@ -138,7 +180,7 @@ ShortString repeatChar(uint8_t ch, int n) {
     return s;
 }
 
-void putText(uint8_t x, uint8_t y, uint8_t attr, const ShortString& text) {
+void putText(uint16_t x, uint8_t y, uint8_t attr, const ShortString& text) {
     uint32_t at = cellAddress(x, y);
     for (int i = 0; i < text.length() && cellInBuffer(at); ++i, at += 2) {
         screen.displayBase[at] = text.at(static_cast<size_t>(i));
@@ -146,7 +188,7 @@ void putText(uint8_t x, uint8_t y, uint8_t attr, const ShortString& text) {
     }
 }
 
-void fillRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t ch, uint8_t attr) {
+void fillRect(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t ch, uint8_t attr) {
     int width = spanOf(x1, x2);
     for (int y = y1; width > 0 && y <= y2; ++y) {
         uint32_t at = cellAddress(x1, static_cast<uint8_t>(y));
@@ -157,7 +199,7 @@ void fillRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t ch, uint8_
     }
 }
 
-void paintRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr) {
+void paintRect(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t attr) {
     int width = spanOf(x1, x2);
     for (int y = y1; width > 0 && y <= y2; ++y) {
         uint32_t at = cellAddress(x1, static_cast<uint8_t>(y));
@@ -165,29 +207,27 @@ void paintRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attr) {
     }
 }
 
-uint32_t rectBytes(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+uint32_t rectBytes(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2) {
     return static_cast<uint32_t>(spanOf(x1, x2) * spanOf(y1, y2) * 2);
 }
 
 // Cells past the buffer are saved as zeros and not restored, so a rectangle that runs off
 // the screen comes back exactly as far as it was there.
-void saveRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t* buffer) {
+void saveRect(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t* buffer) {
     int rowLength = spanOf(x1, x2) * 2;
     for (int y = y1; rowLength > 0 && y <= y2; ++y, buffer += rowLength) {
         uint32_t at = cellAddress(x1, static_cast<uint8_t>(y));
-        int inside = at < displayBytes ? static_cast<int>(displayBytes - at) : 0;
-        if (inside > rowLength) inside = rowLength;
+        int inside = insideFrom(at, rowLength);
         if (inside > 0) std::memcpy(buffer, screen.displayBase + at, static_cast<size_t>(inside));
         std::memset(buffer + inside, 0, static_cast<size_t>(rowLength - inside));
     }
 }
 
-void restoreRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, const uint8_t* buffer) {
+void restoreRect(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, const uint8_t* buffer) {
     int rowLength = spanOf(x1, x2) * 2;
     for (int y = y1; rowLength > 0 && y <= y2; ++y, buffer += rowLength) {
         uint32_t at = cellAddress(x1, static_cast<uint8_t>(y));
-        int inside = at < displayBytes ? static_cast<int>(displayBytes - at) : 0;
-        if (inside > rowLength) inside = rowLength;
+        int inside = insideFrom(at, rowLength);
         if (inside > 0) std::memcpy(screen.displayBase + at, buffer, static_cast<size_t>(inside));
     }
 }
@@ -203,7 +243,8 @@ void moveCells(int32_t to, int32_t from, int count) {
         count -= skip;
     }
     int32_t highest = (to > from ? to : from) + count * 2;
-    if (highest > displayBytes) count -= static_cast<int>((highest - displayBytes + 1) / 2);
+    const auto end = static_cast<int32_t>(bufferBytes());
+    if (highest > end) count -= static_cast<int>((highest - end + 1) / 2);
     if (count <= 0) return;
     std::memmove(screen.displayBase + to, screen.displayBase + from, static_cast<size_t>(count) * 2);
 }

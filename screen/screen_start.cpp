@@ -1,6 +1,7 @@
 #include "screen/screen_start.h"
 
 #include "screen/screen.h"
+#include "screen/screen_size.h"
 #include "screen/scroll.h"
 #include "screen/windows.h"
 
@@ -12,5 +13,6 @@ void startScreen() {
 
 void resetScreen(bool colour) {
     clearCellBuffer(colour);
+    resetScreenGeometry();
     resetWindowStack();
 }

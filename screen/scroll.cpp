@@ -13,14 +13,19 @@ void clearFreed(int x1, int y1, int x2, int y2, uint8_t attr) {
     if (attr == scrollNoFill) return;
     if (x1 < 0) x1 = 0;
     if (y1 < 0) y1 = 0;
-    if (x2 > 255) x2 = 255;
+    if (x2 > 0xFFFF) x2 = 0xFFFF;
     if (y2 > 255) y2 = 255;
     if (x1 > x2 || y1 > y2) return;
-    fillRect(static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), static_cast<uint8_t>(x2),
+    fillRect(static_cast<uint16_t>(x1), static_cast<uint8_t>(y1), static_cast<uint16_t>(x2),
              static_cast<uint8_t>(y2), ' ', attr);
 }
 
-int32_t offsetOf(int x, int y) { return (y * screenColumns() + x) * 2; }
+// Offsets and the terminal's hints count from the screen's corner, whichever layer draws.
+int32_t offsetOf(int x, int y) { return (screenY(y) * screenColumns() + screenX(x)) * 2; }
+
+void hint(int x1, int x2, int top, int bottom, int n, bool up) {
+    terminalScrollHint(screenX(x1), screenX(x2), screenY(top), screenY(bottom), n, up);
+}
 
 void moveRow(int x1, int width, int fromY, int toY) {
     moveCells(offsetOf(x1, toY), offsetOf(x1, fromY), width);
@@ -28,28 +33,28 @@ void moveRow(int x1, int width, int fromY, int toY) {
 
 }  // namespace
 
-void scrollRegionUp(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n, uint8_t attr) {
+void scrollRegionUp(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t n, uint8_t attr) {
     int width = spanOf(x1, x2);
     for (int y = y1; width > 0 && y <= y2; ++y) moveRow(x1, width, y, y - n);
-    if (n > 0 && y1 <= y2) terminalScrollHint(x1, x2, y1 - n, y2, n, true);
+    if (n > 0 && y1 <= y2) hint(x1, x2, y1 - n, y2, n, true);
     clearFreed(x1, y2 - n + 1, x2, y2, attr);
 }
 
-void scrollRegionDown(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n, uint8_t attr) {
+void scrollRegionDown(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t n, uint8_t attr) {
     int width = spanOf(x1, x2);
     for (int y = y2; width > 0 && y >= y1; --y) moveRow(x1, width, y, y + n);
-    if (n > 0 && y1 <= y2) terminalScrollHint(x1, x2, y1, y2 + n, n, false);
+    if (n > 0 && y1 <= y2) hint(x1, x2, y1, y2 + n, n, false);
     clearFreed(x1, y1, x2, y1 + n - 1, attr);
 }
 
-void scrollRegionLeft(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n, uint8_t attr) {
+void scrollRegionLeft(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t n, uint8_t attr) {
     int width = spanOf(x1, x2);
     for (int y = y1; width > 0 && y <= y2; ++y)
         moveCells(offsetOf(x1 - n, y), offsetOf(x1, y), width);
     clearFreed(x2 - n + 1, y1, x2, y2, attr);
 }
 
-void scrollRegionRight(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n, uint8_t attr) {
+void scrollRegionRight(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t n, uint8_t attr) {
     int width = spanOf(x1, x2);
     for (int y = y1; width > 0 && y <= y2; ++y)
         moveCells(offsetOf(x1 + n, y), offsetOf(x1, y), width);

@@ -9,10 +9,10 @@ constexpr uint8_t scrollNoFill = 0xFF;
 // The block (x1, y1)-(x2, y2) moves by n rows or columns; the cells it frees are
 // cleared to spaces in attr unless attr is FFh. Rows and columns that would fall off
 // the buffer are dropped.
-void scrollRegionUp(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n, uint8_t attr);
-void scrollRegionDown(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n, uint8_t attr);
-void scrollRegionLeft(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n, uint8_t attr);
-void scrollRegionRight(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t n, uint8_t attr);
+void scrollRegionUp(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t n, uint8_t attr);
+void scrollRegionDown(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t n, uint8_t attr);
+void scrollRegionLeft(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t n, uint8_t attr);
+void scrollRegionRight(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2, uint8_t n, uint8_t attr);
 
 // The window text device: a teletype inside the current window at the text cursor.
 // 7 rings the terminal's bell (without waiting), 8 steps back, 10 goes down a line

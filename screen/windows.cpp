@@ -17,7 +17,7 @@ WindowStack stack;
 
 uint8_t* savedCells(WindowRecord* w) { return reinterpret_cast<uint8_t*>(w + 1); }
 
-uint32_t blockBytes(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+uint32_t blockBytes(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2) {
     return static_cast<uint32_t>(sizeof(WindowRecord)) + rectBytes(x1, y1, x2, y2);
 }
 
@@ -34,15 +34,20 @@ int lowestFreeId() {
 const WindowStack& windowStack() { return stack; }
 uint16_t windowCount() { return stack.windowCount; }
 
-void resetWindowStack() { stack = WindowStack{}; }
+void resetWindowStack() {
+    stack = WindowStack{};
+    setDialogLayer(false);
+}
 
-int16_t openWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+int16_t openWindow(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2) {
     uint32_t size = blockBytes(x1, y1, x2, y2);
     int id = lowestFreeId();
     if (id < 0 || largestFreeBlock() < size) return -1;
     auto* w = static_cast<WindowRecord*>(heapAllocate(size));
     if (!w) return -1;
     w->shadowed = 0;
+    w->dialogLayer = stack.windowCount > 0 ? 1 : 0;
+    setDialogLayer(w->dialogLayer != 0);
     w->x1 = x1;
     w->y1 = y1;
     w->x2 = x2;
@@ -73,11 +78,13 @@ void closeWindow(bool restore) {
     if (!w) return;
     stack.windowIdMap[w->id / 8] = static_cast<uint8_t>(stack.windowIdMap[w->id / 8] & ~(1 << (w->id % 8)));
     if (restore) restoreRect(w->x1, w->y1, w->x2, w->y2, savedCells(w));
-    setWindow(w->savedLeft, w->savedTop, w->savedRight, w->savedBottom);
-    setCursorPos(w->savedCursorX, w->savedCursorY);
     stack.topWindow = w->below;
     if (stack.topWindow) stack.topWindow->above = nullptr;
     else stack.bottomWindow = nullptr;
+    // The window and cursor kept at opening count as the window below counts.
+    setDialogLayer(stack.topWindow && stack.topWindow->dialogLayer);
+    setWindow(w->savedLeft, w->savedTop, w->savedRight, w->savedBottom);
+    setCursorPos(w->savedCursorX, w->savedCursorY);
     heapRelease(w, blockBytes(w->x1, w->y1, w->x2, w->y2));
     stack.windowCount--;
     if (stack.windowCount == 0) terminalLeaveFullScreen();

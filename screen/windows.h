@@ -8,8 +8,11 @@
 struct WindowRecord {
     uint8_t shadowed;                  // 1 when opened by openShadowWindow
     uint8_t id;                        // the id openWindow handed out
-    uint8_t x1, y1, x2, y2;            // the saved rectangle, inclusive
-    uint8_t savedLeft, savedTop, savedRight, savedBottom;  // current window at opening
+    uint16_t x1, x2;                   // the saved rectangle, inclusive
+    uint8_t y1, y2;
+    uint16_t savedLeft, savedRight;    // current window at opening
+    uint8_t savedTop, savedBottom;
+    uint8_t dialogLayer;               // 1 when opened over another window: a dialog's
     uint8_t savedCursorX, savedCursorY;                    // visible cursor at opening
     WindowRecord* below;               // the window that was on top before, or none
     WindowRecord* above;               // the window opened on top of this one, or none
@@ -35,7 +38,9 @@ uint16_t windowCount();
 extern const uint8_t frameChars[4][6];
 
 // Returns the new window's id, or -1 when memory or ids run short (nothing changes then).
-int16_t openWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+// A window opened while another is open belongs to the dialogs: its coordinates count
+// from the dialog origin (screen/screen.h).
+int16_t openWindow(uint16_t x1, uint8_t y1, uint16_t x2, uint8_t y2);
 int16_t openShadowWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
 // Pops the top window; with restore its saved cells go back on the screen. Without an
 // open window nothing happens.

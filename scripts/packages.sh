@@ -3,12 +3,12 @@
 # Debian package) needs, only those missing. Installing needs root: run as root, or as a user
 # who may use sudo (sudo is used only then, and only when something is missing).
 set -euo pipefail
-want=(g++ cmake make pkg-config libncurses-dev libunistring-dev libhunspell-dev)
+want=(g++ cmake make pkg-config libncurses-dev libunistring-dev libhunspell-dev libexpat1-dev)
 # Making the Debian package (scripts/package.sh): cpack's dependency computation and lintian.
 if [ "${1:-}" = test ] || [ "${1:-}" = package ]; then want+=(dpkg-dev file lintian); fi
 # The reproducibility test builds the package a second time with the clock a day ahead.
 if [ "${1:-}" = test ]; then want+=(faketime); fi
-if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen locales vim gettext man-db groff-base xvfb xterm xdotool bash-completion acl attr hunspell-de-de hunspell-en-us nano git gawk); fi
+if [ "${1:-}" = test ]; then want+=(libgtest-dev libvterm-dev tmux screen locales vim gettext man-db groff-base xvfb xterm xdotool bash-completion acl attr hunspell-de-de hunspell-en-us nano git gawk libxml2-utils translate-toolkit); fi
 # The README's pictures (scripts/readme_screens.sh): xterm on a virtual X server, xwd, netpbm.
 if [ "${1:-}" = screens ]; then want+=(xvfb xterm xdotool x11-apps netpbm fonts-dejavu-core); fi
 # The fuzz targets of scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.

@@ -41,9 +41,9 @@ const std::map<std::string, int> floors = {
     {"platform", 0},    {"platform/files", 1}, {"platform/terminal", 1}, {"archive", 2},
     {"screen", 2},      {"library", 3},        {"events", 3},            {"dialogs", 4},
     {"checks", 4},      {"po", 5},             {"spell", 5},             {"review", 5},
-    {"app/list", 6},    {"app/boxes", 7},      {"app/translate", 8},     {"app/edit", 9},
-    {"app/files", 10},  {"app/main", 11},      {"app/start", 12},        {"app", 13},
-    {"tools", 14},
+    {"memory", 6},      {"app/list", 7},       {"app/boxes", 8},         {"app/translate", 9},
+    {"app/edit", 10},   {"app/files", 11},     {"app/main", 12},         {"app/start", 13},
+    {"app", 14},        {"tools", 15},
 };
 
 struct Token {

@@ -9,30 +9,86 @@
 
 namespace {
 
-struct MenuGeometry {
-    uint8_t barLeft, barRight;      // the inside of the frame, which the bar paints
-    uint8_t firstRow, lastRow;      // the item rows
+constexpr uint8_t arrowUp = 24, arrowDown = 25;
+
+struct MenuView {
+    const MenuList& menu;
+    uint8_t barLeft, barRight;  // the inside of the frame, which the bar paints
+    uint8_t firstRow;           // the first item row on the screen
+    uint8_t rows;               // item rows shown
+    int first = 0;              // the item on the first row shown
+    int bar = 0;                // the current item
 };
 
-MenuGeometry geometryOf(const MenuList& menu) {
-    const uint8_t firstRow = static_cast<uint8_t>(menu.top + 1);
-    return {static_cast<uint8_t>(menu.left + 1), static_cast<uint8_t>(menu.right - 1), firstRow,
-            static_cast<uint8_t>(firstRow + menu.itemCount - 1)};
+// The rows that fit above the last screen row, which the shadow may cover.
+uint8_t rowsShown(const MenuList& menu) {
+    const int room = layoutRows - 3 - menu.top;  // the dialogs' 80 by 25 area, whatever the screen
+    const int rows = menu.itemCount < room ? menu.itemCount : room;
+    return static_cast<uint8_t>(rows < 1 ? 1 : rows);
 }
 
-void paintBar(const MenuGeometry& g, uint8_t row, uint8_t attr) { paintRect(g.barLeft, row, g.barRight, row, attr); }
+uint8_t screenRowOf(const MenuView& v, int item) { return static_cast<uint8_t>(v.firstRow + item - v.first); }
 
-void moveBar(const MenuGeometry& g, uint8_t& bar, uint8_t row) {
-    paintBar(g, bar, colourScheme().menues);
-    bar = row;
-    paintBar(g, bar, colourScheme().menuselectbar);
+void drawItems(const MenuView& v) {
+    const MenuList& m = v.menu;
+    fillRect(v.barLeft, v.firstRow, v.barRight, v.firstRow + v.rows - 1, ' ', colourScheme().menues);
+    for (int i = v.first; i < v.first + v.rows; ++i) {
+        const uint8_t row = screenRowOf(v, i);
+        putText(static_cast<uint8_t>(m.left + 2), row, colourScheme().menues, m.items[i]);
+        if (m.keys != nullptr) putText(static_cast<uint8_t>(m.left + m.keyColumn), row, colourScheme().menues, m.keys[i]);
+    }
+    const uint8_t lastRow = static_cast<uint8_t>(v.firstRow + v.rows - 1);
+    constexpr uint8_t frameSide = 179;
+    putCell(m.right, v.firstRow, v.first > 0 ? arrowUp : frameSide, colourScheme().menues);
+    if (v.first + v.rows < m.itemCount) putCell(m.right, lastRow, arrowDown, colourScheme().menues);
+    else if (lastRow != v.firstRow) putCell(m.right, lastRow, frameSide, colourScheme().menues);
+    paintRect(v.barLeft, screenRowOf(v, v.bar), v.barRight, screenRowOf(v, v.bar), colourScheme().menuselectbar);
+}
+
+void moveBar(MenuView& v, int item) {
+    const int before = v.first;
+    paintRect(v.barLeft, screenRowOf(v, v.bar), v.barRight, screenRowOf(v, v.bar), colourScheme().menues);
+    v.bar = item;
+    if (v.bar < v.first) v.first = v.bar;
+    if (v.bar >= v.first + v.rows) v.first = v.bar - v.rows + 1;
+    if (v.first != before) drawItems(v);
+    paintRect(v.barLeft, screenRowOf(v, v.bar), v.barRight, screenRowOf(v, v.bar), colourScheme().menuselectbar);
+}
+
+// One event; true when the menu ends, with choice set to the item or menuCancelled.
+bool takeEvent(MenuView& v, const EventRecord& event, int& choice) {
+    const int last = v.menu.itemCount - 1;
+    if (event.kind == kindLeftDown) {
+        // A press beside the rows or on the frame leaves the menu open. The menu counts
+        // cells from the corner of the dialogs' layout area.
+        const uint8_t mx = layoutX(event.mouseX), my = layoutY(event.mouseY);
+        const bool inside = mx >= v.barLeft && mx <= v.barRight && my >= v.firstRow && my < v.firstRow + v.rows;
+        if (!inside) return false;
+        moveBar(v, v.first + my - v.firstRow);
+        choice = v.bar;
+        return true;
+    }
+    if (event.kind == kindRightDown) return true;
+    if (event.kind != kindKey) return false;
+    switch (event.keyCode) {
+        case keyEnter: choice = v.bar; return true;
+        case keyEsc:
+        case keyF10: return true;
+        case keyUp: moveBar(v, v.bar == 0 ? last : v.bar - 1); break;
+        case keyDown: moveBar(v, v.bar == last ? 0 : v.bar + 1); break;
+        case keyHome: moveBar(v, 0); break;
+        case keyEnd: moveBar(v, last); break;
+        default: break;
+    }
+    return false;
 }
 
 }  // namespace
 
 int runMenuList(const MenuList& menu) {
-    const MenuGeometry g = geometryOf(menu);
-    const uint8_t bottom = static_cast<uint8_t>(g.lastRow + 1);
+    MenuView v{menu, static_cast<uint8_t>(menu.left + 1), static_cast<uint8_t>(menu.right - 1),
+               static_cast<uint8_t>(menu.top + 1), rowsShown(menu)};
+    const uint8_t bottom = static_cast<uint8_t>(v.firstRow + v.rows);
     hideMouse();
     // Without room for the window nothing may be drawn, and closing it would take down
     // the main screen instead.
@@ -41,11 +97,7 @@ int runMenuList(const MenuList& menu) {
         return menuCancelled;
     }
     drawFrame(menu.left, menu.top, menu.right, bottom, 1, colourScheme().menues);
-    fillRect(g.barLeft, g.firstRow, g.barRight, g.lastRow, ' ', colourScheme().menues);
-    for (uint8_t i = 0; i < menu.itemCount; ++i)
-        putText(static_cast<uint8_t>(menu.left + 2), g.firstRow + i, colourScheme().menues, menu.items[i]);
-    uint8_t bar = g.firstRow;
-    paintBar(g, bar, colourScheme().menuselectbar);
+    drawItems(v);
     showMouse();
 
     int choice = menuCancelled;
@@ -53,26 +105,7 @@ int runMenuList(const MenuList& menu) {
     while (!done) {
         const EventRecord event = waitEvent(kindCommand);
         hideMouse();
-        if (event.kind == kindLeftDown) {
-            // A press beside the rows or on the frame leaves the menu open.
-            if (event.mouseX >= g.barLeft && event.mouseX <= g.barRight && event.mouseY >= g.firstRow &&
-                event.mouseY <= g.lastRow) {
-                moveBar(g, bar, event.mouseY);
-                choice = bar - g.firstRow;
-                done = true;
-            }
-        } else if (event.kind == kindRightDown) {
-            done = true;
-        } else if (event.kind == kindKey) {
-            switch (event.keyCode) {
-                case keyEnter: choice = bar - g.firstRow; done = true; break;
-                case keyEsc:
-                case keyF10: done = true; break;
-                case keyUp: moveBar(g, bar, bar == g.firstRow ? g.lastRow : bar - 1); break;
-                case keyDown: moveBar(g, bar, bar == g.lastRow ? g.firstRow : bar + 1); break;
-                default: break;
-            }
-        }
+        done = takeEvent(v, event, choice);
         showMouse();
     }
     hideMouse();

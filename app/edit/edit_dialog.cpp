@@ -8,6 +8,7 @@
 #include "app/list/other_languages.h"
 #include "app/edit/field_spelling.h"
 #include "app/edit/open_edit.h"
+#include "app/edit/suggestion_rows.h"
 #include "app/boxes/editor_dialog.h"
 #include "app/list/status_line.h"
 #include "app/translate/review_keys.h"
@@ -47,16 +48,16 @@ void appendNumber(ShortString& text, unsigned value) {
 void redrawEditedRow() {
     const ListState& list = listState();
     drawStatusLine();
-    drawListRow(list.selectedIndex, static_cast<uint8_t>(list.selectedIndex - list.topIndex + listFirstRow));
+    drawListRow(list.selectedIndex, static_cast<uint8_t>(list.selectedIndex - list.topIndex + listFirstRow()));
     paintSelection(colourScheme().selectbar);
     drawScrollbar(list.selectedIndex, false);
 }
 
 // Under the original, one row each: "Alt-1", the language (or the string) and its text as
 // far as the row holds it; "\xAF" in the last cell tells that there is more.
-void drawOfferedRows(const CheckedInputLine& libraryField, const OfferedText* offers) {
+void drawOfferedRows(uint8_t count, const OfferedText* offers) {
     constexpr uint8_t keyColumn = 2, nameColumn = 8, textColumn = 21, lastColumn = 68;
-    for (uint8_t n = 0; n < libraryField.offeredCount; ++n) {
+    for (uint8_t n = 0; n < count; ++n) {
         const uint8_t row = winY(static_cast<int16_t>(offeredFirstRow + n));
         ShortString key("Alt-");
         key.append(static_cast<uint8_t>('1' + n));
@@ -74,6 +75,35 @@ void drawOfferedRows(const CheckedInputLine& libraryField, const OfferedText* of
     }
 }
 
+// What the dialog shows under the original: the other languages' texts, then the
+// translation memory's suggestions and the glossary's terms.
+struct OfferedRows {
+    OfferedText offers[maxOfferedTexts];
+    uint8_t offered = 0;  // rows of other languages
+    EditSuggestions memory;
+    uint8_t rows() const { return static_cast<uint8_t>(offered + memory.rows); }
+};
+
+// The rows that fit between the dialog's usual bottom and the screen's last row, which
+// the shadow needs: three of other languages, three suggestions and the terms at 24 rows.
+OfferedRows gatherOfferedRows(uint16_t index) {
+    OfferedRows rows;
+    rows.offered = static_cast<uint8_t>(offeredTexts(index, rows.offers));
+    const int room = screenRows() - 2 - boxBottom - rows.offered;
+    rows.memory = gatherEditSuggestions(index, std::min(room, maxOfferedRows - rows.offered));
+    return rows;
+}
+
+void takeOfferedRows(CheckedInputLine& field, const OfferedRows& rows) {
+    for (uint8_t n = 0; n < rows.offered; ++n) field.offered[n] = rows.offers[n].text;
+    const SuggestionList& suggestions = rows.memory.suggestions;
+    for (int n = 0; n < suggestions.count; ++n) field.offered[rows.offered + n] = suggestions.items[n].translation;
+    field.offeredCount = static_cast<uint8_t>(rows.offered + suggestions.count);
+    const GlossaryHits& terms = rows.memory.terms;
+    for (int n = 0; n < terms.count && n < maxOfferedRows; ++n) field.terms[n] = terms.hits[n].translation;
+    field.termCount = static_cast<uint8_t>(std::min(terms.count, maxOfferedRows));
+}
+
 constexpr uint16_t valueOk = 0, valueAbort = 1, valueOkAndNext = 2;
 constexpr uint8_t noteRow = 3;
 
@@ -85,12 +115,14 @@ void drawNoteLine(uint16_t index) {
 }
 
 void drawEditBox(Dialog& dialog, CheckedInputLine& libraryField, uint16_t index, LengthEntry limits,
-                 const OfferedText* offers) {
+                 const OfferedRows& rows) {
     if (drawEditorDialog(dialog, editTitleText(index))) {
         putText(winX(2), winY(2), colourScheme().menuhighlight, lengthLineText(limits.minLength, limits.maxLength));
         // A string from a file made elsewhere whose notation is longer than a field holds.
         if (libraryStringCut(index)) putText(winX(2), winY(3), errorColour(), cutStringNote);
-        drawOfferedRows(libraryField, offers);
+        drawOfferedRows(rows.offered, rows.offers);
+        drawSuggestionRows(rows.memory, static_cast<uint8_t>(offeredFirstRow + rows.offered), rows.offered + 1,
+                           referenceString(index));
         drawNoteLine(index);
         libraryField.showChecks();
     }
@@ -112,18 +144,21 @@ uint16_t runWithNotes(Dialog& dialog, uint16_t index, CheckedInputLine& field) {
 }
 
 enum class EditOutcome { unchanged, stored, noMemory };
+// How the dialog was left: closed, with "OK, go on", or with Alt-0 for the menu.
+enum class EditEnd { closed, next, menu };
 
-// Runs the drawn dialog; OK with a changed text stores it in the library.
+// Runs the drawn dialog; OK (and "OK, go on", and Alt-0, which then wants the menu) with
+// a changed text stores it in the library.
 EditOutcome runEditBox(Dialog& dialog, uint16_t index, CheckedInputLine& libraryField, const ShortString& libraryText,
-                       bool& next) {
+                       EditEnd& end) {
     // The field as drawn, empty cells included: the same cells after OK mean no change.
     const ShortString openedCells = libraryField.text;
 
     // An end signal while the dialog runs keeps what is typed in the field, too.
     noteOpenEdit(index, libraryField, openedCells);
     const uint16_t result = runWithNotes(dialog, index, libraryField);
-    const bool ok = result == valueOk || result == valueOkAndNext;
-    next = result == valueOkAndNext;
+    const bool ok = result == valueOk || result == valueOkAndNext || result == resultMenuWanted;
+    end = result == valueOkAndNext ? EditEnd::next : result == resultMenuWanted ? EditEnd::menu : EditEnd::closed;
     forgetOpenEdit();
     // An unchanged text is left alone, byte for byte: the field would give a code 255 in
     // it back as a blank, and a confirmed text is no change to save. A string too long to
@@ -155,17 +190,17 @@ ShortString lengthLineText(uint8_t minLength, uint8_t maxLength) {
 
 namespace {
 
-// One string's dialog; true when OK and next was pressed.
-bool editOnce(uint16_t index) {
+// One string's dialog.
+EditEnd editOnce(uint16_t index) {
     const LengthEntry limits = lengthTable()[index];
     // A limit of 0 leaves no room for any text; the table pairs it with a minimum of 0.
     if (limits.maxLength == 0) {
         showMessageBox("Empty string", "This is an empty string. You cannot edit it.");
-        return false;
+        return EditEnd::closed;
     }
 
-    OfferedText offers[maxOfferedTexts];
-    const uint8_t offered = static_cast<uint8_t>(offeredTexts(index, offers));
+    const OfferedRows rows = gatherOfferedRows(index);
+    const uint8_t offered = rows.rows();
     Button buttons[3] = {
         newButton(3, static_cast<uint8_t>(8 + offered), keyEnter, valueOk, "#OK"),
         newButton(27, static_cast<uint8_t>(8 + offered), keyAltG, valueOkAndNext, "OK, go on"),
@@ -185,35 +220,36 @@ bool editOnce(uint16_t index) {
     CheckedInputLine libraryField =
         newCheckedInputLine(index, limits.maxLength, 2, static_cast<uint8_t>(6 + offered), libraryLength,
                             fieldWidth(libraryLength), "#New string:", libraryText);
-    for (uint8_t n = 0; n < offered; ++n) libraryField.offered[n] = offers[n].text;
-    libraryField.offeredCount = offered;
+    takeOfferedRows(libraryField, rows);
     addControl(dialog, referenceField);
     addControl(dialog, libraryField);
     addControl(dialog, buttonGroup);
 
-    drawEditBox(dialog, libraryField, index, limits, offers);
-    bool next = false;
+    drawEditBox(dialog, libraryField, index, limits, rows);
+    EditEnd end = EditEnd::closed;
     const StringNote noteBefore = storedNote(index);
-    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText, next);
+    const EditOutcome outcome = runEditBox(dialog, index, libraryField, libraryText, end);
     if (outcome == EditOutcome::noMemory) showErrorBox("Not enough free memory to store that string!");
     closeEditorDialog(dialog);
     // The mark or the note may have changed even without a text stored.
     if (outcome == EditOutcome::stored || !(noteBefore == storedNote(index))) redrawEditedRow();
-    return next && outcome != EditOutcome::noMemory;
+    return outcome == EditOutcome::noMemory ? EditEnd::closed : end;
 }
 
 }  // namespace
 
-void editDialog(uint16_t index) {
-    if (index >= maxStrings) return;
+bool editDialog(uint16_t index) {
+    if (index >= maxStrings) return false;
     // OK and next: on to the next string that is empty, has an error or is marked.
-    while (editOnce(index)) {
+    EditEnd end;
+    while ((end = editOnce(index)) == EditEnd::next) {
         const int next = findStringThat(index, 1, Wanted::wantToDo);
         if (next == noString || next == index) {
             showMessageBox("Check", "No other string is empty, has an error or is marked for review.");
-            return;
+            return false;
         }
         index = static_cast<uint16_t>(next);
         selectString(index);
     }
+    return end == EditEnd::menu;
 }

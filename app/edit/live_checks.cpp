@@ -5,6 +5,8 @@
 #include "events/events.h"
 #include "library/colours.h"
 #include "library/reference.h"
+#include "memory/glossary.h"
+#include "memory/memory_sources.h"
 #include "screen/screen.h"
 #include "spell/spelling.h"
 
@@ -52,10 +54,11 @@ CheckedInputLine newCheckedInputLine(uint16_t index, uint8_t limit, uint8_t x, u
     return line;
 }
 
-// Alt-1 to Alt-3 put an offered text in place of the field's; the field takes the focus
-// when another control had it. Esc gives the text up as it gives up any typing.
+// Alt-1 to Alt-9 put an offered text in place of the field's, Ctrl-B VL's original; the
+// field takes the focus when another control had it. Esc gives the text up as it gives up any typing.
 bool CheckedInputLine::takeOffered(uint16_t key) {
-    const int n = key == keyAlt1 ? 0 : key == keyAlt2 ? 1 : key == keyAlt3 ? 2 : -1;
+    static_assert(keyAlt9 - keyAlt1 == 8);
+    const int n = key >= keyAlt1 && key <= keyAlt9 ? key - keyAlt1 : -1;
     if (key != keyCtrlB && (n < 0 || n >= offeredCount)) return false;
     ShortString cells = key == keyCtrlB ? referenceString(stringIndex) : offered[n];
     cells.cutTo(maxLength);
@@ -68,14 +71,33 @@ bool CheckedInputLine::takeOffered(uint16_t key) {
     return true;
 }
 
+bool CheckedInputLine::insertTerm(uint16_t key) {
+    if (key != keyF8 || termCount == 0) return false;
+    const ShortString now = getText();
+    int n = 0;
+    while (n < termCount && holdsAtWordStart(now, terms[n])) ++n;
+    if (n == termCount) n = 0;
+    const bool wasInsert = insertMode;
+    const bool wasFocused = focused;
+    insertMode = true;
+    for (uint8_t c : terms[n].view()) InputLine::handleKey(c);
+    insertMode = wasInsert;
+    drawField(wasFocused ? dialogColours().dialogFocusColour : dialogColours().dialogTextColour);
+    code = wasFocused ? codeHandled : codeTakeFocus;
+    return true;
+}
+
 void CheckedInputLine::handleKey(uint16_t key) {
-    if (takeOffered(key)) {
+    if (takeOffered(key) || insertTerm(key)) {
         if (checksShown) showChecks();
         return;
     }
-    if (key == keyF7 || key == keyAltM || key == keyAltK) {
+    if (key == keyF7 || key == keyAltM || key == keyAltK || key == keyAlt0) {
         code = codeDone;
-        value = key == keyF7 ? resultSpellingWanted : key == keyAltM ? resultMarkWanted : resultNoteWanted;
+        value = key == keyF7    ? resultSpellingWanted
+                : key == keyAltM ? resultMarkWanted
+                : key == keyAltK ? resultNoteWanted
+                                 : resultMenuWanted;
         return;
     }
     InputLine::handleKey(key);
@@ -88,6 +110,8 @@ void CheckedInputLine::showChecks() {
 
     CheckResult result = checkLibraryString(stringIndex, checkedText);
     addSpellingFindings(stringIndex, checkedText, result);
+    addGlossaryFindings(stringIndex, checkedText, result);
+    addMemoryOffFinding(result);
     bool tooLong = false;
     for (int i = 0; i < result.count; ++i) tooLong = tooLong || result.findings[i].kind == findingTooLong;
 

@@ -23,8 +23,14 @@ struct FindingLine {
 };
 FindingLine findingLine(const CheckResult& result, int width);
 
+// The rows under the original that Alt-1 to Alt-9 copy from: other languages, then the
+// translation memory's suggestions.
+constexpr int maxOfferedRows = 9;
+
 // The result the library field ends the dialog with on F7: the spelling box is wanted.
 constexpr uint16_t resultSpellingWanted = 0x7F7;
+// On Alt-0 (Esc 0): the text is kept as with OK, and the menu is wanted.
+constexpr uint16_t resultMenuWanted = 0x7F0;
 // On Alt-M and Alt-K: the review mark toggled, the note dialog wanted.
 constexpr uint16_t resultMarkWanted = 0x7F8;
 constexpr uint16_t resultNoteWanted = 0x7F9;
@@ -38,13 +44,18 @@ struct CheckedInputLine : InputLine {
     uint8_t limit = 0;         // its maxLength
     bool checksShown = false;  // showChecks has run: the dialog stands
     ShortString checkedText;   // the text the rows show the checks of
-    ShortString offered[3];    // what Alt-1, Alt-2 and Alt-3 put into the field
+    ShortString offered[maxOfferedRows];  // what Alt-1 to Alt-9 put into the field
     uint8_t offeredCount = 0;
+    ShortString terms[maxOfferedRows];    // the glossary's translations F8 inserts, in order
+    uint8_t termCount = 0;
 
     // F7, Alt-M and Alt-K end the dialog with their results; Ctrl-B puts VL's original in
     // place of the field's text; every other key edits as in any field.
     void handleKey(uint16_t key) override;
     bool takeOffered(uint16_t key);
+    // F8: the first of the terms the field does not hold yet, inserted at the cursor as if
+    // typed in insert mode (so the maximum stops it where typing would stop).
+    bool insertTerm(uint16_t key);
     // Draws the two rows for the text now in the field.
     void showChecks();
 };

@@ -45,19 +45,21 @@ void pickAndRepaint(int entry) {
     const uint8_t attr = colourPicker(colourEntry(entry));
     setColourEntry(entry, attr);
     hideMouse();
+    MainScreenDrawing main;
+    const ListLayout l = listLayout();
     switch (entry) {
         case 0:
-            paintRect(0, 0, 79, 0, attr);
+            paintRect(0, l.headRow, l.scrollbarColumn, l.headRow, attr);
             break;
         case 1:
-            paintRect(0, 24, 79, 24, attr);
+            paintRect(0, l.statusRow, l.scrollbarColumn, l.statusRow, attr);
             break;
         case 2:
-            paintRect(0, listFirstRow, 79, listLastRow, attr);
+            paintRect(0, l.firstRow, l.scrollbarColumn, l.lastRow, attr);
             paintSelection(colourScheme().selectbar);
             break;
         case 3:
-            paintRect(scrollbarColumn, listFirstRow, scrollbarColumn, listLastRow, attr);
+            paintRect(l.scrollbarColumn, l.firstRow, l.scrollbarColumn, l.lastRow, attr);
             break;
         case 4:
             paintSelection(attr);

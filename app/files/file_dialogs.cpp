@@ -1,4 +1,5 @@
 #include "app/files/file_dialogs.h"
+#include "app/files/own_memory.h"
 
 #include <climits>
 #include <cstring>
@@ -69,6 +70,7 @@ void takeSavedName(const ShortString& name, const ShortString& language, const F
     // A new language is a change to undo like any other; the library is then as written.
     setLibraryLanguage(language);
     markLibrarySaved();
+    keepInOwnMemory(language);
     setLibraryFileName(name);
     const ShortString& fileName = libraryFileName();
     setLibraryDisplayName(displayNameOf(name));

@@ -1,13 +1,29 @@
 // The main screen's two-column string list: reference text left, library text right,
-// a selection bar, and the scrollbar on column 79. Rows 1 to 23 of the screen belong to it.
+// a selection bar, and the scrollbar in the last column. It fills the rows between the
+// head line and the status line at the terminal's size; the two columns share the width
+// as they do at 80 (39 cells each there, the divider between them).
 #pragma once
 #include <cstdint>
 
-constexpr uint8_t listFirstRow = 1;
-constexpr uint8_t listLastRow = 23;
-constexpr uint8_t listPageRows = 23;
-constexpr uint16_t listPageStep = 10;
-constexpr uint8_t scrollbarColumn = 79;
+struct ListLayout {
+    uint8_t headRow;           // the head line (left out on fewer than 25 rows)
+    uint8_t firstRow;          // the list's rows
+    uint8_t lastRow;
+    uint8_t pageRows;
+    uint8_t statusRow;         // the status line
+    uint16_t pageStep;         // what PgUp and PgDn move: 10 on 23 rows, more as rows grow
+    uint16_t leftWidth;        // the reference column, from column 0
+    uint16_t dividerColumn;    // then the divider
+    uint16_t rightWidth;       // then the library column
+    uint16_t scrollbarColumn;  // the last column
+};
+
+// The layout at the screen's present size.
+ListLayout listLayout();
+inline uint8_t listFirstRow() { return listLayout().firstRow; }
+inline uint8_t listLastRow() { return listLayout().lastRow; }
+inline uint8_t listPageRows() { return listLayout().pageRows; }
+inline uint16_t scrollbarColumn() { return listLayout().scrollbarColumn; }
 
 struct ListState {
     uint16_t topIndex = 0;       // string shown on list row 1
@@ -32,5 +48,8 @@ void pageDown();
 // string does nothing.
 void selectString(uint16_t index);
 
-// A left press on column 79 at the given row; repeats its step until the button is let go.
+// The selection kept on the page after the page changed size (a resize).
+void keepSelectionShown();
+
+// A left press on the scrollbar at the given row; repeats its step until the button is let go.
 void scrollbarClick(uint8_t row);

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr uint8_t statusRow = 24;
-constexpr uint8_t progressEnd = 78;  // the last column of the progress count
-constexpr uint8_t warningWidth = 37;  // the left half, up to the divider
 
 struct StatusLineState {
     ShortString warning;  // shown in the left half instead of the original's name; empty for none
@@ -38,16 +35,24 @@ void setStatusWarning(const ShortString& warning) {
 
 void statusLineReset() { state = StatusLineState{}; }
 
+// The fields keep their places against the divider and the right edge, as the list's
+// columns do: at 80 columns the divider is column 39, the review count ends on column 37
+// and the progress on column 78.
 void drawStatusLine() {
+    MainScreenDrawing main;
+    const ListLayout l = listLayout();
+    const uint8_t statusRow = l.statusRow;
+    const auto progressEnd = static_cast<uint16_t>(l.scrollbarColumn - 1);
+    const auto rightLeft = static_cast<uint16_t>(l.dividerColumn + 3);
     const uint8_t attr = colourScheme().statusline;
-    fillRect(0, statusRow, 79, statusRow, ' ', attr);
-    putCell(39, statusRow, 179, attr);
+    fillRect(0, statusRow, l.scrollbarColumn, statusRow, ' ', attr);
+    putCell(l.dividerColumn, statusRow, 179, attr);
     // Put together in short strings: the status line is drawn after every edit, and must
     // never need memory that may be gone.
     if (!state.warning.empty()) {
         // Unsaved work with nowhere to go matters more than the count of marks.
         ShortString warning = state.warning;
-        warning.cutTo(warningWidth);
+        warning.cutTo(static_cast<std::size_t>(l.dividerColumn - 2));  // the left half, up to the divider
         putText(1, statusRow, warningColour(), warning);
     } else {
         putText(1, statusRow, attr, leftColumnName());
@@ -57,7 +62,8 @@ void drawStatusLine() {
             toReview.appendNumber(static_cast<unsigned>(reviewMarkCount()));
             toReview.append(" to review");
         }
-        if (!toReview.empty()) putText(static_cast<uint8_t>(38 - toReview.length()), statusRow, attr, toReview);
+        if (!toReview.empty())
+            putText(static_cast<uint16_t>(l.dividerColumn - 1 - toReview.length()), statusRow, attr, toReview);
     }
     ShortString right = libraryLanguage();
     right.append(" (");
@@ -66,13 +72,13 @@ void drawStatusLine() {
     // The number and the progress keep their place; only the longest language and file
     // names together reach them, and lose their last cells to the number.
     const ShortString progress = progressText();
-    const uint8_t progressLeft = static_cast<uint8_t>(progressEnd + 1 - progress.length());
+    const auto progressLeft = static_cast<uint16_t>(progressEnd + 1 - progress.length());
     ShortString number;
     number.appendNumber(listState().selectedIndex);
-    const uint8_t numberLeft = static_cast<uint8_t>(progressLeft - 1 - number.length());
-    right.cutTo(static_cast<std::size_t>(numberLeft - 1 - 42));
-    putText(42, statusRow, attr, right);
-    if (libraryModified()) putCell(41, statusRow, '*', attr);
+    const auto numberLeft = static_cast<uint16_t>(progressLeft - 1 - number.length());
+    right.cutTo(static_cast<std::size_t>(numberLeft - 1 - rightLeft));
+    putText(rightLeft, statusRow, attr, right);
+    if (libraryModified()) putCell(static_cast<uint16_t>(l.dividerColumn + 2), statusRow, '*', attr);
     putText(numberLeft, statusRow, attr, number);
     putText(progressLeft, statusRow, attr, progress);
 }

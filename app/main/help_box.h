@@ -1,12 +1,14 @@
 // F1 on the main screen: a box that lists the main screen's keys and what they do.
 #pragma once
 
+#include "platform/short_string.h"
+
 struct HelpLine {
-    const char* keys;    // as the user presses them, e.g. "Alt-F, F3"
+    ShortString keys;    // as the user presses them, e.g. "Alt-F, Ctrl-F, F3"; at most 28 characters
     const char* action;  // at most 40 characters
 };
 
-extern const HelpLine helpLines[];
-extern const int helpLineCount;
+constexpr int maxHelpLines = 20;
 
-void showHelpBox();
+// Shows the lines (at most maxHelpLines) until OK.
+void showHelpBox(const HelpLine* lines, int count);

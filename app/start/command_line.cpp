@@ -11,13 +11,17 @@
 #include <new>
 #include <string_view>
 
-#include "app/list/other_languages.h"
 #include "app/boxes/program_name.h"
+#include "app/list/other_languages.h"
+#include "app/start/memory_options.h"
 #include "archive/archive.h"
 #include "checks/checks.h"
 #include "library/file_names.h"
 #include "library/library.h"
 #include "library/reference.h"
+#include "memory/glossary.h"
+#include "memory/memory_sources.h"
+#include "memory/tmx_file.h"
 #include "platform/cp437.h"
 #include "platform/files/file_paths.h"
 #include "platform/files/file_stamps.h"
@@ -93,6 +97,7 @@ Utf8 utf8Of(const char* cp437) {
 
 enum Command : uint8_t {
     commandEdit, commandHelp, commandVersion, commandCheck, commandExport, commandImport, commandMerge,
+    commandExportMemory,
 };
 
 struct Arguments {
@@ -104,6 +109,7 @@ struct Arguments {
     bool quiet = false;              // --quiet: --check lists errors only
     bool force = false;              // --force: an import may drop translations
     int alsoCount = 0;               // --also: libraries beside the original
+    MemoryArguments memory;          // --memory, --glossary, --no-memory, --export-memory
     int fileCount = 0;
     int files[64];                   // their indexes in argv (more are refused)
 };
@@ -161,6 +167,9 @@ bool readArguments(int argc, char** argv, Arguments& a) {
             if (!setCommand(a, commandMerge, arg)) return false;
         } else if (option == "--also" || option.rfind("--also=", 0) == 0) {
             if (!readAlso(argc, argv, i, a)) return false;
+        } else if (isMemoryOption(option)) {
+            if (const char* problem = readMemoryOption(argc, argv, i, a.memory)) return badCommandLine("%s", problem);
+            if (a.memory.exportFile && !setCommand(a, commandExportMemory, "--export-memory")) return false;
         } else if (option == "--quiet") {
             a.quiet = true;
         } else if (option == "--use-fuzzy" || option == "--force") {
@@ -190,6 +199,10 @@ bool optionsFitCommand(const Arguments& a) {
         return badCommandLine("--dict belongs to the editor or --check");
     if (a.dictionary && !validDictionaryName(a.dictionary))
         return badCommandLine("--dict takes a dictionary's name, such as de_DE");
+    if ((a.memory.memoryFiles > 0 || a.memory.noMemory) && a.command != commandEdit)
+        return badCommandLine("%s belongs to the editor", a.memory.noMemory ? "--no-memory" : "--memory");
+    if (a.memory.glossaryFiles > 0 && a.command != commandEdit && a.command != commandCheck)
+        return badCommandLine("--glossary belongs to the editor or --check");
     if (a.quiet && a.command != commandCheck) return badCommandLine("--quiet belongs to --check");
     if ((a.language || a.useFuzzy || a.force) && a.command != commandImport)
         return badCommandLine("%s belongs to --import", a.language ? "--language" : a.force ? "--force" : "--use-fuzzy");
@@ -199,6 +212,9 @@ bool optionsFitCommand(const Arguments& a) {
             break;
         case commandExport:
             if (a.fileCount != 1) return badCommandLine("--export takes one library file");
+            break;
+        case commandExportMemory:
+            if (a.fileCount != 1) return badCommandLine("--export-memory takes one library file");
             break;
         case commandImport:
             if (a.fileCount != 1) return badCommandLine("--import takes one PO file");
@@ -276,6 +292,7 @@ Tally listFindings(const char* where, const int* lineOf, Listing listing) {
         if (isTranslated(text, lengthTable()[static_cast<std::size_t>(i)])) ++tally.translated;
         CheckResult result = checkLibraryString(i, text);
         if (spelling) addSpellingFindings(i, text, result);
+        addGlossaryFindings(i, text, result);
         for (int k = 0; k < result.count; ++k) {
             const CheckFinding& f = result.findings[k];
             bool error = f.severity == severityError;
@@ -298,6 +315,8 @@ const char* plural(int n, const char* one, const char* many) { return n == 1 ? o
 
 // ---- the commands ----------------------------------------------------------------------
 
+void reportMemoryProblem(void*, const char* line) { printTo(STDERR_FILENO, "vltedit: %s\n", line); }
+
 int runCheck(char** argv, const Arguments& a) {
     if (!loadOriginals(argv)) return 1;
     int status = 0;
@@ -308,7 +327,8 @@ int runCheck(char** argv, const Arguments& a) {
             continue;
         }
         std::string shown = resolveFileName(path.view());
-        // Each library's language may name another dictionary.
+        // Each library's language may name another dictionary, and other terms of the glossary.
+        prepareGlossary(libraryLanguage(), reportMemoryProblem, nullptr);
         const bool spelling = spellingReady();
         if (a.dictionary && !spelling)
             printTo(STDERR_FILENO, "vltedit: no dictionary %s is installed (%s); spelling is not checked\n",
@@ -350,6 +370,23 @@ int exportToFile(const char* output, const PoExportInfo& info) {
     else if (begun) abandonSafeSave(save);
     printTo(STDERR_FILENO, "vltedit: %s: could not be written: %s\n", output, std::strerror(error ? error : EIO));
     return 1;
+}
+
+// The library's pairs as TMX, for OmegaT, Lokalize or another editor's memory.
+int runExportMemory(char** argv, const Arguments& a) {
+    if (!loadOriginals(argv)) return 1;
+    const ShortString path = libraryPath(argv[a.files[0]]);
+    if (outputIsInput(path.str().c_str(), a.memory.exportFile) || !loadNamedLibrary(path)) return 1;
+    const std::vector<TextPair> pairs = libraryTextPairs();
+    int error = 0;
+    if (!writeTmxFile(a.memory.exportFile, pairs, languageTagOf(libraryLanguage()), true, error)) {
+        printTo(STDERR_FILENO, "vltedit: %s: could not be written: %s\n", a.memory.exportFile,
+                std::strerror(error ? error : EIO));
+        return 1;
+    }
+    printTo(STDOUT_FILENO, "%s: %d %s written\n", a.memory.exportFile, static_cast<int>(pairs.size()),
+            plural(static_cast<int>(pairs.size()), "pair", "pairs"));
+    return 0;
 }
 
 int runExport(char** argv, const Arguments& a) {
@@ -585,8 +622,11 @@ int runMerge(char** argv, const Arguments& a) {
 
 const char* usageText() {
     return "Usage: vltedit [--dict NAME] [library-file] [--also other-library]...\n"
-           "       vltedit --check [--quiet] [--dict NAME] library-file...\n"
+           "              [--memory FILE]... [--glossary FILE]... [--no-memory]\n"
+           "       vltedit --check [--quiet] [--dict NAME] [--glossary FILE]...\n"
+           "                       library-file...\n"
            "       vltedit --export library-file [-o file.po]\n"
+           "       vltedit --export-memory file.tmx library-file\n"
            "       vltedit --import file.po -o library-file [--language NAME] [--use-fuzzy]\n"
            "                        [--force]\n"
            "       vltedit --merge BASE OURS THEIRS [PATH]\n"
@@ -602,6 +642,14 @@ const char* usageText() {
            "  --quiet        with --check: errors only, then the summaries\n"
            "  --dict NAME    the spelling dictionary (de_DE; default: VLTEDIT_DICT, else\n"
            "                 the one of the library's language)\n"
+           "  --memory FILE  a translation memory whose suggestions the edit dialog shows:\n"
+           "                 a library (.VLT), a PO file or compendium, or a TMX file\n"
+           "                 (several allowed)\n"
+           "  --no-memory    neither read nor write your own translation memory\n"
+           "                 ($XDG_DATA_HOME/vltedit/memory/LANGUAGE.tmx)\n"
+           "  --export-memory FILE  write the library's originals and translations as TMX\n"
+           "  --glossary FILE  terms and their translations, TBX or two columns of CSV or\n"
+           "                 TSV (several allowed; also for --check)\n"
            "  --export       write the library as a gettext PO file (standard output\n"
            "                 unless -o names a file)\n"
            "  --import       build a library from a PO file; nothing is written when an\n"
@@ -625,7 +673,7 @@ const char* usageText() {
 
 bool optionTakesValue(std::string_view option) {
     return option == "-o" || option == "--output" || option == "--language" || option == "--dict" ||
-           option == "--also";
+           option == "--also" || memoryOptionTakesValue(option);
 }
 
 bool runCommandLine(int argc, char** argv, int& exitCode) {
@@ -636,6 +684,7 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
     }
     exitCode = 0;
     requestDictionary(a.dictionary);
+    takeMemoryOptions(argc, argv);
     if (a.command == commandEdit) return false;
     // These modes use the standard library, whose allocations end in an exception when the
     // address space is exhausted: that is a failure of the command, not of the program.
@@ -646,6 +695,7 @@ bool runCommandLine(int argc, char** argv, int& exitCode) {
             case commandVersion: writeAll(STDOUT_FILENO, versionText()); break;
             case commandCheck: exitCode = runCheck(argv, a); break;
             case commandExport: exitCode = runExport(argv, a); break;
+            case commandExportMemory: exitCode = runExportMemory(argv, a); break;
             case commandImport: exitCode = runImport(argv, a); break;
             case commandMerge: exitCode = runMerge(argv, a); break;
         }

@@ -1,4 +1,5 @@
 #include "app/start/startup.h"
+#include "app/start/memory_options.h"
 
 #include <unistd.h>
 
@@ -312,6 +313,7 @@ int runEditor(int argc, char** argv) {
         return exitStartFailed;
     }
     loadAlsoLibraries(argc, argv);
+    prepareMemoryAtStart();
 
     const bool ran = runMainScreenIfTerminal();
 

@@ -1,5 +1,6 @@
 #include "app/start/test_hook.h"
 
+#include "app/main/keyboard_notices.h"
 #include "app/main/main_screen.h"
 #include "app/list/list_view.h"
 #include "app/list/status_line.h"
@@ -36,6 +37,7 @@ void resetForTest(std::size_t heapSize) {
     colourSchemeReset();
     resetListState();
     resetAppState();
+    resetKeyboardNotices();
     resetNavigationState();
     resetDialogState();
 }

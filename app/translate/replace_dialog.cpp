@@ -153,8 +153,8 @@ bool confirmed(int index, const ShortString& text, TextMatch match, const Replac
 
 void redrawRowOf(int index) {
     const ListState& list = listState();
-    if (index < list.topIndex || index >= list.topIndex + listPageRows) return;
-    drawListRow(static_cast<uint16_t>(index), static_cast<uint8_t>(index - list.topIndex + listFirstRow));
+    if (index < list.topIndex || index >= list.topIndex + listPageRows()) return;
+    drawListRow(static_cast<uint16_t>(index), static_cast<uint8_t>(index - list.topIndex + listFirstRow()));
 }
 
 // A string whose hot key the replace moved, added or dropped is named in the box at the end.

@@ -20,8 +20,8 @@ constexpr uint8_t noteFieldWidth = 60;
 void redrawRow(uint16_t index) {
     const ListState& list = listState();
     drawStatusLine();
-    if (index < list.topIndex || index >= list.topIndex + listPageRows) return;
-    drawListRow(index, static_cast<uint8_t>(index - list.topIndex + listFirstRow));
+    if (index < list.topIndex || index >= list.topIndex + listPageRows()) return;
+    drawListRow(index, static_cast<uint8_t>(index - list.topIndex + listFirstRow()));
     if (index == list.selectedIndex) paintSelection(colourScheme().selectbar);
 }
 

@@ -131,7 +131,7 @@ namespace {
 // The string's row and the status line again after a replacement stored in the library.
 void redrawSpelledRow(uint16_t index) {
     const ListState& list = listState();
-    drawListRow(index, static_cast<uint8_t>(index - list.topIndex + listFirstRow));
+    drawListRow(index, static_cast<uint8_t>(index - list.topIndex + listFirstRow()));
     paintSelection(colourScheme().selectbar);
     drawStatusLine();
 }

@@ -45,19 +45,9 @@ bool expandsTo(const char* name, const char* ansi, long a, long b = 0) {
     return out && std::strcmp(out, ansi) == 0;
 }
 
-// The window title: the status line of an entry that has one (hs with tsl and fsl), else
-// xterm's OSC 2 where the entry says it is xterm-like (XT).
-void readTitle(TermCaps& c) {
-    c.titleOn[0] = c.titleOff[0] = c.titleEnd[0] = '\0';
-    if (tigetflag("hs") > 0 && stringCap("tsl") && stringCap("fsl")) {
-        copyCap(c.titleOn, sizeof c.titleOn, stringCap("tsl"));
-        copyCap(c.titleOff, sizeof c.titleOff, stringCap("fsl"));
-        copyCap(c.titleEnd, sizeof c.titleEnd, stringCap("dsl"));
-    } else if (tigetflag("XT") > 0) {
-        std::strcpy(c.titleOn, "\x1b]2;");
-        std::strcpy(c.titleOff, "\x07");
-    }
-}
+// No title from the entry: a title set through it cannot be given back (its dsl, where it
+// has one, leaves an empty title). termCapsMultiplexer and termCapsTitleStack decide.
+void readTitle(TermCaps& c) { c.titleOn[0] = c.titleOff[0] = c.titleSave[0] = c.titleEnd[0] = '\0'; }
 
 }  // namespace
 
@@ -75,8 +65,7 @@ TermCaps termCapsXterm() {
     std::strcpy(c.altScreenOff, "\x1b[?1049l");
     std::strcpy(c.lineDrawingOn, "\x1b(0");
     std::strcpy(c.lineDrawingOff, "\x1b(B");
-    std::strcpy(c.titleOn, "\x1b]2;");
-    std::strcpy(c.titleOff, "\x07");
+    // The title only where it can be given back (termCapsTitleStack).
     // xterm's own reset of the shape it was started with.
     std::strcpy(c.cursorShapeReset, "\x1b[0 q");
     return c;
@@ -130,4 +119,25 @@ int termCapsCursorTo(const TermCaps& caps, int x, int y, char* out, int capacity
     if (n >= capacity) n = 0;
     if (n) std::memcpy(out, s, static_cast<size_t>(n));
     return n;
+}
+
+void termCapsTitleStack(TermCaps& caps, bool stack) {
+    if (!stack) {
+        caps.titleOn[0] = caps.titleOff[0] = caps.titleSave[0] = caps.titleEnd[0] = '\0';
+        return;
+    }
+    std::strcpy(caps.titleSave, "\x1b[22;0t");
+    std::strcpy(caps.titleOn, "\x1b]2;");
+    std::strcpy(caps.titleOff, "\x07");
+    std::strcpy(caps.titleEnd, "\x1b[23;0t");
+}
+
+void termCapsMultiplexer(TermCaps& caps, bool tmux, bool gnuScreen) {
+    if (!tmux && !gnuScreen) return;
+    // Both switch autowrap off on DECAWM, whatever their entries leave out.
+    caps.autowrapModes = true;
+    if (!tmux) return;
+    // tmux repeats (an ASCII character) and erases in the current background.
+    caps.repeatChar = true;
+    caps.eraseChars = true;
 }

@@ -21,10 +21,10 @@ struct TermCaps {
     char lineDrawingOn[16];  // smacs: the DEC line-drawing set
     char lineDrawingOff[16]; // rmacs
     char lineDrawingInit[24];// enacs: designates the set where smacs only shifts to it
-    char titleOn[24];        // tsl, or xterm's OSC 2 for an entry that is xterm-like (XT);
-                             // empty where the terminal has no title to set
-    char titleOff[8];        // fsl
-    char titleEnd[24];       // dsl: the title given up at the end (where smcup does not keep it)
+    char titleSave[16];      // keeps the terminal's own title (XTWINOPS 22), before the first
+    char titleOn[24];        // OSC 2; empty where the title could not be given back
+    char titleOff[8];        // its end
+    char titleEnd[24];       // gives the kept title back at the end (XTWINOPS 23)
     char cursorShapeReset[24];  // Se; empty: the cursor's shape is never changed
     bool autowrapModes;      // rmam and smam are xterm's mode 7: writing the last column can
                              // be made to leave the cursor there
@@ -36,5 +36,11 @@ TermCaps termCapsXterm();
 // The entry of the terminal type (nullptr or empty: none, xterm then). The database is
 // consulted once per type for the output descriptor fd.
 TermCaps termCapsRead(const char* type, int fd);
+// The window title is set only on a terminal that keeps a stack of titles (xterm, VTE,
+// kitty: known by the variables they set), so that the end gives the user's back.
+void termCapsTitleStack(TermCaps& caps, bool stack);
+// Inside tmux (TMUX set) or GNU screen (STY set): what the multiplexer itself does, which
+// its entry does not list (autowrap off by DECAWM in both; REP and ECH in tmux).
+void termCapsMultiplexer(TermCaps& caps, bool tmux, bool gnuScreen);
 // cup expanded for a terminal whose form is not the ANSI one; returns its length.
 int termCapsCursorTo(const TermCaps& caps, int x, int y, char* out, int capacity);

@@ -14,6 +14,7 @@ struct CharsetState {
     bool utf8 = true;
     OutputGlyph glyphs[256];
     uint8_t cp437OfByte[256];
+    bool unreadable[256];   // the byte is no character of the set (bytes 80h up in ASCII, say)
     bool built = false;
 };
 
@@ -124,6 +125,17 @@ void buildSingleByteGlyph(iconv_t out, bool known, int c) {
     }
 }
 
+// Whether byte b is a character of the set at all.
+bool readableByte(iconv_t in, int b) {
+    char from = static_cast<char>(b);
+    char utf8[8];
+    char* src = &from;
+    char* to = utf8;
+    size_t left = 1, room = sizeof utf8;
+    iconv(in, nullptr, nullptr, nullptr, nullptr);
+    return iconv(in, &src, &left, &to, &room) != static_cast<size_t>(-1);
+}
+
 // The code page 437 code of byte b of the set as typed, 0 where it has none.
 uint8_t cp437OfSetByte(iconv_t in, int b) {
     if (b < 0xA0) return 0;  // ASCII comes through as itself; C1 codes are no text
@@ -159,6 +171,7 @@ bool termCharsetUse(const char* codeset) {
     bool known = out != reinterpret_cast<iconv_t>(-1) && in != reinterpret_cast<iconv_t>(-1);
     for (int c = 0; c < 256; ++c) buildSingleByteGlyph(out, known, c);
     for (int b = 0; b < 256; ++b) cs.cp437OfByte[b] = known ? cp437OfSetByte(in, b) : 0;
+    for (int b = 0; b < 256; ++b) cs.unreadable[b] = b >= 0x80 && (!known || !readableByte(in, b));
     if (out != reinterpret_cast<iconv_t>(-1)) iconv_close(out);
     if (in != reinterpret_cast<iconv_t>(-1)) iconv_close(in);
     return known;
@@ -184,6 +197,7 @@ const OutputGlyph& termGlyph(uint8_t code) {
 }
 
 const uint8_t* termCharsetByteMap() { return termCharsetIsUtf8() ? nullptr : cs.cp437OfByte; }
+const bool* termCharsetUnreadableBytes() { return termCharsetIsUtf8() ? nullptr : cs.unreadable; }
 
 size_t termConsoleBytes(uint8_t c, bool crlf, bool glyphsOnly, char* out) {
     switch (glyphsOnly ? uint8_t{' '} : c) {

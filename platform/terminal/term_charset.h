@@ -25,6 +25,8 @@ bool termCharsetIsUtf8();
 const OutputGlyph& termGlyph(uint8_t code);
 // Typed text: the code page 437 code of each byte of the set (0: none); nullptr in UTF-8.
 const uint8_t* termCharsetByteMap();
+// Which bytes are no character of the set at all (256 flags); nullptr in UTF-8.
+const bool* termCharsetUnreadableBytes();
 // One code of console text as plain text in the terminal's set, at most four bytes into
 // out (no line-drawing set: the normal screen's text stays plain); the line end as CR LF
 // where crlf (raw mode); with glyphsOnly every control code as its glyph. Its length.

@@ -98,14 +98,16 @@ void putSuspend(Out& o) {
 }
 
 // A character code page 437 has no code for is reported, so that the user hears that it
-// was not taken; a paste reports only the first it holds.
-void putForeign(Out& o, InputDecoder& d) {
+// was not taken; a paste reports only the first it holds. So is a byte that the locale's
+// character set cannot read, which the user can only mend by starting in another locale.
+void putForeign(Out& o, InputDecoder& d, bool unreadable = false) {
     if (d.state == stPaste) {
         if (d.pasteForeign) return;
         d.pasteForeign = true;
     }
     InputItem it;
     it.kind = itemForeignChar;
+    it.unreadable = unreadable;
     put(o, it);
 }
 
@@ -487,7 +489,8 @@ void startText(Out& o, InputDecoder& d, std::uint8_t b, std::uint8_t returnTo, b
         d.state = returnTo;
         d.alt = false;
         if (alt) putWithAlt(o, d, 0, 0);  // a letter the PC keyboard has no Alt code for
-        else putCp437(o, d, d.byteMap[b] != 0 ? d.byteMap[b] : -1);
+        else if (d.byteMap[b] != 0) putCp437(o, d, d.byteMap[b]);
+        else putForeign(o, d, d.unreadable[b]);
         return;
     }
     d.returnState = returnTo;
@@ -752,13 +755,16 @@ void decoderReset(InputDecoder& decoder) {
     fresh.singleByte = decoder.singleByte;
     fresh.pasteNumber = decoder.pasteNumber;  // a new paste is never taken for an old one
     std::memcpy(fresh.byteMap, decoder.byteMap, sizeof fresh.byteMap);
+    std::memcpy(fresh.unreadable, decoder.unreadable, sizeof fresh.unreadable);
     decoder = fresh;
 }
 
-void decoderSetByteMap(InputDecoder& decoder, const std::uint8_t* cp437OfByte) {
+void decoderSetByteMap(InputDecoder& decoder, const std::uint8_t* cp437OfByte, const bool* unreadable) {
     decoder.singleByte = cp437OfByte != nullptr;
     if (cp437OfByte != nullptr) std::memcpy(decoder.byteMap, cp437OfByte, sizeof decoder.byteMap);
     else std::memset(decoder.byteMap, 0, sizeof decoder.byteMap);
+    if (cp437OfByte != nullptr && unreadable != nullptr) std::memcpy(decoder.unreadable, unreadable, sizeof decoder.unreadable);
+    else std::memset(decoder.unreadable, 0, sizeof decoder.unreadable);
 }
 
 bool decoderGround(const InputDecoder& decoder) { return decoder.state == stGround; }

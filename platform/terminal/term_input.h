@@ -51,6 +51,8 @@ struct InputItem {
     std::uint8_t replyFinal = 0;         // the final byte, e.g. 'u', 'c', 'y'
     std::uint32_t replyValue = 0;        // the first parameter
     std::uint32_t replySecond = 0;       // the second parameter, 0 where none was given
+    // itemForeignChar
+    bool unreadable = false;  // the byte is no character of the locale's set at all
     // Set by the reader: tick count when the bytes arrived.
     std::int32_t time = 0;
 };
@@ -90,14 +92,16 @@ struct InputDecoder {
     std::int64_t lastByte = 0;        // arrival time of the last byte (deadlines)
     bool singleByte = false;          // text comes in a single-byte set, not in UTF-8
     std::uint8_t byteMap[256] = {};   // then: the code page 437 code of each byte, 0 for none
+    bool unreadable[256] = {};        // and which bytes are no character of the set
 };
 
 // Back to the ground state; the character set stays.
 void decoderReset(InputDecoder& decoder);
 // Text from bytes 80h up in a single-byte set: cp437OfByte holds 256 code page 437 codes,
 // 0 where the byte's character has none (the entries below 80h are not used: ASCII is read
-// as ASCII). nullptr: UTF-8, the default.
-void decoderSetByteMap(InputDecoder& decoder, const std::uint8_t* cp437OfByte);
+// as ASCII). nullptr: UTF-8, the default. unreadable, where given, flags the bytes that
+// are no character of the set: they are reported as unreadable, not as foreign.
+void decoderSetByteMap(InputDecoder& decoder, const std::uint8_t* cp437OfByte, const bool* unreadable = nullptr);
 bool decoderGround(const InputDecoder& decoder);
 // When the pending sequence must be resolved; -1 when nothing is pending.
 std::int64_t decoderDeadline(const InputDecoder& decoder);

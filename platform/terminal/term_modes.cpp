@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/terminal/term_io.h"
+#include "platform/terminal/term_presenter.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ struct FullScreenMode {
 // marker, then (after the input in flight is drained up to the marker's answer) the cursor
 // and the normal screen.
 struct RestoreText {
-    char before[maxModes * modeTextSize + 16];
+    char before[(maxModes + 1) * modeTextSize + 16];  // the modes and the outer terminal's
     size_t beforeLength;
     bool drain;
     char after[160];
@@ -43,6 +46,8 @@ struct ModesState {
     termios savedTermios{};         // as the terminal was before raw mode
     FullScreenMode modes[maxModes];
     int modeCount = 0;
+    char outerOn[modeTextSize] = "";   // the terminal outside GNU screen or tmux: its mode
+    char outerOff[modeTextSize] = "";
     RestoreText restore[2];
 };
 
@@ -157,6 +162,7 @@ void termPrepareRestore(const RestoreWanted& wanted) {
         if (wanted.lineDrawing) appendText(r.before, r.beforeLength, sizeof r.before, caps.lineDrawingOff);
         for (int i = modes.modeCount - 1; i >= 0; --i)
             appendText(r.before, r.beforeLength, sizeof r.before, modes.modes[i].off);
+        appendText(r.before, r.beforeLength, sizeof r.before, modes.outerOff);
         if (wanted.drain) {
             appendText(r.before, r.beforeLength, sizeof r.before, "\x1b[6n\x1b[c");
             r.drain = true;
@@ -179,6 +185,8 @@ void termGiveBack(bool termiosToo) {
     if (r.beforeLength && asked) asked = termWriteAll(termOutputFd(), r.before, r.beforeLength);
     if (r.drain && asked) drainInput(terminalInputFd());
     if (r.afterLength && !terminalGone) termWriteAll(termOutputFd(), r.after, r.afterLength);
+    // The kept title came back with it: a title sent after a return keeps it again.
+    presenterTitleGivenBack();
     if (termiosToo && rawActive) {
         ::tcsetattr(terminalInputFd(), flags.hurry ? TCSANOW : TCSADRAIN, &modes.savedTermios);
         rawActive = 0;
@@ -191,3 +199,46 @@ void termWriteEndLine(const char* bytes, size_t length) {
     if (!terminalGone && termWriteAll(termOutputFd(), bytes, length)) return;
     if (terminalGone || termOutputFd() != STDERR_FILENO) termWriteAll(STDERR_FILENO, bytes, length);
 }
+
+// ---- the terminal outside a multiplexer ----
+
+Multiplexer multiplexerFromEnvironment() {
+    const char* tmux = std::getenv("TMUX");
+    if (tmux != nullptr && *tmux != '\0') return multiplexerTmux;
+    const char* sty = std::getenv("STY");
+    if (sty != nullptr && *sty != '\0') return multiplexerScreen;
+    return multiplexerNone;
+}
+
+bool wrapForOuterTerminal(Multiplexer m, const char* sequence, char* out, std::size_t size) {
+    if (m == multiplexerNone || size == 0) return false;
+    std::size_t n = 0;
+    auto put = [&](char c) {
+        if (n + 1 < size) out[n] = c;
+        ++n;
+    };
+    put('\x1b');
+    put('P');
+    if (m == multiplexerTmux)
+        for (char c : std::string_view("tmux;")) put(c);
+    for (const char* p = sequence; *p != '\0'; ++p) {
+        if (*p == '\x1b' && m == multiplexerTmux) put('\x1b');
+        put(*p);
+    }
+    put('\x1b');
+    put('\\');
+    if (n + 1 > size) {
+        out[0] = '\0';
+        return false;
+    }
+    out[n] = '\0';
+    return true;
+}
+
+void termSetOuterMode(const char* on, const char* off) {
+    if (std::strlen(on) >= modeTextSize || std::strlen(off) >= modeTextSize) on = off = "";
+    std::strcpy(modes.outerOn, on);
+    std::strcpy(modes.outerOff, off);
+}
+
+const char* termOuterModeOn() { return modes.outerOn; }

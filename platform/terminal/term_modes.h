@@ -24,6 +24,26 @@ int termModeCount();
 const char* termModeOn(int index);
 void termClearModes();
 
+// ---- the terminal outside a multiplexer ----
+// GNU screen and tmux answer the modes a program asks of the terminal themselves, and
+// pass nothing of them on: xterm's metaSendsEscape (mode 1036) asked for inside them
+// leaves the xterm outside sending Alt-S as "ó". Both have a way to hand a sequence to
+// the terminal outside: screen any device control string (ESC P ... ESC \), tmux one
+// that begins "tmux;" with every ESC doubled, where its allow-passthrough option is on
+// (off by default in tmux 3.3; tmux drops it silently otherwise).
+enum Multiplexer { multiplexerNone, multiplexerScreen, multiplexerTmux };
+
+// From the environment the multiplexer gives its programs: TMUX, else STY.
+Multiplexer multiplexerFromEnvironment();
+// The sequence wrapped for the terminal outside the multiplexer, into out (with its
+// terminating 0); false for no multiplexer or when it does not fit.
+bool wrapForOuterTerminal(Multiplexer m, const char* sequence, char* out, std::size_t size);
+// The mode for the terminal outside (already wrapped): on before the alternate screen is
+// entered, off before it is left, since tmux drops what passes through while a pane
+// waits to be redrawn, as it does after either switch. "" for none.
+void termSetOuterMode(const char* on, const char* off);
+const char* termOuterModeOn();
+
 // ---- the restore ----
 // What the restore must undo; made again whenever one of these changes.
 struct RestoreWanted {

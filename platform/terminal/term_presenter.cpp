@@ -10,12 +10,12 @@ namespace {
 
 // ---- state ----
 
-constexpr int maxColumns = 80;
-constexpr int maxRows = 25;
+constexpr int maxColumns = presenterMaxColumns;
+constexpr int maxRows = presenterMaxRows;
 constexpr int maxCells = maxColumns * maxRows;
 constexpr uint32_t unknownCell = 0xFFFFFFFFu;  // never equal to a cell of the buffer
 constexpr int maxHints = 16;
-constexpr size_t frameCapacity = 1u << 17;  // a full repaint in 24-bit colour fits easily
+constexpr size_t frameCapacity = 1u << 20;  // a full repaint of the largest screen in 24-bit colour
 // Synchronized output: the terminal shows a frame only when it is complete.
 constexpr char syncBegin[] = "\x1b[?2026h";
 constexpr char syncEnd[] = "\x1b[?2026l";
@@ -47,10 +47,14 @@ struct PresenterState {
     bool lineDrawing = false;       // the DEC line-drawing set is shifted in
     const uint8_t* cells = nullptr; // the screen layer's buffer
     int columns = 0, rows = 0;
-    int firstRow = 0;               // buffer rows above it are not shown (a 24-row terminal)
+    int firstRow = 0;               // the buffer row on the terminal's first row
+    int viewRows = 0;               // the terminal's rows that show the buffer (0: all)
+    int terminalRows = 0;           // the terminal's rows, 0 before the session says
+    int viewTop = -1;               // the first row asked for, -1 the bottom rows
     char title[96];                 // the window title sent, the shown rows' head line
     int titleLength = -1;           // -1 none sent since the last repaint
     bool titleTouched = false;      // a title was sent in this run
+    bool titleSaved = false;        // the terminal's own title is kept on its stack
     uint32_t shown[maxCells];       // what the terminal shows: character | attribute << 8
     int penAttr = -1;               // the attribute the terminal draws with, -1 unknown
     int atX = -1, atY = -1;         // where the terminal's cursor is, -1 unknown
@@ -75,6 +79,25 @@ struct PresenterState {
 };
 
 PresenterState pres;
+
+void invalidate();
+
+// One past the last buffer row the terminal shows.
+int viewEnd() {
+    int shown = pres.viewRows > 0 && pres.viewRows < pres.rows - pres.firstRow ? pres.viewRows : pres.rows - pres.firstRow;
+    return pres.firstRow + shown;
+}
+
+// The rows shown: the bottom ones, or from the row asked for as far as the buffer allows.
+void placeView() {
+    int rows = pres.terminalRows > 0 && pres.terminalRows < pres.rows ? pres.terminalRows : pres.rows;
+    int spare = pres.rows - rows;
+    int first = pres.viewTop < 0 || pres.viewTop > spare ? spare : pres.viewTop;
+    pres.viewRows = rows;
+    if (first == pres.firstRow) return;
+    pres.firstRow = first;
+    invalidate();
+}
 
 // ---- frames ----
 
@@ -305,7 +328,7 @@ bool moveAlongRow(int x, int y) {
 // past an edge of the scroll region or the margins, where they would stop.
 bool relativeMoveTo(int x, int y) {
     if (pres.atX < 0 || pres.atY < 0 || !pres.caps.ansiCursor) return false;
-    bool scrollsAtEnd = pres.atY == pres.regionBottom || pres.atY == pres.rows - 1;
+    bool scrollsAtEnd = pres.atY == pres.regionBottom || pres.atY == viewEnd() - 1;
     // A carriage return ends the wait to wrap everywhere (to the left margin, column 0).
     bool returnFree = pres.marginLeft <= 0;
     if (x == 0 && returnFree && y == pres.atY + 1 && !scrollsAtEnd && verticalMoveFree(pres.atY, y)) {
@@ -364,32 +387,55 @@ void shiftShown(int x1, int x2, int top, int bottom, int n, bool up) {
     }
 }
 
-// A scroll the screen layer made is repeated on the terminal when that leaves more of
-// its cells right than leaving them in place would; the rest is repaired cell by cell.
-// Where the terminal has left and right margins only the moved columns scroll.
+// What repairing the cells costs, roughly in cells written, with the scroll and without
+// it. The rows a scroll brings in are unknown to the copy and written whole: runs of equal
+// cells go out as one and a repeat where the terminal repeats or erases, one by one otherwise.
+bool scrollPays(const ScrollHint& hint, int top, int bottom, int x1, int x2) {
+    const int columns = pres.columns;
+    const bool runs = pres.caps.repeatChar || pres.caps.eraseChars;
+    int stayCost = 0, scrollCost = 3;
+    for (int y = top; y <= bottom; ++y) {
+        const int from = hint.up ? y + hint.n : y - hint.n;
+        const bool incoming = from < top || from > bottom;
+        bool inRun = false, stayGap = true, scrollGap = true;
+        for (int x = x1; x <= x2; ++x) {
+            const uint32_t want = cellAt(y * columns + x);
+            // A cell to write after ones that stay costs a move as well.
+            const bool stayWrites = pres.shown[y * columns + x] != want;
+            stayCost += stayWrites ? (stayGap ? 4 : 1) : 0;
+            stayGap = !stayWrites;
+            if (!incoming) {
+                const bool scrollWrites = pres.shown[from * columns + x] != want;
+                scrollCost += scrollWrites ? (scrollGap ? 4 : 1) : 0;
+                scrollGap = !scrollWrites;
+                continue;
+            }
+            const bool repeats = runs && x > x1 && cellAt(y * columns + x - 1) == want;
+            if (!repeats) scrollCost++;
+            else if (!inRun) scrollCost += 4;
+            inRun = repeats;
+        }
+    }
+    // The scroll itself and the region cost about as much as writing eight cells.
+    return scrollCost + 8 < stayCost;
+}
+
+// A scroll the screen layer made is repeated on the terminal when that costs less than
+// repairing the cells in place; the rest is repaired cell by cell. Where the terminal has
+// left and right margins only the moved columns scroll.
 void applyHints() {
     int columns = pres.columns;
     for (int h = 0; h < pres.hintCount; ++h) {
         const ScrollHint& hint = pres.hints[h];
         // Rows above the shown ones cannot be scrolled with the rest.
         int top = hint.top < pres.firstRow ? pres.firstRow : hint.top;
-        int bottom = hint.bottom >= pres.rows ? pres.rows - 1 : hint.bottom;
+        int bottom = hint.bottom >= viewEnd() ? viewEnd() - 1 : hint.bottom;
         int n = hint.n;
         if (n <= 0 || n >= bottom - top + 1 || !pres.caps.scrollRegion) continue;
         bool margins = pres.margins && pres.caps.leftRightMargins && (hint.x1 > 0 || hint.x2 < columns - 1) &&
                        hint.x1 <= hint.x2 && hint.x2 < columns;
         int x1 = margins ? hint.x1 : 0, x2 = margins ? hint.x2 : columns - 1;
-        int stay = 0, scrolled = 0;
-        for (int y = top; y <= bottom; ++y) {
-            int from = hint.up ? y + n : y - n;
-            for (int x = x1; x <= x2; ++x) {
-                uint32_t want = cellAt(y * columns + x);
-                if (pres.shown[y * columns + x] == want) stay++;
-                if (from >= top && from <= bottom && pres.shown[from * columns + x] == want) scrolled++;
-            }
-        }
-        // The scroll costs about as much as writing eight cells.
-        if (scrolled - stay < 8) continue;
+        if (!scrollPays(hint, top, bottom, x1, x2)) continue;
         setRegion(top, bottom, margins ? x1 : -1, margins ? x2 : -1);
         frameText("\x1b[");
         if (n > 1) frameNumber(n);
@@ -447,12 +493,15 @@ int drawRun(int y, int x, uint32_t cell) {
     bool atEdge = x + run == pres.columns || (pres.marginLeft >= 0 && x + run - 1 == pres.marginRight);
     pres.wrapPending = atEdge && !pres.noWrap;
     pres.atX = atEdge ? x + run - 1 : x + run;
+    // Where the cursor stands after the last column differs between terminals (and the
+    // terminal may be wider than the screen): the next move there is an absolute one.
+    if (x + run == pres.columns) pres.atX = pres.atY = -1;
     return run;
 }
 
 // The cells that differ, in reading order; with pen >= 0 only those drawn in that pen.
 void drawCellsIn(int pen) {
-    for (int y = pres.firstRow; y < pres.rows; ++y) {
+    for (int y = pres.firstRow; y < viewEnd(); ++y) {
         for (int x = 0; x < pres.columns;) {
             uint32_t cell = cellAt(y * pres.columns + x);
             if (pres.shown[y * pres.columns + x] == cell || (pen >= 0 && static_cast<int>(cell >> 8) != pen)) {
@@ -477,7 +526,7 @@ void drawCellsByPen() {
         seen[pres.penAttr] = true;
         order[count++] = static_cast<uint8_t>(pres.penAttr);
     }
-    for (int i = pres.firstRow * pres.columns; i < pres.rows * pres.columns; ++i) {
+    for (int i = pres.firstRow * pres.columns; i < viewEnd() * pres.columns; ++i) {
         uint32_t cell = cellAt(i);
         auto attr = static_cast<uint8_t>(cell >> 8);
         if (pres.shown[i] != cell && !seen[attr]) {
@@ -535,7 +584,7 @@ void drawCells() {
 
 void placeCursor() {
     bool visible = pres.cursorX >= 0 && pres.cursorY >= pres.firstRow && pres.cursorX < pres.columns &&
-                   pres.cursorY < pres.rows;
+                   pres.cursorY < viewEnd();
     if (visible) {
         moveTo(pres.cursorX, pres.cursorY);
         if (pres.shownVisible != 1) frameText("\x1b[?25h");
@@ -584,6 +633,8 @@ void sendTitle() {
     std::memcpy(pres.title, title, static_cast<size_t>(length));
     pres.titleLength = length;
     pres.titleTouched = true;
+    if (!pres.titleSaved) frameText(pres.caps.titleSave);
+    pres.titleSaved = true;
     frameText(pres.caps.titleOn);
     frameAppend(title, static_cast<size_t>(length));
     frameText(pres.caps.titleOff);
@@ -595,7 +646,14 @@ void terminalAttachScreen(const uint8_t* cells, int columns, int rows) {
     pres.cells = cells;
     pres.columns = columns < 1 ? 1 : (columns > maxColumns ? maxColumns : columns);
     pres.rows = rows < 1 ? 1 : (rows > maxRows ? maxRows : rows);
+    pres.hintCount = 0;
     invalidate();
+    placeView();
+}
+
+void terminalSetViewTop(int top) {
+    pres.viewTop = top;
+    placeView();
 }
 
 void terminalScrollHint(int x1, int x2, int top, int bottom, int n, bool up) {
@@ -645,12 +703,17 @@ void presenterReset(TerminalColourMode mode) {
     pres.lineDrawing = false;
     pres.caps = termCapsXterm();
     pres.firstRow = 0;
+    pres.viewRows = 0;
+    pres.terminalRows = 0;
+    pres.viewTop = -1;
     pres.titleTouched = false;
+    pres.titleSaved = false;
     invalidate();
     pres.regionUnknown = false;
 }
 
 void presenterSetLive(bool live) { pres.live = live; }
+void presenterTitleGivenBack() { pres.titleSaved = false; }
 
 void presenterSetCaps(const TermCaps& caps) {
     pres.caps = caps;
@@ -688,7 +751,7 @@ void presenterNotice(int columns, int rows) {
     std::snprintf(text, sizeof text,
                   "The terminal is too small (%d x %d). VLT-Edit needs at least %d x %d characters. "
                   "Make it larger, or press Ctrl-C to leave VLT-Edit.",
-                  columns, rows, pres.columns, pres.rows - 1);
+                  columns, rows, presenterMinColumns, presenterMinRows);
     frameText("\x1b[0m\x1b[H\x1b[2J\x1b[?25l");
     const char* p = text;
     for (int line = 0; *p && line < rows; ++line) {
@@ -703,14 +766,13 @@ void presenterNotice(int columns, int rows) {
     pres.atX = pres.atY = -1;
 }
 
-// On a terminal one row short the head line is left out and the rest shows one row higher.
-bool presenterFits(int columns, int rows) { return columns >= pres.columns && rows >= pres.rows - 1; }
+// A terminal of fewer rows than the buffer shows the bottom ones, or those the screen
+// layer asks for; a wider one shows the buffer from its left edge and the rest blank.
+bool presenterFits(int columns, int rows) { return columns >= presenterMinColumns && rows >= presenterMinRows; }
 
 void presenterSetTerminalRows(int rows) {
-    int first = rows < pres.rows ? 1 : 0;
-    if (first == pres.firstRow) return;
-    pres.firstRow = first;
-    invalidate();
+    pres.terminalRows = rows;
+    placeView();
 }
 
 int presenterHiddenRows() { return pres.firstRow; }

@@ -10,6 +10,13 @@
 #include "platform/terminal/term_caps.h"
 #include "platform/terminal/term_colours.h"
 
+// The screens the program draws: from 80 by 20 (below that a notice) up to these bounds;
+// a larger terminal is used up to them and the rest left blank.
+constexpr int presenterMinColumns = 80;
+constexpr int presenterMinRows = 20;
+constexpr int presenterMaxColumns = 320;
+constexpr int presenterMaxRows = 100;
+
 enum TerminalCursorShape : uint8_t { cursorShapeBlock, cursorShapeUnderline };
 
 // The view of the cell buffer (PC layout, 2 bytes a cell) that frames are made from.
@@ -17,6 +24,9 @@ void terminalAttachScreen(const uint8_t* cells, int columns, int rows);
 // The screen layer moved the cells of columns x1..x2 of rows top..bottom by n rows
 // (up or down); the presenter may scroll the terminal likewise and repair the rest.
 void terminalScrollHint(int x1, int x2, int top, int bottom, int n, bool up);
+// A terminal of fewer rows than the buffer shows from this buffer row on (as far as the
+// buffer allows); -1 shows its bottom rows. Mouse rows follow.
+void terminalSetViewTop(int top);
 // The visible cursor; a position off the screen hides it.
 void terminalSetCursor(int x, int y);
 void terminalSetCursorShape(TerminalCursorShape shape);
@@ -52,13 +62,16 @@ void presenterDropPending();
 void presenterRingBells();
 // The terminal is smaller than the screen: a notice instead.
 void presenterNotice(int columns, int rows);
-// The attached screen fits a terminal of that size (one row short: without its head line).
+// The program can draw on a terminal of that size (80 by 20 or more).
 bool presenterFits(int columns, int rows);
-// The terminal's rows: one row short of the screen leaves the head line out, and its text
-// goes to the window title where the terminal has one.
+// The terminal's rows: where they are fewer than the buffer's, the rows above those shown
+// are left out, the head line with them, and its text goes to the window title where the
+// terminal can have it given back.
 void presenterSetTerminalRows(int rows);
-// Rows of the screen above the terminal's first row (0 or 1).
+// Rows of the buffer above the terminal's first row.
 int presenterHiddenRows();
+// The restore gave the terminal's own title back (a plain store: safe in a signal handler).
+void presenterTitleGivenBack();
 // The window title was set in this run.
 bool presenterTitleSent();
 // A cursor shape was sent since the last reset: the restore must put the default back.

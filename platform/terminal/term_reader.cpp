@@ -179,7 +179,9 @@ bool takeInputItem(InputItem& item) {
     return true;
 }
 
-void termInputSetByteMap(const std::uint8_t* cp437OfByte) { decoderSetByteMap(input().decoder, cp437OfByte); }
+void termInputSetByteMap(const std::uint8_t* cp437OfByte, const bool* unreadable) {
+    decoderSetByteMap(input().decoder, cp437OfByte, unreadable);
+}
 
 void termInputReset() {
     TermInputState& s = input();

@@ -20,7 +20,7 @@ bool peekInputItem(InputItem& item);
 bool takeInputItem(InputItem& item);
 // The character set typed text comes in, as for decoderSetByteMap (the locale's, when it
 // is not UTF-8). Kept across termInputReset.
-void termInputSetByteMap(const std::uint8_t* cp437OfByte);
+void termInputSetByteMap(const std::uint8_t* cp437OfByte, const bool* unreadable = nullptr);
 // Empty FIFO, decoder in its ground state, input descriptor taken afresh from the terminal.
 void termInputReset();
 

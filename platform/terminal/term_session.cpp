@@ -64,6 +64,9 @@ void prepareRestore() {
                         term.inputIsTerminal, term.restoreHasShape, term.restoreHasTitle, &term.caps});
 }
 
+TerminalResizeHook resizeHook = nullptr;
+TerminalFrameHook frameHook = nullptr;
+
 void querySize() {
     term.terminalColumns = maxColumns;
     term.terminalRows = maxRows;
@@ -84,6 +87,7 @@ void presentFrame() {
         return;
     }
     if (!term.tooSmall) {
+        if (frameHook) frameHook();
         presenterDraw();
         // The first cursor shape sent: the restore must put the terminal's own back.
         if (presenterShapeTouched() != term.restoreHasShape || presenterTitleSent() != term.restoreHasTitle)
@@ -100,6 +104,7 @@ void enterSequence() {
     terminalRepaint();
     presenterClearShapeTouched();
     prepareRestore();
+    presenterAppend(termOuterModeOn());
     presenterAppend(term.caps.altScreenOn);
     if (!termCharsetIsUtf8()) presenterAppend(term.caps.lineDrawingInit);
     presenterAppend("\x1b[0m\x1b[H\x1b[2J");
@@ -124,6 +129,8 @@ void reenter() {
 void handleResize() {
     querySize();
     if (!term.fullScreen || !term.available) return;
+    // The screen layer takes the new size first, so that one frame shows it whole.
+    if (!term.tooSmall && resizeHook) resizeHook(term.terminalColumns, term.terminalRows);
     // Whatever the terminal made of our screen when it changed size, draw it anew.
     terminalRepaint();
     presenterAppend("\x1b[0m\x1b[H\x1b[2J");
@@ -240,11 +247,21 @@ void resetState() {
     prepareRestore();
 }
 
+bool envSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 // The terminal's entry decides what the presenter may use, and whether it can place the
 // cursor at all: without that there is no full screen.
 void readTerminalType() {
     const char* type = std::getenv("TERM");
     term.caps = termCapsRead(type, STDOUT_FILENO);
+    const bool tmux = envSet("TMUX"), gnuScreen = envSet("STY");
+    termCapsMultiplexer(term.caps, tmux, gnuScreen);
+    // A multiplexer keeps no stack of its own: the title would stay behind in it.
+    termCapsTitleStack(term.caps, !tmux && !gnuScreen &&
+                                      (envSet("XTERM_VERSION") || envSet("VTE_VERSION") || envSet("KITTY_WINDOW_ID")));
     if (!term.caps.cursorAddressing) {
         term.available = false;
         term.unavailableReason = "the terminal cannot place the cursor (TERM names a terminal without cursor addressing)";
@@ -260,6 +277,15 @@ void readTerminalType() {
     // xterm's metaSendsEscape: Alt with a key arrives as Esc and the key, as the decoder
     // reads it, and never as an eight-bit character (a stock xterm sends Alt-S as "ó").
     terminalAddMode(metaSendsEscapeOn, metaSendsEscapeOff);
+    // Inside GNU screen or tmux the request goes to the terminal outside too, and so does
+    // its inverse at the end.
+    char outerOn[32], outerOff[32];
+    const Multiplexer outer = multiplexerFromEnvironment();
+    if (wrapForOuterTerminal(outer, metaSendsEscapeOn, outerOn, sizeof outerOn) &&
+        wrapForOuterTerminal(outer, metaSendsEscapeOff, outerOff, sizeof outerOff))
+        termSetOuterMode(outerOn, outerOff);
+    else
+        termSetOuterMode("", "");
     // Without autowrap the last column needs no care: moves from it are the short ones.
     term.noWrap = term.caps.autowrapModes && terminalAddMode(autowrapOff, autowrapOn);
 }
@@ -446,3 +472,11 @@ void terminalNoticeKey() {
     endByNoticeKey();
 }
 
+void terminalSetResizeHook(TerminalResizeHook hook) { resizeHook = hook; }
+void terminalSetFrameHook(TerminalFrameHook hook) { frameHook = hook; }
+
+void terminalSize(int& columns, int& rows) {
+    if (term.started) querySize();
+    columns = term.terminalColumns;
+    rows = term.terminalRows;
+}

@@ -24,7 +24,8 @@
 #include "platform/short_string.h"
 #include "platform/terminal/term_presenter.h"
 
-// What the screen layer takes at start-up. The program's screen is always 80 by 25.
+// What the screen layer takes at start-up: the console's screen of 80 by 25. The full
+// screen takes the terminal's size (terminalSize) and follows it (terminalSetResizeHook).
 struct TerminalInfo {
     uint8_t columns;
     uint8_t rows;
@@ -94,11 +95,20 @@ bool terminalAddMode(const char* on, const char* off);
 void terminalHandleSignals();
 // Ctrl-Z: give the terminal back, stop; after fg re-enter and repaint.
 void terminalSuspend();
-// True while the terminal is smaller than 80 by 24 (the notice is shown, frames wait, and
+// The terminal's size now (80 by 25 for a test's descriptors).
+void terminalSize(int& columns, int& rows);
+// Called when the terminal has changed size and is large enough, before the one frame
+// that shows the screen anew: the screen layer takes the new size there.
+using TerminalResizeHook = void (*)(int columns, int rows);
+void terminalSetResizeHook(TerminalResizeHook hook);
+// Called before each frame is drawn (the screen layer chooses the rows a short terminal shows).
+using TerminalFrameHook = void (*)();
+void terminalSetFrameHook(TerminalFrameHook hook);
+// True while the terminal is smaller than 80 by 20 (the notice is shown, frames wait, and
 // no key acts but the one the notice names).
 bool terminalTooSmall();
-// Rows of the screen above the terminal's first row: 1 on a terminal of 24 rows, where the
-// head line is left out (mouse rows are counted from the screen's row 0).
+// Rows of the screen above the terminal's first row, where the terminal has fewer rows than
+// the screen (mouse rows are counted from the screen's row 0).
 int terminalHiddenRows();
 // The notice's key (Ctrl-C) was typed: the program ends as an end signal would end it,
 // its work kept by the end hook, but with exit status 0.

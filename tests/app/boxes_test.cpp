@@ -30,8 +30,8 @@ uint8_t textAttr(const Shot& picture, int y) {
     return 0;
 }
 int menuBarRow(const Shot& picture) {
-    for (int y = 6; y <= 11; ++y)
-        if (picture.attr(11, y) == menuBarAttr && picture.attr(24, y) == menuBarAttr) return y;
+    for (int y = 6; y <= 22; ++y)
+        if (picture.attr(11, y) == menuBarAttr && picture.attr(57, y) == menuBarAttr) return y;
     return -1;
 }
 
@@ -134,7 +134,7 @@ TEST_F(BoxesTest, MenuBarWrapsAndTheMenuClosesWithoutAnAction) {
         std::vector<uint16_t> keys;  // after F10; the last closes the menu
         int barBeforeLast;
     } cases[] = {
-        {"Up on Save goes to Exit", {keyUp, keyEsc}, 11},
+        {"Up on Save goes to Exit", {keyUp, keyEsc}, 22},
         {"Down on Exit goes to Save", {keyUp, keyDown, keyEsc}, 6},
         {"Down twice", {keyDown, keyDown, keyF10}, 8},
         {"other keys do nothing", {'x', keyPgDn, keyEsc}, 6},
@@ -151,9 +151,9 @@ TEST_F(BoxesTest, MenuBarWrapsAndTheMenuClosesWithoutAnAction) {
         EXPECT_EQ(menu.text(6, 12, 15), "Save");
         EXPECT_EQ(menu.text(9, 12, 17), "Colors");
         EXPECT_EQ(menu.text(10, 12, 20), "Also load");
-        EXPECT_EQ(menu.text(11, 12, 15), "Exit");
+        EXPECT_EQ(menu.ch(58, 22), 25) << "more rows below, down to Exit";
         EXPECT_EQ(menu.ch(10, 5), 0xDA);
-        EXPECT_EQ(menu.ch(25, 12), 0xD9);
+        EXPECT_EQ(menu.ch(58, 23), 0xD9);
         EXPECT_EQ(menu.attr(12, 7), menuAttr);
         EXPECT_EQ(menuBarRow(shots().back()), c.barBeforeLast);
         EXPECT_EQ(screenBytes(), mainScreen);
@@ -180,7 +180,7 @@ TEST_F(BoxesTest, RightPressAnywhereOpensTheMenuAndAnotherClosesIt) {
 
 TEST_F(BoxesTest, LeftPressInTheMenuChoosesAndOutsideIsIgnored) {
     pushKey(keyF10);
-    pushLeftPress(50, 20);  // outside: the menu stays
+    pushLeftPress(70, 20);  // outside: the menu stays
     pushLeftPress(11, 8);   // on "Info", at the bar's first cell
     pushKey(keyEnter);      // closes the Info box
     runLoop();
@@ -190,11 +190,12 @@ TEST_F(BoxesTest, LeftPressInTheMenuChoosesAndOutsideIsIgnored) {
 
     shots().clear();
     pushKey(keyF10);
-    pushLeftPress(24, 11);  // "Exit", at the bar's last cell
+    pushKey(keyUp);         // round to Exit: the menu scrolls to its end
+    pushLeftPress(57, 22);  // "Exit", at the bar's last cell
     pushKey(keyEnter);
     runLoop();
     EXPECT_TRUE(appState().quitRequested);
-    EXPECT_EQ(find(shots()[1], 8, "Are you shure ?"), 33);
+    EXPECT_EQ(find(shots()[2], 8, "Are you shure ?"), 33);
 }
 
 TEST_F(BoxesTest, MenuEnterRunsTheEntryUnderTheBar) {

@@ -41,8 +41,8 @@ TEST_F(DialogWiringTest, AltKeysAndMenuEntriesOpenTheirDialogs) {
         {{keyAltC}, 6, "HeadLine"},
         {{keyF10, keyEnter}, 4, " Save "},
         {{keyF10, keyDown, keyEnter}, 4, " Load "},
-        {{keyF10, keyUp, keyUp, keyUp, keyEnter}, 6, "HeadLine"},
-        {{keyF10, keyUp, keyUp, keyEnter}, 8, " Also load "},
+        {{keyF10, keyDown, keyDown, keyDown, keyEnter}, 6, "HeadLine"},
+        {{keyF10, keyDown, keyDown, keyDown, keyDown, keyEnter}, 8, " Also load "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seen);

@@ -103,7 +103,7 @@ TEST(ManualPage, RendersWithoutWarnings) {
                              "Alt-P", "Alt-F", "F3", "Alt-G", "Home, End", "F1", "F10", "Alt-S", "Alt-I",
                              "ZADIZAR.COL", "XDG_CONFIG_HOME", ".save", "UNKNOWN.VLT.save", "TERM", "COLORTERM", "NO_COLOR", "LC_ALL",
                              "--dict", "F7", "SPELLING", "VLTEDIT_DICT", "DICPATH", "words.de_DE",
-                             "--also", "Alt-U", "Alt-Y", "Alt-R", "F6", "Alt-1", "80 by 24"})
+                             "--also", "Alt-U", "Alt-Y", "Alt-R", "F6", "Alt-1", "80 by 20"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 

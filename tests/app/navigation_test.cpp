@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/help_box.h"
+#include "app/main/commands.h"
 #include "editor_fixture.h"
 
 using namespace editor_test;
@@ -189,10 +189,13 @@ TEST_F(NavigationTest, F1ShowsTheKeysOfTheMainScreen) {
     ASSERT_EQ(shots().size(), 2u);
     const Shot& box = shots()[1];
     EXPECT_EQ(box.text(1, 37, 42), " Help ");
-    for (int i = 0; i < helpLineCount; ++i) {
-        const std::string row = box.text(3 + i);
-        EXPECT_EQ(row.substr(11, std::string(helpLines[i].keys).size()), helpLines[i].keys);
-        EXPECT_EQ(row.substr(30, std::string(helpLines[i].action).size()), helpLines[i].action);
+    int line = 0;
+    for (int i = 0; i < commandCount; ++i) {
+        if (commands[i].help == nullptr) continue;
+        const std::string row = box.text(2 + line++);
+        const std::string keys = helpKeyText(i).str();
+        EXPECT_EQ(row.substr(5, keys.size()), keys);
+        EXPECT_EQ(row.substr(35, std::string(commands[i].help).size()), commands[i].help);
     }
     EXPECT_EQ(box.text(22, 37, 42), "< OK >");
     EXPECT_EQ(screenBytes(), mainScreen);
@@ -206,13 +209,14 @@ TEST(HelpBox, TheReadmeListsEveryKeyOfTheHelpBox) {
     std::vector<std::string> firstCells;
     for (std::string line; std::getline(readme, line);)
         if (line.rfind("| ", 0) == 0) firstCells.push_back(line.substr(2, line.find(" |", 2) - 2));
-    for (int i = 0; i < helpLineCount; ++i) {
-        std::stringstream keys(helpLines[i].keys);
-        std::string key;
-        std::getline(keys, key, ',');
-        bool listed = false;
-        for (const std::string& cell : firstCells) listed = listed || cell.find(key) != std::string::npos;
-        EXPECT_TRUE(listed) << key;
+    for (int i = 0; i < commandCount; ++i) {
+        for (uint16_t k : commands[i].keys) {
+            if (k == 0) break;
+            const std::string key = keyName(k).str();
+            bool listed = false;
+            for (const std::string& cell : firstCells) listed = listed || cell.find(key) != std::string::npos;
+            EXPECT_TRUE(listed) << key;
+        }
     }
 }
 

@@ -144,10 +144,12 @@ TEST_F(MainScreenE2E, F10OpensTheMenuAndEscClosesIt) {
     EXPECT_EQ(cellText(s, 12, 8, 4), "Info");
     EXPECT_EQ(cellText(s, 12, 9, 6), "Colors");
     EXPECT_EQ(cellText(s, 12, 10, 9), "Also load");
-    EXPECT_EQ(cellText(s, 12, 11, 4), "Exit");
+    EXPECT_EQ(cellText(s, 12, 11, 4), "Find");
+    EXPECT_EQ(trimmed(cellText(s, 32, 6, 25)), "Alt-S, Ctrl-S") << "each row with its keys";
     EXPECT_EQ(ptyCell(s, 10, 5).ch, U'\u250C');
-    EXPECT_EQ(ptyCell(s, 25, 12).ch, U'\u2518');
-    for (int x = 11; x <= 24; ++x) EXPECT_EQ(cellAttribute(s, x, 6), menuBarAttr) << x;
+    EXPECT_EQ(ptyCell(s, 58, 22).ch, U'\u2193') << "more rows below";
+    EXPECT_EQ(ptyCell(s, 58, 23).ch, U'\u2518');
+    for (int x = 11; x <= 57; ++x) EXPECT_EQ(cellAttribute(s, x, 6), menuBarAttr) << x;
     EXPECT_EQ(cellAttribute(s, 12, 7), menuAttr);
 
     ptySend(s, "\x1b");

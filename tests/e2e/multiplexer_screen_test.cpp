@@ -186,3 +186,44 @@ INSTANTIATE_TEST_SUITE_P(Multiplexers, ThroughMultiplexer,
                                     : info.param == Multiplexer::tmuxAsXterm ? "tmuxAsXterm"
                                                                              : "gnuScreen";
                          });
+
+// tmux as it comes (its status bar on) in a terminal of 80 by 24 gives the editor a pane of
+// 80 by 23: the main screen fills it, the edit dialog takes a text, the save writes it, and
+// the exit ends the session.
+TEST(TmuxAtItsDefaults, APaneOf23RowsEditsSavesAndLeaves) {
+    if (!installed(Multiplexer::tmux)) GTEST_SKIP() << "not installed";
+    editor_e2e::EditorCopy copy;
+    const std::string library = (copy.dir / "GERMAN.VLT").string();
+    ASSERT_NO_FATAL_FAILURE(editor_e2e::writeLibraryFile(library, "DEUTSCH", {{1, "Zweiter Text"}}));
+    const std::string name = "vlt_defaults_" + std::to_string(getpid());
+    const std::string stop = "/usr/bin/tmux -L " + name + " kill-server >/dev/null 2>&1";
+    PtySession s;
+    ASSERT_TRUE(ptyStart(s, {"/usr/bin/tmux", "-u", "-L", name, "-f", "/dev/null", "new-session",
+                             copy.binary.string(), "GERMAN.VLT"},
+                         utf8Env, copy.dir.string(), 80, 24));
+    // The pane's last row is the status line, the list's last row above it; tmux's bar below.
+    const bool shown = ptyWaitUntil(s, [&] {
+        return ptyRowText(s, 22).find("DEUTSCH (GERMAN.VLT)") != std::string::npos &&
+               ptyCell(s, 79, 21).ch == U'\u25BC' && ptyCell(s, 79, 0).ch == U'\u25B2' &&
+               editor_e2e::cellText(s, 40, 1, 12) == "Zweiter Text";
+    }, 10000);
+    EXPECT_TRUE(shown) << ptyScreenText(s);
+    ptySend(s, "\r");
+    EXPECT_TRUE(ptyWaitText(s, " Edit ", 5000)) << ptyScreenText(s);
+    ptySend(s, "Neu\r");
+    EXPECT_TRUE(ptyWaitUntil(s, [&] { return editor_e2e::cellText(s, 40, 0, 3) == "Neu"; }, 5000)) << ptyScreenText(s);
+    EXPECT_EQ(editor_e2e::cellText(s, 41, 22, 1), "*") << ptyScreenText(s);
+    ptySend(s, "\x1bs");
+    EXPECT_TRUE(ptyWaitText(s, " Save ", 5000)) << ptyScreenText(s);
+    ptySend(s, "\r");
+    EXPECT_TRUE(ptyWaitUntil(s, [&] { return editor_e2e::cellText(s, 41, 22, 1) == " "; }, 5000)) << ptyScreenText(s);
+    std::ifstream in(library, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(bytes.find("Neu"), std::string::npos);
+    ptySend(s, "\x1bx");
+    EXPECT_TRUE(ptyWaitText(s, "Are you shure ?", 5000)) << ptyScreenText(s);
+    ptySend(s, "\r");
+    EXPECT_TRUE(ptyWaitExit(s, 10000)) << ptyScreenText(s);
+    ptyClose(s);
+    EXPECT_GE(std::system(stop.c_str()), -1);
+}

@@ -19,7 +19,8 @@ constexpr int waitMs = 5000;
 constexpr int firstDuplicate = 79, secondDuplicate = 263;
 
 const std::string enterKey = "\r", escKey = "\x1b", altG = "\x1bg", altU = "\x1bu", alt1 = "\x1b" "1",
-                  alt2 = "\x1b" "2", f6Key = "\x1b[17~", f10Key = "\x1b[21~", upKey = "\x1b[A";
+                  alt2 = "\x1b" "2", f6Key = "\x1b[17~", f10Key = "\x1b[21~", upKey = "\x1b[A",
+                  downKey = "\x1b[B";
 
 class OtherLanguagesE2E : public ::testing::Test {
 protected:
@@ -125,7 +126,7 @@ TEST_F(OtherLanguagesE2E, AStringWithTheSameOriginalOffersItsTranslation) {
 TEST_F(OtherLanguagesE2E, TheMenuLoadsAnotherLibraryBesideTheOriginal) {
     start({"GERMAN.VLT"});
     goTo(secondDuplicate);
-    ptySend(s, f10Key + upKey + upKey + enterKey);
+    ptySend(s, f10Key + downKey + downKey + downKey + downKey + enterKey);  // Save, Load, Info, Colors, Also load
     ASSERT_TRUE(waitFor(" Also load ")) << ptyScreenText(s);
     ptySend(s, "dutch" + enterKey);
     ASSERT_TRUE(waitFor("NEDERLANDS is shown beside the original.")) << ptyScreenText(s);

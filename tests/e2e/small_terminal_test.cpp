@@ -1,7 +1,7 @@
 // Terminals of 24 rows, as xterm, rxvt-unicode and st open and as tmux leaves a pane of a
 // 25-row window: the head line is left out and everything else shows one row higher, the
-// mouse included; the title goes to the window title. On a terminal smaller than that the
-// notice stands, and no key acts on the screen behind it.
+// mouse included; the title goes to the window title where it can be given back. On a
+// terminal smaller than 80 by 20 the notice stands, and no key acts on the screen behind it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -76,8 +76,11 @@ struct Step {
 TEST(TwentyFourRows, TheScreenShowsOneRowHigherWithoutTheHeadLine) {
     EditorCopy copy;
     PtySession full, short24;
-    ASSERT_TRUE(ptyStart(full, {copy.binary.string()}, trueColourEnv, copy.dir.string(), 80, 25));
-    ASSERT_TRUE(ptyStart(short24, {copy.binary.string()}, trueColourEnv, copy.dir.string(), 80, 24));
+    // An xterm, which keeps a stack of titles: the title can be given back at the end.
+    std::vector<std::string> env = trueColourEnv;
+    env.push_back("XTERM_VERSION=XTerm(390)");
+    ASSERT_TRUE(ptyStart(full, {copy.binary.string()}, env, copy.dir.string(), 80, 25));
+    ASSERT_TRUE(ptyStart(short24, {copy.binary.string()}, env, copy.dir.string(), 80, 24));
     ASSERT_TRUE(ptyWaitUntil(full, [&] { return mainScreenComplete(full); }, waitMs)) << ptyScreenText(full);
     ASSERT_TRUE(ptyWaitUntil(short24, [&] { return mainScreenOn24(short24); }, waitMs)) << ptyScreenText(short24);
     // The head line's text is the window title.
@@ -106,7 +109,7 @@ TEST(TwentyFourRows, TheScreenShowsOneRowHigherWithoutTheHeadLine) {
     EXPECT_NE(ptyScreenText(short24).find("Old string"), std::string::npos) << ptyScreenText(short24);
 }
 
-// Below 80 by 24 the notice stands, broken between words; typed keys change nothing (the
+// Below 80 by 20 the notice stands, broken between words; typed keys change nothing (the
 // library file stays as it was, no recovery file appears); a resize brings the screen back.
 TEST(TooSmallTerminal, KeysChangeNothingUntilTheScreenFitsAgain) {
     EditorCopy copy;

@@ -42,12 +42,13 @@ protected:
     bool waitRowGone(int row, const std::string& text) {
         return ptyWaitUntil(s, [&] { return !rowHas(row, text); }, waitMs);
     }
-    // Enter on the selected string, the text typed into its empty field, OK.
+    // Enter on the selected string, the text typed into its empty field, OK. The field
+    // stands lower when the translation memory offers rows above it.
     void typeText(const std::string& text) {
         ptySend(s, enterKey);
         ASSERT_TRUE(waitRow(6, " Edit ")) << ptyScreenText(s);
         ptySend(s, text);
-        ASSERT_TRUE(waitRow(12, text)) << ptyScreenText(s);
+        ASSERT_TRUE(ptyWaitText(s, "New string:[" + text, waitMs)) << ptyScreenText(s);
         ptySend(s, enterKey);
         ASSERT_TRUE(waitRowGone(6, " Edit ")) << ptyScreenText(s);
     }

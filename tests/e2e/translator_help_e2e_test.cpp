@@ -148,7 +148,8 @@ TEST_F(TranslatorHelpE2E, TheStatusLineAndTheEditTitleNameTheSelectedString) {
 TEST_F(TranslatorHelpE2E, F1ShowsTheKeysAndEscClosesIt) {
     ptySend(s, f1Key);
     ASSERT_TRUE(waitRow(1, " Help ")) << ptyScreenText(s);
-    for (const char* keys : {"Home, End", "Alt-N, Alt-P", "Alt-F, F3", "Alt-G", "Alt-R", "Alt-U, Alt-Y", "F6", "F1"})
+    for (const char* keys : {"Home, End", "Alt-N, Ctrl-N, Alt-P, Ctrl-P", "Alt-F, Ctrl-F, F3", "Alt-G, Ctrl-G",
+                             "Alt-R, Ctrl-R", "Alt-U, Ctrl-U, Alt-Y, Ctrl-Y", "F7, F6", "F1, Alt-H"})
         EXPECT_TRUE(ptyScreenText(s).find(keys) != std::string::npos) << keys;
     ptySend(s, escKey);
     ASSERT_TRUE(waitRowGone(1, " Help ")) << ptyScreenText(s);

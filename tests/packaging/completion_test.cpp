@@ -101,12 +101,15 @@ TEST_F(Completion, SourcedTheCommandIsCompletedByItsFunction) {
 }
 
 TEST_F(Completion, CandidatesAfterACommandLine) {
-    const std::string libraries = "GERMAN.VLT\ndutch.vlt\nsub\n", poFiles = "de.po\nsub\n";
+    const std::string libraries = "GERMAN.VLT\ndutch.vlt\nsub\n", poFiles = "de.po\nsub\n",
+                      everything = "GERMAN.VLT\nde.po\ndutch.vlt\nnotes.txt\nsub\n";
     struct Case {
         const char* line;
         std::string expected;
     } cases[] = {
-        {"vltedit --e", "--export\n"},
+        {"vltedit --e", "--export\n--export-memory\n"},
+        {"vltedit GERMAN.VLT --memory ", everything},
+        {"vltedit GERMAN.VLT --glossary ", everything},
         {"vltedit --he", "--help\n"},
         {"vltedit --import x.po -o ", libraries},
         {"vltedit --export GERMAN.VLT -o ", poFiles},

@@ -34,7 +34,10 @@ std::vector<uint8_t> snapshot() { return {displayBase(), displayBase() + display
 
 struct Scene {
     std::vector<uint8_t> cells;
-    uint8_t left, top, right, bottom, cursorX, cursorY;
+    uint16_t left;
+    uint8_t top;
+    uint16_t right;
+    uint8_t bottom, cursorX, cursorY;
 };
 
 Scene scene() {

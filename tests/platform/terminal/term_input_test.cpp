@@ -30,7 +30,7 @@ std::string describe(const InputItem& it) {
             std::snprintf(text, sizeof text, "suspend");
             break;
         case itemForeignChar:
-            std::snprintf(text, sizeof text, "foreign");
+            std::snprintf(text, sizeof text, it.unreadable ? "unreadable" : "foreign");
             break;
         case itemReply:
             std::snprintf(text, sizeof text, "r%c%s%c%u;%u", it.replyPrivate ? it.replyPrivate : '-',
@@ -472,6 +472,13 @@ TEST(TermInputDecoder, SingleByteSetIsReadThroughItsTable) {
     decoderSetByteMap(d, latin1);
     decoderReset(d);
     EXPECT_EQ(feed(d, "\xe4", 0), "k132");
+    // ASCII (LANG=C) reads no byte from 80h up: each is unreadable, not a foreign character.
+    std::uint8_t ascii[256] = {};
+    bool unreadable[256] = {};
+    for (int b = 0x80; b < 256; ++b) unreadable[b] = true;
+    decoderSetByteMap(d, ascii, unreadable);
+    EXPECT_EQ(feed(d, "a\xc3\xbc" "b", 0), "k97 unreadable unreadable k98");
+    EXPECT_EQ(feed(d, "\x1b[200~\xc3\xbc\xc3\xbc\x1b[201~", 0), "unreadable");
     decoderSetByteMap(d, nullptr);
     EXPECT_EQ(feed(d, "\xc3\xa4", 0), "k132");
 }
