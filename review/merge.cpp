@@ -41,7 +41,7 @@ void mergeString(int i, Sides& s, MergeOutcome& out) {
     const ShortString base = heapStringValue(s.base.strings[i]);
     const ShortString ours = libraryString(i);
     const ShortString theirs = heapStringValue(s.theirs.strings[i]);
-    if (ours == theirs) return;
+    if (ours == theirs || theirs == base) return;
     if (ours == base) {
         replaceLibraryString(i, theirs);
         ++out.taken;

@@ -159,7 +159,7 @@ bool createTemporary(SafeSave& save, const struct stat* old) {
 bool roomInPlace(int fd, const struct stat& st, int64_t newSize) {
     if (newSize <= 0) return true;
     if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) == 0) return true;
-    if (errno != EOPNOTSUPP && errno != ENOSYS) return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
     struct statvfs fs;
     if (::fstatvfs(fd, &fs) != 0) return true;  // nothing known: the write will tell
     const int64_t block = fs.f_frsize > 0 ? static_cast<int64_t>(fs.f_frsize) : 4096;
