@@ -10,7 +10,8 @@
 #
 # The tree is put back after every fault (and on an interrupt). Prints caught or survived
 # per fault and the total; "stale" for a fault whose text is no longer in its file. Run by
-# hand, not by the test command: it takes about half an hour.
+# hand, not by the test command: it takes about half an hour. Commit nothing while it runs:
+# the tree holds a planted fault most of the time.
 #
 #   bash scripts/plant_faults.sh [FAULT...]     (names under tests/faults/, all by default)
 set -euo pipefail
@@ -64,7 +65,7 @@ for name in "${faults[@]}"; do
     survived) survived=$((survived + 1)) ;;
     *) stale=$((stale + 1)) ;;
   esac
-  first=$(grep -m1 -oE '[0-9]+ - [A-Za-z0-9_/.]+' "$log" | sed 's/^[0-9]* - //' || true)
+  first=$(sed -n '/tests FAILED:/,$p' "$log" | grep -m1 -oE '[0-9]+ - [A-Za-z0-9_/.]+' | sed 's/^[0-9]* - //' || true)
   printf '%-36s %-9s %s%s\n' "$name" "$result" "$breaks" "${first:+  [$first]}"
 done
 cmake --build "$build" -j"$jobs" >/dev/null 2>&1 || true

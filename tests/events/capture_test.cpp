@@ -207,6 +207,9 @@ TEST_F(Capture, OwnerMapNamesTheWindowUnderThePointer) {
     claimCells(70, 20, 255, 255, 2);
     EXPECT_EQ(cellOwner(79, 24), 2);
     EXPECT_EQ(cellOwner(255, 255), 255);
+    // Nothing of a row runs on into the next.
+    EXPECT_EQ(cellOwner(0, 21), 255);
+    EXPECT_EQ(cellOwner(69, 24), 255);
 }
 
 TEST_F(Capture, PointerShowAndHideKeepNoCount) {
