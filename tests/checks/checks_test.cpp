@@ -182,6 +182,7 @@ TEST(Checks, Notices) {
         {1, "Datei nicht gefunden.", {"Ends with \".\", the original has no end punctuation"}},
         {106, "Es klingelt ...$G", {}},  // the bell after the dots is not punctuation
         {1, "Datei  nicht gefunden", {"Double blank, the original has none"}},
+        {1, "  Datei nicht gefunden", {"2 leading blanks, the original has 0"}},  // leading blanks are no double blank
         {243, "Tag Datum    von     bis   MYCALL     QRG     Rufzeichen", {"0 trailing blanks, the original has 2"}},
         // Errors come before notices.
         {1, "Datei  ~nicht gefunden.",

@@ -49,6 +49,11 @@ std::string xattrOf(const std::string& path, const char* name) {
 
 bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
+ino_t inodeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 struct SaveCase {
     const char* name;
     Saver saver;
@@ -337,6 +342,33 @@ TEST_F(KeepingSave, AWriteInPlaceCutOffLeavesTheCompleteCopyUntilASaveSucceeds) 
     ASSERT_EQ(loadLibrary(ShortString(disk.dir.file("OTHER.VLT"))), statusDone);
     EXPECT_EQ(libraryString(5), expected);
     EXPECT_EQ(libraryLanguage(), "NEU");
+}
+
+// The same damage, then the second name goes: the next save renames, and that also ends
+// the copy's work.
+TEST_F(KeepingSave, ARenamedSaveAfterADamagedWriteInPlaceRemovesTheCopy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    FullDisk disk(0);
+    if (!disk.mounted) GTEST_SKIP() << "no tmpfs mount here";
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString(std::string(200, 'b'))));
+    fallocateLies = true;
+    const SaveOutcome saved = saveLibraryKeeping(ShortString(disk.dir.file("LIB.VLT")), ShortString("NEU"), false);
+    fallocateLies = false;
+    ASSERT_TRUE(saved.damaged);
+    const std::string copy = disk.stateCopy();
+    ASSERT_TRUE(std::filesystem::exists(copy)) << "no complete copy";
+    const ShortString expected = libraryString(5);
+    // Room for a new file beside the damaged one, and no second name that would keep it.
+    ASSERT_EQ(::mount("tmpfs", disk.dir.path.c_str(), "tmpfs", MS_REMOUNT, "size=64k"), 0);
+    ASSERT_EQ(::unlink(disk.dir.file("OTHER.VLT").c_str()), 0);
+    const ino_t before = inodeOf(disk.dir.file("LIB.VLT"));
+    EXPECT_EQ(saveLibraryKeeping(ShortString(disk.dir.file("LIB.VLT")), ShortString("NEU"), false).status, statusDone);
+    EXPECT_NE(inodeOf(disk.dir.file("LIB.VLT")), before) << "renamed, not written in place";
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(keepingSaveCompleteCopy(), "");
+    libraryReset();
+    ASSERT_EQ(loadLibrary(ShortString(disk.dir.file("LIB.VLT"))), statusDone);
+    EXPECT_EQ(libraryString(5), expected);
 }
 
 // The name is found once for the whole save: both attempts of a save that must write in

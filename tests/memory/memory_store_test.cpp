@@ -49,6 +49,12 @@ TEST_F(MemoryStoreTest, OneTranslationOnceAtItsBestScore) {
     EXPECT_EQ(list.items[0].score, 90);
     EXPECT_EQ(list.items[1].translation, "W");
     EXPECT_EQ(list.items[2].translation, "Y");
+    // With room in the list, 59 is still below the least score offered; 60 is not.
+    SuggestionList few;
+    offerSuggestion(few, {59, "d", "Z", "one", false});
+    offerSuggestion(few, {60, "f", "V", "one", false});
+    ASSERT_EQ(few.count, 1);
+    EXPECT_EQ(few.items[0].score, 60);
 }
 
 // A few thousand originals of a small vocabulary: the index finds the best score that
