@@ -16,21 +16,11 @@
 #include "library/library.h"
 #include "library/reference.h"
 #include "platform/heap.h"
+#include "tests/app/command_run.h"
 #include "tests/library/test_files.h"
 #include "tools/reference_data.h"
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string shellQuoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -47,49 +37,7 @@ int lineNumberOf(const std::string& file, const std::string& text) {
     return 0;
 }
 
-class CommandLine : public ::testing::Test {
-protected:
-    void TearDown() override {
-        libraryReset();
-        referenceReset();
-        heapReset(defaultHeapSize);
-    }
-
-    // The program or a gettext tool in the scratch directory, with both outputs collected.
-    Outcome run(const std::string& program, const std::vector<std::string>& args) {
-        // Spelling as a fresh user has it: the installed dictionaries, no word list of one's own.
-        std::string command = "cd " + shellQuoted(dir.path) + " && env -u VLTEDIT_DICT XDG_CONFIG_HOME=" +
-                              shellQuoted(dir.file(".config")) + " " + shellQuoted(program);
-        for (const std::string& a : args) command += " " + shellQuoted(a);
-        command += " </dev/null >" + shellQuoted(dir.file(".out")) + " 2>" + shellQuoted(dir.file(".err"));
-        Outcome r;
-        int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readText(dir.file(".out"));
-        r.err = readText(dir.file(".err"));
-        return r;
-    }
-    Outcome vltedit(const std::vector<std::string>& args) { return run(VLT_BINARY, args); }
-
-    // A library of VL's strings with the given translations (code page 437, escape
-    // notation), saved as the editor saves it.
-    void writeLibrary(const std::string& name, const std::vector<std::pair<int, std::string>>& texts) {
-        heapReset(defaultHeapSize);
-        libraryReset();
-        std::vector<ShortString> references;
-        std::vector<LengthEntry> limits;
-        std::string error;
-        ASSERT_TRUE(readReferenceTexts(std::string(VLT_SOURCE_DIR) + "/data/reference_texts.txt", references, error));
-        ASSERT_TRUE(readLengthTable(std::string(VLT_SOURCE_DIR) + "/data/length_table.txt", limits, error));
-        for (std::size_t i = 0; i < limits.size(); ++i) lengthTable()[i] = limits[i];
-        ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
-        for (const auto& [index, text] : texts) ASSERT_TRUE(replaceLibraryString(index, ShortString(text)));
-        ASSERT_EQ(saveLibrary(ShortString(dir.file(name)), ShortString("DEUTSCH")), statusDone);
-        libraryReset();
-    }
-
-    ScratchDir dir;
-};
+class CommandLine : public CommandRun {};
 
 // Umlauts (code page 437), a bell, a carriage return, quotes for the PO escapes, the
 // no-break space 255, one of VL's texts that is longer than its maximum, texts long enough to wrap,

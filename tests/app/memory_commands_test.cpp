@@ -15,66 +15,16 @@
 #include "library/reference.h"
 #include "memory/tmx_file.h"
 #include "platform/heap.h"
+#include "tests/app/command_run.h"
 #include "tests/library/test_files.h"
 #include "tools/reference_data.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string shellQuoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readText(const std::string& path) {
-    const Bytes bytes = readBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class MemoryCommands : public ::testing::Test {
+// The translator's own memory in the scratch directory, never the user's.
+class MemoryCommands : public CommandRun {
 protected:
-    void TearDown() override {
-        libraryReset();
-        referenceReset();
-        heapReset(defaultHeapSize);
-    }
-
-    Outcome run(const std::string& program, const std::vector<std::string>& args) {
-        std::string command = "cd " + shellQuoted(dir.path) + " && env -u VLTEDIT_DICT XDG_CONFIG_HOME=" +
-                              shellQuoted(dir.file(".config")) + " XDG_DATA_HOME=" + shellQuoted(dir.file(".data")) +
-                              " " + shellQuoted(program);
-        for (const std::string& a : args) command += " " + shellQuoted(a);
-        command += " </dev/null >" + shellQuoted(dir.file(".out")) + " 2>" + shellQuoted(dir.file(".err"));
-        Outcome r;
-        const int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readText(dir.file(".out"));
-        r.err = readText(dir.file(".err"));
-        return r;
-    }
-    Outcome vltedit(const std::vector<std::string>& args) { return run(VLT_BINARY, args); }
-
-    void writeLibrary(const std::string& name, const std::vector<std::pair<int, std::string>>& texts) {
-        heapReset(defaultHeapSize);
-        libraryReset();
-        std::vector<ShortString> references;
-        std::vector<LengthEntry> limits;
-        std::string error;
-        ASSERT_TRUE(readReferenceTexts(std::string(VLT_SOURCE_DIR) + "/data/reference_texts.txt", references, error));
-        ASSERT_TRUE(readLengthTable(std::string(VLT_SOURCE_DIR) + "/data/length_table.txt", limits, error));
-        for (std::size_t i = 0; i < limits.size(); ++i) lengthTable()[i] = limits[i];
-        ASSERT_EQ(loadLibrary(ShortString()), statusNewLibrary);
-        for (const auto& [index, text] : texts) ASSERT_TRUE(replaceLibraryString(index, ShortString(text)));
-        ASSERT_EQ(saveLibrary(ShortString(dir.file(name)), ShortString("DEUTSCH")), statusDone);
-        libraryReset();
-    }
-
-    ScratchDir dir;
+    MemoryCommands() { extraEnvironment = "XDG_DATA_HOME=" + shellQuoted(dir.file(".data")) + " "; }
 };
 
 const std::vector<std::pair<int, std::string>> germanTexts = {
