@@ -125,29 +125,28 @@ void buildSingleByteGlyph(iconv_t out, bool known, int c) {
     }
 }
 
-// Whether byte b is a character of the set at all.
-bool readableByte(iconv_t in, int b) {
+// Byte b of the set in UTF-8; its length, 0 when it is no character of the set at all.
+size_t utf8OfSetByte(iconv_t in, int b, char (&utf8)[8]) {
     char from = static_cast<char>(b);
-    char utf8[8];
-    char* src = &from;
-    char* to = utf8;
-    size_t left = 1, room = sizeof utf8;
-    iconv(in, nullptr, nullptr, nullptr, nullptr);
-    return iconv(in, &src, &left, &to, &room) != static_cast<size_t>(-1);
-}
-
-// The code page 437 code of byte b of the set as typed, 0 where it has none.
-uint8_t cp437OfSetByte(iconv_t in, int b) {
-    if (b < 0xA0) return 0;  // ASCII comes through as itself; C1 codes are no text
-    char from = static_cast<char>(b);
-    char utf8[8];
     char* src = &from;
     char* to = utf8;
     size_t left = 1, room = sizeof utf8;
     iconv(in, nullptr, nullptr, nullptr, nullptr);
     if (iconv(in, &src, &left, &to, &room) == static_cast<size_t>(-1)) return 0;
+    return sizeof utf8 - room;
+}
+
+bool readableByte(iconv_t in, int b) {
+    char utf8[8];
+    return utf8OfSetByte(in, b, utf8) > 0;
+}
+
+// The code page 437 code of byte b of the set as typed, 0 where it has none.
+uint8_t cp437OfSetByte(iconv_t in, int b) {
+    if (b < 0xA0) return 0;  // ASCII comes through as itself; C1 codes are no text
+    char utf8[8];
+    const size_t length = utf8OfSetByte(in, b, utf8);
     // Decode the one character back to a code point.
-    size_t length = sizeof utf8 - room;
     const auto* u = reinterpret_cast<const uint8_t*>(utf8);
     char32_t ch = 0;
     if (length == 2) ch = (u[0] & 0x1Fu) << 6 | (u[1] & 0x3Fu);

@@ -289,6 +289,16 @@ struct FullDisk {
     }
 };
 
+// Sixty long strings saved in place onto a disk that the file system claims has room:
+// the write is cut off half way.
+SaveOutcome cutWriteInPlace(const FullDisk& disk) {
+    for (int i = 0; i < 60; ++i) replaceLibraryString(i, ShortString(std::string(200, 'b')));
+    fallocateLies = true;
+    const SaveOutcome saved = saveLibraryKeeping(ShortString(disk.dir.file("LIB.VLT")), ShortString("NEU"), false);
+    fallocateLies = false;
+    return saved;
+}
+
 }  // namespace
 
 // A full disk: the write in place finds no room for the whole new file first, and writes
@@ -314,10 +324,7 @@ TEST_F(KeepingSave, AWriteInPlaceCutOffLeavesTheCompleteCopyUntilASaveSucceeds) 
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     FullDisk disk(0);
     if (!disk.mounted) GTEST_SKIP() << "no tmpfs mount here";
-    for (int i = 0; i < 60; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString(std::string(200, 'b'))));
-    fallocateLies = true;
-    const SaveOutcome saved = saveLibraryKeeping(ShortString(disk.dir.file("LIB.VLT")), ShortString("NEU"), false);
-    fallocateLies = false;
+    const SaveOutcome saved = cutWriteInPlace(disk);
     EXPECT_EQ(saved.status, statusWriteError);
     EXPECT_STREQ(std::strerror(saved.error), "No space left on device");
     EXPECT_TRUE(saved.damaged);
@@ -350,10 +357,7 @@ TEST_F(KeepingSave, ARenamedSaveAfterADamagedWriteInPlaceRemovesTheCopy) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     FullDisk disk(0);
     if (!disk.mounted) GTEST_SKIP() << "no tmpfs mount here";
-    for (int i = 0; i < 60; ++i) ASSERT_TRUE(replaceLibraryString(i, ShortString(std::string(200, 'b'))));
-    fallocateLies = true;
-    const SaveOutcome saved = saveLibraryKeeping(ShortString(disk.dir.file("LIB.VLT")), ShortString("NEU"), false);
-    fallocateLies = false;
+    const SaveOutcome saved = cutWriteInPlace(disk);
     ASSERT_TRUE(saved.damaged);
     const std::string copy = disk.stateCopy();
     ASSERT_TRUE(std::filesystem::exists(copy)) << "no complete copy";
