@@ -212,19 +212,24 @@ bool withoutControlCharacters(ImportState& s, std::string_view value, int line) 
     return true;
 }
 
+// A language name in code page 437, upper case; false, with the problem told, when it
+// holds a character that code page 437 has not.
+bool languageInCp437(ImportState& s, std::string_view value, int line, ShortString& language) {
+    Conversion c = toCp437(value);
+    if (!c.ok) {
+        char what[48];
+        describeCharacter(c.bad, what, sizeof what);
+        problem(s, line, "the language name holds %s, which code page 437 does not have", what);
+        return false;
+    }
+    language = upcaseText(c.text);
+    return true;
+}
+
 void readLanguage(ImportState& s, std::string_view value, int line) {
     if (!withoutControlCharacters(s, value, line) || s.languageNamed) return;
     ShortString language = languageOfLocale(value);
-    if (language.empty()) {
-        Conversion c = toCp437(value);
-        if (!c.ok) {
-            char what[48];
-            describeCharacter(c.bad, what, sizeof what);
-            problem(s, line, "the language name holds %s, which code page 437 does not have", what);
-            return;
-        }
-        language = upcaseText(c.text);
-    }
+    if (language.empty() && !languageInCp437(s, value, line, language)) return;
     s.language = language;  // empty when the header says so: the caller's to refuse
 }
 
@@ -232,14 +237,9 @@ void readLanguage(ImportState& s, std::string_view value, int line) {
 // over Language wherever the two stand.
 void readLanguageName(ImportState& s, std::string_view value, int line) {
     if (value.empty() || !withoutControlCharacters(s, value, line)) return;
-    Conversion c = toCp437(value);
-    if (!c.ok) {
-        char what[48];
-        describeCharacter(c.bad, what, sizeof what);
-        problem(s, line, "the language name holds %s, which code page 437 does not have", what);
-        return;
-    }
-    s.language = upcaseText(c.text);
+    ShortString language;
+    if (!languageInCp437(s, value, line, language)) return;
+    s.language = language;
     s.languageNamed = true;
 }
 

@@ -13,17 +13,24 @@ struct Sgr {
         std::memcpy(out + length, t, static_cast<size_t>(n));
         length += n;
     }
-    void number(int value) {
-        char digits[12];
-        int n = 0;
-        unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v);
-        while (n > 0) out[length++] = digits[--n];
-    }
+    void number(int value) { length += decimalDigits(value, out + length); }
 };
+
+}  // namespace
+
+int decimalDigits(int value, char* out) {
+    char digits[12];
+    int n = 0;
+    unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+    return n;
+}
+
+namespace {
 
 // PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to ANSI's
 // (black, red, green, yellow, blue, magenta, cyan, white).

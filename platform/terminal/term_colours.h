@@ -11,6 +11,10 @@ enum TerminalColourMode : uint8_t {
     coloursTrue         // COLORTERM truecolor or 24bit: the VGA palette in 24 bits
 };
 
+// A number (negative ones as 0) in decimal digits into out, which takes at least 10; the
+// count of digits. The control sequences' parameters are written with it.
+int decimalDigits(int value, char* out);
+
 // Room enough for the longest sequence sgrOfAttribute makes.
 constexpr int sgrCapacity = 64;
 

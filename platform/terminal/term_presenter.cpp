@@ -139,16 +139,8 @@ void frameAppend(const char* text, size_t n) {
 void frameText(const char* text) { frameAppend(text, std::strlen(text)); }
 
 void frameNumber(int value) {
-    char digits[12];
-    int n = 0;
-    unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v);
     char out[12];
-    for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-    frameAppend(out, static_cast<size_t>(n));
+    frameAppend(out, static_cast<size_t>(decimalDigits(value, out)));
 }
 
 void setPen(int attr) {
